@@ -1,0 +1,15 @@
+// Shared by the canvas and the text renderer: raw pixel access that the
+// public drawing calls have already checked graphics mode for.
+#pragma once
+#include <cstdint>
+
+namespace gfx::internal {
+
+// Sets one pixel in the drawing colour; off-canvas points are dropped.
+void Plot(int x, int y);
+// Sets one pixel in `colour` (0..15); off-canvas points are dropped.
+void PlotColour(int x, int y, std::uint8_t colour);
+// Ends the program when graphics mode is off (every drawing call runs it).
+void RequireGraphics();
+
+}  // namespace gfx::internal

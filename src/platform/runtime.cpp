@@ -1,0 +1,51 @@
+// Run-time services. See runtime.h.
+#include "platform/runtime.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/device.h"
+#include "platform/keyboard.h"
+#include "platform/timing.h"
+
+namespace rt {
+
+void EndProgram(int code) { throw ProgramExit{code}; }
+
+void RuntimeError(int number, const void* address) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at %08" PRIXPTR ".\r\n", number,
+                reinterpret_cast<std::uintptr_t>(address));
+  // The failing stream may be standard output, so the report goes to standard error.
+  device::WriteError(line);
+  EndProgram(number);
+}
+
+void* AllocateBuffer(std::size_t bytes) {
+  void* p = device::MayAllocate(bytes) ? std::malloc(bytes == 0 ? 1 : bytes) : nullptr;
+  if (p == nullptr) RuntimeError(kHeapOverflow, __builtin_return_address(0));
+  return p;
+}
+
+void WriteConsoleLine(std::string_view text) {
+  std::string line(text.substr(0, kMaxText));
+  line += "\r\n";
+  if (!device::WriteConsole(line)) RuntimeError(kOutputFailed, __builtin_return_address(0));
+}
+
+std::string DecimalText(std::int32_t value) { return std::to_string(value); }
+
+std::string JoinText(std::string_view a, std::string_view b) {
+  std::string s(a);
+  s += b;
+  if (s.size() > kMaxText) s.resize(kMaxText);
+  return s;
+}
+
+void ResetRuntime() {
+  ResetKeyboard();
+  SeedRandom(0);
+}
+
+}  // namespace rt

@@ -1,0 +1,47 @@
+// Run-time services: ending the program, run-time errors, heap buffers,
+// console lines and decimal text. Everything here goes through the display
+// device, so a scripted run captures the console and injects faults.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Thrown by EndProgram; the program's entry catches it and returns `code`.
+// Nothing else may catch it, so an in-process run gets the exit code back.
+struct ProgramExit {
+  int code;
+};
+
+// Ends the program at once with `code` (unwinds to the entry).
+[[noreturn]] void EndProgram(int code);
+
+// Writes "Runtime error NNN at ADDR." on standard error and ends the
+// program with `number` as its exit code.
+[[noreturn]] void RuntimeError(int number, const void* address);
+
+constexpr int kHeapOverflow = 203;   // heap exhausted
+constexpr int kOutputFailed = 101;   // a console write failed
+constexpr std::size_t kMaxText = 255;  // texts hold up to 255 characters
+
+// A buffer of `bytes` from the heap, never released. Exhaustion is
+// run-time error 203.
+void* AllocateBuffer(std::size_t bytes);
+
+// Writes `text` and a line end on the console, then checks the output:
+// a failed write is run-time error 101.
+void WriteConsoleLine(std::string_view text);
+
+// The decimal text of `value`: no blanks, no leading zeros, "-" if negative.
+std::string DecimalText(std::int32_t value);
+
+// Joins two texts, keeping at most 255 characters.
+std::string JoinText(std::string_view a, std::string_view b);
+
+// Puts the run-time services back to their start-up state (no pending
+// keys, fresh generator). Called by the program's entry.
+void ResetRuntime();
+
+}  // namespace rt
