@@ -46,8 +46,10 @@ void HorizontalSpan(int x1, int x2, int y, std::uint8_t c) {
   dirty = true;
 }
 
+}  // namespace
+
 // Bresenham's line, both end points included.
-void Line(int x1, int y1, int x2, int y2) {
+void internal::Line(int x1, int y1, int x2, int y2) {
   if (y1 == y2) return HorizontalSpan(x1, x2, y1, colour);
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -60,6 +62,8 @@ void Line(int x1, int y1, int x2, int y2) {
     if (e2 <= dx) { err += dx; y1 += sy; }
   }
 }
+
+namespace {
 
 // Integer square root: the largest s with s * s <= v (v >= 0).
 long ISqrt(long v) {
@@ -197,15 +201,15 @@ void DrawText(int x, int y, std::string_view s) {
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   internal::RequireGraphics();
-  Line(x1, y1, x2, y2);
+  internal::Line(x1, y1, x2, y2);
 }
 
 void DrawRect(int x1, int y1, int x2, int y2) {
   internal::RequireGraphics();
-  Line(x1, y1, x2, y1);
-  Line(x2, y1, x2, y2);
-  Line(x2, y2, x1, y2);
-  Line(x1, y2, x1, y1);
+  internal::Line(x1, y1, x2, y1);
+  internal::Line(x2, y1, x2, y2);
+  internal::Line(x2, y2, x1, y2);
+  internal::Line(x1, y2, x1, y1);
 }
 
 void DrawCircle(int x, int y, int r) {
