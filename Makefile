@@ -2,7 +2,7 @@
 # Both install whatever Debian packages are missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps test-deps clean
+.PHONY: run test build deps test-deps screens bench package fuzz clean
 
 deps:
 	@scripts/install-deps build
@@ -21,6 +21,24 @@ test: test-deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	ctest --preset release
+
+# The README's pictures, rendered by the replay tool into docs/screens/.
+screens: build
+	@scripts/make-screens build/release docs/screens
+
+bench: test-deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@scripts/run-benchmarks build/release
+
+package: deps
+	@scripts/install-deps package
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	cd build/release && cpack -G DEB
+
+fuzz: test-deps
+	@scripts/run-fuzzers $(or $(SECONDS_EACH),60)
 
 clean:
 	rm -rf build
