@@ -1,0 +1,94 @@
+// The panel, bar and key loop of both menus. See menu_panel.h.
+#include "shell/menu_panel.h"
+
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// The bar's 19 rows, in `colour`: 4 draws it, 1 (the panel's) erases it.
+void PaintBar(std::int16_t barY, int colour) {
+  gfx::SetColour(colour);
+  for (int y = barY; y <= barY + 18; ++y) gfx::DrawLine(200, y, 430, y);
+}
+
+}  // namespace
+
+bool EnterMenuGraphics() {
+  gfx::EnterGraphics();
+  const int result = gfx::GraphicsResult();
+  if (result == 0) return true;
+  rt::WriteConsoleLine("Graphics error:" + gfx::GraphicsErrorText(result));
+  return false;
+}
+
+void DrawPanel() {
+  gfx::SetColour(1);
+  for (int y = 140; y <= 340; ++y) gfx::DrawLine(170, y, 460, y);
+}
+
+void DrawFrame() {
+  gfx::SetColour(5);
+  gfx::DrawLine(175, 144, 454, 144);
+  gfx::DrawLine(175, 144, 175, 335);
+  gfx::DrawLine(175, 335, 454, 335);
+  gfx::DrawLine(454, 335, 454, 144);
+}
+
+void DrawShadow() {
+  gfx::SetColour(8);
+  for (int x = 461; x <= 467; ++x) gfx::DrawLine(x, 150, x, 346);
+  for (int y = 341; y <= 346; ++y) gfx::DrawLine(180, y, 460, y);
+}
+
+void DrawHints() {
+  gfx::SetColour(8);
+  gfx::SetTextStyle(2, 0, 4);
+  gfx::DrawText(4, 240, "Use up and down");
+  gfx::DrawText(4, 255, "arrow keys to move");
+  gfx::DrawText(4, 270, "\xE4" "nter to select");  // code 228 stands in for the E
+}
+
+void DrawBar(const MenuBar& menu) { PaintBar(menu.BarY, 4); }
+
+void DrawMenuItems(const MenuBar& menu) {
+  gfx::SetColour(2);
+  gfx::SetTextStyle(0, 0, 1);
+  int y = 180;
+  for (const char* item : menu.items) {
+    gfx::DrawText(210, y, item);
+    y += 20;
+  }
+}
+
+void MoveBarDown(MenuBar& menu) {
+  if (menu.BarY == menu.lowestBarY) return;
+  PaintBar(menu.BarY, 1);
+  menu.BarY += kBarStep;
+  PaintBar(menu.BarY, 4);
+  DrawMenuItems(menu);  // the two bar paints covered two item texts
+}
+
+void MoveBarUp(MenuBar& menu) {
+  if (menu.BarY == kFirstBarY) return;
+  PaintBar(menu.BarY, 1);
+  menu.BarY -= kBarStep;
+  PaintBar(menu.BarY, 4);
+  DrawMenuItems(menu);
+}
+
+void RunMenuKeys(MenuBar& menu) {
+  std::uint8_t code;
+  do {
+    code = rt::ReadKey();
+    if (code == rt::kScanDown)
+      MoveBarDown(menu);
+    else if (code == rt::kScanUp)
+      MoveBarUp(menu);
+  } while (code != rt::kEnter);
+}
+
+double MenuResult(const MenuBar& menu) { return (menu.BarY - kFirstBarY) / 20.0 + 1.0; }

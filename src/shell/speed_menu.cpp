@@ -1,0 +1,43 @@
+// The speed menu shown before every game: six fall delays. See shell.h.
+#include <cstdint>
+
+#include "game/game.h"
+#include "platform/graphics.h"
+#include "shell/menu_panel.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* kSpeedItems[] = {
+    "1. Very Slow", "2. Slow",      "3. Normal",
+    "4. Fast",      "5. Very Fast", "6. Ultra Fast!",
+};
+
+// Milliseconds before each fall step, for items 1..6.
+constexpr std::uint16_t kFallDelays[] = {400, 350, 300, 250, 150, 50};
+
+void DrawSpeedTitles() {
+  gfx::SetColour(40);  // draws as colour 8
+  gfx::SetTextStyle(4, 0, 5);
+  gfx::DrawText(56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-");
+  gfx::SetTextStyle(10, 0, 1);
+  gfx::DrawText(176, 380, "Choose Game Speed");
+}
+
+}  // namespace
+
+void SpeedMenu() {
+  MenuBar menu{kFirstBarY, kFirstBarY + 5 * kBarStep, kSpeedItems};
+  if (!EnterMenuGraphics()) return;
+  DrawPanel();
+  DrawHints();
+  DrawFrame();
+  DrawShadow();
+  DrawBar(menu);
+  DrawMenuItems(menu);
+  DrawSpeedTitles();
+  RunMenuKeys(menu);
+  gfx::LeaveGraphics();
+  const int item = static_cast<int>(MenuResult(menu));
+  if (item >= 1 && item <= 6) FallDelay = kFallDelays[item - 1];
+}
