@@ -1,0 +1,169 @@
+// The main and speed menus under scripted keys: the bar, its limits, the
+// results, the picture after every script, and the error path.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/script.h"
+#include "shell/screen_layout.h"
+#include "shell/shell.h"
+#include "support/scripted.h"
+
+namespace {
+
+using namespace shelltest;
+using testsupport::RunEnding;
+
+class MenuTest : public testsupport::Scripted {
+ protected:
+  void SetUp() override {
+    Scripted::SetUp();
+    ResetGameState();
+    MenuChoice = 0.0;
+  }
+};
+
+// Keys: 'D' and 'U' are the down and up arrows (two codes each), 'E' is
+// Enter, 'F' is F1 (0 then 59), 'L'/'R' the left and right arrows, 'x' a
+// typed x, 'P' and 'H' the typed capitals, '~' Escape, '_' the space bar.
+void PushKeys(const std::string& keys) {
+  for (char k : keys) switch (k) {
+      case 'D': script::PushKey(script::Extended(rt::kScanDown)); break;
+      case 'U': script::PushKey(script::Extended(rt::kScanUp)); break;
+      case 'L': script::PushKey(script::Extended(rt::kScanLeft)); break;
+      case 'R': script::PushKey(script::Extended(rt::kScanRight)); break;
+      case 'F': script::PushKey(script::Extended(59)); break;
+      case 'E': script::PushKey(script::Char(rt::kEnter)); break;
+      case '~': script::PushKey(script::Char(rt::kEscape)); break;
+      case '_': script::PushKey(script::Char(' ')); break;
+      default: script::PushKey(script::Char(k)); break;
+    }
+}
+
+struct MainCase {
+  const char* keys;
+  double choice;
+};
+
+TEST_F(MenuTest, MainMenuMovesTheBarByCodeValueAndStopsAtItsEnds) {
+  const MainCase cases[] = {
+      {"E", 1.0},          // Enter at once
+      {"DE", 2.0},         {"DDE", 3.0}, {"DDDE", 4.0},
+      {"DDDDE", 4.0},      // a fourth Down changes nothing
+      {"UE", 1.0},         // Up on the first item changes nothing
+      {"DDDUE", 3.0},
+      {"PE", 2.0},         // a typed capital P moves the bar down ...
+      {"DDHE", 2.0},       // ... and a capital H moves it up
+      {"~_xphLRFE", 1.0}, // Escape, space, other letters, other extended keys: nothing
+  };
+  for (const MainCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    gfx::ResetGraphics();
+    PushKeys(c.keys);
+    MainMenu();
+    EXPECT_EQ(MenuChoice, c.choice);
+    EXPECT_TRUE(gfx::GraphicsOn());  // the menu stays on the screen
+    EXPECT_EQ(script::PendingScriptKeys() + rt::QueuedKeys(), 0u);
+    const Picture screen = Snapshot();
+    EXPECT_TRUE(SamePicture(screen, Compose(MainMenuLayout(static_cast<int>(c.choice)))));
+  }
+}
+
+struct SpeedCase {
+  const char* keys;
+  std::uint16_t delay;
+  int item;
+};
+
+TEST_F(MenuTest, SpeedMenuSetsTheFallDelayOfTheHighlightedItem) {
+  const SpeedCase cases[] = {
+      {"E", 400, 1},    {"DE", 350, 2},    {"DDE", 300, 3},     {"DDDE", 250, 4},
+      {"DDDDE", 150, 5}, {"DDDDDE", 50, 6}, {"DDDDDDDE", 50, 6}, {"UE", 400, 1},
+      {"PPPHE", 300, 3}, {"~x_FE", 400, 1},
+  };
+  for (const SpeedCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    gfx::ResetGraphics();
+    FallDelay = 0;
+    PushKeys(c.keys);
+    SpeedMenu();
+    EXPECT_EQ(FallDelay, c.delay);
+    EXPECT_FALSE(gfx::GraphicsOn());  // left after Enter
+    const Picture screen = Snapshot();
+    EXPECT_TRUE(SamePicture(screen, Compose(SpeedMenuLayout(c.item))));
+  }
+}
+
+TEST_F(MenuTest, EveryMenuOpensOnItsFirstItemAndReadsNoFurtherThanEnter) {
+  PushKeys("DDE" "E" "DDDE" "E" "x");
+  MainMenu();
+  EXPECT_EQ(MenuChoice, 3.0);
+  MainMenu();
+  EXPECT_EQ(MenuChoice, 1.0);
+  SpeedMenu();
+  EXPECT_EQ(FallDelay, 250);
+  SpeedMenu();
+  EXPECT_EQ(FallDelay, 400);
+  EXPECT_EQ(rt::ReadKey(), 'x');  // the key after Enter is left for the next screen
+}
+
+TEST_F(MenuTest, PendingSecondCodeIsTheMenusFirstKey) {
+  PushKeys("DE");
+  EXPECT_EQ(rt::ReadKey(), 0);  // an earlier screen took only the 0
+  MainMenu();
+  EXPECT_EQ(MenuChoice, 2.0);
+}
+
+// A menu that cannot enter graphics mode writes one line, draws nothing,
+// reads no key and keeps its old result.
+struct EntryFault {
+  int code;
+  const char* line;
+};
+
+TEST_F(MenuTest, FailedEntryWritesTheErrorLineAndKeepsTheLastResult) {
+  const EntryFault faults[] = {
+      {-5, "Graphics error:Not enough memory to load driver\r\n"},
+      {-2, "Graphics error:Graphics hardware not detected\r\n"},
+      {-3, "Graphics error:Device driver file not found (EGAVGA.BGI)\r\n"},
+      {-42, "Graphics error:Graphics error (-42)\r\n"},
+  };
+  for (const EntryFault& f : faults) {
+    SCOPED_TRACE(f.code);
+    for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
+      script::Reset();
+      rt::ResetKeyboard();
+      gfx::ResetGraphics();
+      gfx::EnterGraphics();
+      gfx::SetColour(3);
+      gfx::DrawLine(0, 0, 639, 479);  // whatever was on the canvas stays
+      const Picture before = Snapshot();
+      MenuChoice = 2.0;
+      FallDelay = 150;
+      PushKeys("E");
+      script::FailGraphicsEntries(1, f.code);
+      menu();
+      EXPECT_EQ(script::ConsoleText(), f.line);
+      EXPECT_EQ(MenuChoice, 2.0);
+      EXPECT_EQ(FallDelay, 150);
+      EXPECT_FALSE(gfx::GraphicsOn());
+      EXPECT_EQ(script::PendingScriptKeys(), 1u);  // no key was read
+      EXPECT_TRUE(SamePicture(Snapshot(), before));
+    }
+  }
+}
+
+TEST_F(MenuTest, FailedErrorLineEndsTheProgramWithTheOutputError) {
+  for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
+    script::Reset();
+    script::FailGraphicsEntries(1, -5);
+    script::FailConsoleWrites(true);
+    EXPECT_EQ(RunEnding(menu), rt::kOutputFailed);
+    EXPECT_THAT(script::ErrorText(), ::testing::StartsWith("Runtime error 101 at "));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The shell's screens as pictures: filled rectangles and texts in drawing
+// order, composed into the 640 x 480 picture the screen must show exactly.
+// Texts are inked by the platform's renderer one at a time on a clear
+// canvas, so a wrong text, point, font, size or colour shows as a mismatch.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "support/scripted.h"
+
+namespace shelltest {
+
+using Picture = std::vector<std::uint8_t>;  // 640 x 480 colour indices
+
+inline Picture Snapshot() { return Picture(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight); }
+
+// A filled rectangle, corners included. One-pixel rows or columns make lines.
+struct Fill {
+  int x1, y1, x2, y2, colour;
+};
+// A text as the screen draws it: colour, font, size, point (direction 0).
+struct Label {
+  int colour, font, size, x, y;
+  std::string text;
+};
+struct Step {
+  Step(Fill f) : isText(false), fill(f) {}
+  Step(Label l) : isText(true), label(std::move(l)) {}
+  bool isText;
+  Fill fill{};
+  Label label{};
+};
+using Layout = std::vector<Step>;
+
+// The outline of a rectangle, as four one-pixel fills.
+inline void AddOutline(Layout& layout, int x1, int y1, int x2, int y2, int colour) {
+  layout.push_back(Fill{x1, y1, x2, y1, colour});
+  layout.push_back(Fill{x1, y2, x2, y2, colour});
+  layout.push_back(Fill{x1, y1, x1, y2, colour});
+  layout.push_back(Fill{x2, y1, x2, y2, colour});
+}
+
+// The pixels a text inks when drawn alone (the canvas is cleared; graphics
+// mode is entered if it is off).
+inline std::vector<int> InkOf(const Label& l) {
+  if (!gfx::GraphicsOn()) gfx::EnterGraphics();
+  gfx::ClearScreen();
+  gfx::SetColour(15);
+  gfx::SetTextStyle(l.font, 0, l.size);
+  gfx::DrawText(l.x, l.y, l.text);
+  std::vector<int> ink;
+  const std::uint8_t* p = gfx::Pixels();
+  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i)
+    if (p[i] != 0) ink.push_back(i);
+  return ink;
+}
+
+inline testsupport::Box BoxOf(const std::vector<int>& ink) {
+  testsupport::Box b;
+  for (int i : ink) {
+    const int x = i % gfx::kWidth, y = i / gfx::kWidth;
+    b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
+    b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+  }
+  return b;
+}
+
+// Whether the text renderer draws at all yet (font 0 needs no files).
+inline bool TextIsDrawn() { return !InkOf({15, 0, 1, 0, 0, "A"}).empty(); }
+
+// The picture a layout gives on a black screen. Uses the canvas.
+inline Picture Compose(const Layout& layout) {
+  Picture pic(gfx::kWidth * gfx::kHeight, 0);
+  for (const Step& s : layout) {
+    if (s.isText) {
+      for (int i : InkOf(s.label)) pic[i] = static_cast<std::uint8_t>(s.label.colour & 15);
+    } else {
+      for (int y = s.fill.y1; y <= s.fill.y2; ++y)
+        for (int x = s.fill.x1; x <= s.fill.x2; ++x) pic[y * gfx::kWidth + x] = static_cast<std::uint8_t>(s.fill.colour);
+    }
+  }
+  return pic;
+}
+
+// Compares two pictures pixel by pixel, naming the first few differences.
+inline ::testing::AssertionResult SamePicture(const Picture& got, const Picture& want) {
+  int bad = 0;
+  std::string where;
+  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i)
+    if (got[i] != want[i]) {
+      if (++bad <= 5)
+        where += " (" + std::to_string(i % gfx::kWidth) + "," + std::to_string(i / gfx::kWidth) + "): " +
+                 std::to_string(got[i]) + " not " + std::to_string(want[i]) + ";";
+    }
+  if (bad == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << bad << " pixels differ:" << where;
+}
+
+// --- the shell's screens ----------------------------------------------------
+
+// What both menus share: panel, frame and shadow.
+inline void AddPanel(Layout& l) {
+  l.push_back(Fill{170, 140, 460, 340, 1});
+  AddOutline(l, 175, 144, 454, 335, 5);
+  l.push_back(Fill{461, 150, 467, 346, 8});
+  l.push_back(Fill{180, 341, 460, 346, 8});
+}
+inline void AddHints(Layout& l) {
+  l.push_back(Label{8, 2, 4, 4, 240, "Use up and down"});
+  l.push_back(Label{8, 2, 4, 4, 255, "arrow keys to move"});
+  l.push_back(Label{8, 2, 4, 4, 270, "\xE4nter to select"});
+}
+inline void AddItems(Layout& l, const std::vector<std::string>& items) {
+  for (std::size_t k = 0; k < items.size(); ++k)
+    l.push_back(Label{2, 0, 1, 210, 180 + 20 * static_cast<int>(k), items[k]});
+}
+
+inline const std::vector<std::string> kMainItems = {"1. Play the game", "2. Help (instructions)",
+                                                    "3. Credits", "4. Quit"};
+inline const std::vector<std::string> kSpeedItems = {"1. Very Slow", "2. Slow",      "3. Normal",
+                                                     "4. Fast",      "5. Very Fast", "6. Ultra Fast!"};
+
+// Item k (from 1) is highlighted.
+inline Layout MainMenuLayout(int item) {
+  Layout l;
+  AddPanel(l);
+  l.push_back(Fill{200, 174 + 20 * (item - 1), 430, 192 + 20 * (item - 1), 4});
+  AddItems(l, kMainItems);
+  l.push_back(Label{2, 4, 5, 68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-"});
+  l.push_back(Label{8, 2, 5, 236, 100, "Shareware ver. 1.0"});
+  l.push_back(Label{6, 10, 4, 224, 390, "Mozaikon"});
+  l.push_back(Label{9, 3, 2, 230, 294, "   Choose one"});
+  AddHints(l);
+  return l;
+}
+
+inline Layout SpeedMenuLayout(int item) {
+  Layout l;
+  l.push_back(Fill{170, 140, 460, 340, 1});
+  AddHints(l);
+  AddOutline(l, 175, 144, 454, 335, 5);
+  l.push_back(Fill{461, 150, 467, 346, 8});
+  l.push_back(Fill{180, 341, 460, 346, 8});
+  l.push_back(Fill{200, 174 + 20 * (item - 1), 430, 192 + 20 * (item - 1), 4});
+  AddItems(l, kSpeedItems);
+  l.push_back(Label{8, 4, 5, 56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-"});
+  l.push_back(Label{8, 10, 1, 176, 380, "Choose Game Speed"});
+  return l;
+}
+
+inline Layout TitleLayout() {
+  return {
+      Label{5, 10, 6, 153, 5, "Mozaikon"},
+      Label{8, 9, 1, 180, 145, "Shareware ver. 1.0"},
+      Label{2, 1, 3, 223, 265, "By: Dara Kelmon"},
+      Label{1, 4, 4, 140, 345, "Press any key to continue"},
+  };
+}
+
+inline Layout HelpLayout() {
+  Layout l{Label{2, 9, 2, 200, 4, "Mozaikon Help"}};
+  AddOutline(l, 20, 60, 606, 390, 8);
+  const std::pair<int, const char*> lines[] = {
+      {70, "Mozaikon is a game similar to the popular game Tumblo. The objective is "},
+      {85, "to make the five basic shapes shown at the right side of the screen in  "},
+      {100, "the game. Every time you make one of those shapes, they disappear and you"},
+      {115, "score 10 points. The objective is to score the maximum amount of points."},
+      {130, "All the pieces come down  from the middle of the screen. If the middle"},
+      {145, "column fills all the way to the top, the game ends. There are 11 boxes ho-"},
+      {160, "rizantaly and 18 boxes vertically. A bomb earases a misplaced piece. The  "},
+      {175, "chances of getting a bomb is 1:21."},
+      {205, "Controllers:"},
+      {220, "Left and Right arrow keys (<- ->): left and right movement of the block "},
+      {235, "Spacebar: rotates the block 90\xF8 clockwise"},
+      {250, "-Q- : quit to main menu"},
+      {270, "Please note that unlike tumblo, if a piece under another piece gets"},
+      {285, "earased, the top piece will not fall down."},
+  };
+  for (auto [y, text] : lines) l.push_back(Label{7, 2, 5, 36, y, text});
+  l.push_back(Label{8, 9, 1, 136, 310, "Press any key to continue"});
+  return l;
+}
+
+inline const char* const kEmailLine = "E-mail Address: dara.kelmon@example.org";
+
+inline Layout CreditsLayout() {
+  return {
+      Label{2, 9, 2, 180, 4, "Mozaikon Credits"},
+      Label{8, 8, 1, 236, 100, "By: Dara soft."},
+      Label{7, 2, 7, 136, 180, "Programmer: Dara Kelmon"},
+      Label{7, 2, 7, 136, 200, "Graphics specialist: Dara Kelmon"},
+      Label{7, 2, 7, 136, 220, "Designer: Dara Kelmon"},
+      Label{8, 9, 1, 136, 390, "Press any key to continue"},
+      Label{1, 2, 7, 126, 340, kEmailLine},
+  };
+}
+
+}  // namespace shelltest
