@@ -1,0 +1,106 @@
+// The desktop icon from the tile artwork. See icon.h.
+#include "icon.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/game.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace icon {
+
+std::vector<std::uint8_t> PatternSquare(int shape) {
+  script::Reset();
+  rt::ResetRuntime();
+  gfx::ResetGraphics();
+  ResetGameState();
+  std::vector<std::uint8_t> square(kSquare * kSquare, 0);
+  try {
+    BuildTiles();
+    // Paste the four quarters as a finished square lies in the well, then
+    // read them back off the canvas.
+    gfx::EnterGraphics();
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+      const void* image = TileImages[PieceCodeOf(shape, quarter)];
+      if (image == nullptr) continue;
+      gfx::PasteImage(kCellSize * ((quarter - 1) % 2), kCellSize * ((quarter - 1) / 2), image);
+    }
+    for (int y = 0; y < kSquare; ++y)
+      for (int x = 0; x < kSquare; ++x) square[y * kSquare + x] = gfx::PixelAt(x, y);
+  } catch (const rt::ProgramExit&) {
+    // The artwork could not be drawn: the square stays black.
+  }
+  return square;
+}
+
+int Margin(int size) { return size / 12; }
+
+namespace {
+
+// How much of source pixel `i` (unit square [i, i + 1)) the icon pixel
+// [o, o + 1) covers, measured in source pixels, for a scale of `scale` icon
+// pixels per source pixel and an offset of `margin` icon pixels.
+double Overlap(int o, int i, double scale, int margin) {
+  const double lo = std::max((o - margin) / scale, static_cast<double>(i));
+  const double hi = std::min((o + 1 - margin) / scale, static_cast<double>(i + 1));
+  return std::max(0.0, hi - lo);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ScaleSquare(const std::vector<std::uint8_t>& square, int size) {
+  const int margin = Margin(size);
+  const double scale = static_cast<double>(size - 2 * margin) / kSquare;
+  const double pixelArea = 1.0 / (scale * scale);  // one icon pixel, in source pixels
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+  for (int oy = 0; oy < size; ++oy)
+    for (int ox = 0; ox < size; ++ox) {
+      double r = 0, g = 0, b = 0, covered = 0;
+      for (int sy = 0; sy < kSquare; ++sy) {
+        const double wy = Overlap(oy, sy, scale, margin);
+        if (wy == 0) continue;
+        for (int sx = 0; sx < kSquare; ++sx) {
+          const double w = wy * Overlap(ox, sx, scale, margin);
+          if (w == 0) continue;
+          const std::uint32_t c = gfx::kPalette[square[sy * kSquare + sx] & 15];
+          r += w * (c >> 16 & 0xFF), g += w * (c >> 8 & 0xFF), b += w * (c & 0xFF);
+          covered += w;
+        }
+      }
+      if (covered == 0) continue;
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(oy) * size + ox) * 4];
+      p[0] = static_cast<std::uint8_t>(r / covered + 0.5);
+      p[1] = static_cast<std::uint8_t>(g / covered + 0.5);
+      p[2] = static_cast<std::uint8_t>(b / covered + 0.5);
+      p[3] = static_cast<std::uint8_t>(std::min(255.0, 255.0 * covered / pixelArea + 0.5));
+    }
+  return rgba;
+}
+
+bool WriteRgbaPng(const std::string& path, const std::vector<std::uint8_t>& rgba, int size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < size; ++y)
+    png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace icon
