@@ -24,10 +24,15 @@ constexpr int QuarterOf(int code) { return (code - 1) % 4 + 1; }
 // row (1..18, top to bottom): Board(c, r). Debug builds assert every access.
 constexpr int kColumns = 11;
 constexpr int kRows = 18;
+// An access outside the board: debug builds stop here; other builds count it
+// in BoardOutsideAccesses and hand back a spare cell holding 0, so nothing
+// outside the board is ever read or written.
+std::int16_t& BoardOutside(int column, int row);
+extern long BoardOutsideAccesses;
 struct BoardCells {
   std::int16_t cell[kColumns][kRows];
   std::int16_t& operator()(int column, int row) {
-    assert(column >= 1 && column <= kColumns && row >= 1 && row <= kRows);
+    if (column < 1 || column > kColumns || row < 1 || row > kRows) return BoardOutside(column, row);
     return cell[column - 1][row - 1];
   }
 };
@@ -43,6 +48,7 @@ constexpr int kWellLeft = 198, kWellTop = 78, kWellRight = 422, kWellBottom = 44
 
 // --- program-wide variables ------------------------------------------------
 extern std::int16_t Score;        // points; set to 0 by the flow before each game
+constexpr std::int16_t kMaxScore = 32767;  // the score stops here instead of wrapping
 extern std::uint16_t FallDelay;   // milliseconds before each fall step; set by the speed menu
 extern void* TileImages[kPieceCodes + 1];  // entries 1..21: the piece images
 extern void* BlankImage;                   // an all-black cell
