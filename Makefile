@@ -17,10 +17,15 @@ build: deps
 run: build
 	./build/release/mozaikon
 
+# Every test in the release build, then the in-process suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	ctest --preset release
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 ctest --preset asan -L unit
 
 # The README's pictures, rendered by the replay tool into docs/screens/.
 screens: build
