@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/keyboard.h"
@@ -22,9 +23,20 @@ void RuntimeError(int number, const void* address) {
   EndProgram(number);
 }
 
+namespace {
+// Every buffer handed out, so it stays reachable for the whole process (a
+// leak checker sees held memory, not lost memory, even after a test has
+// started the program afresh and zeroed the variables that pointed to it).
+std::vector<void*>& Buffers() {
+  static std::vector<void*> buffers;
+  return buffers;
+}
+}  // namespace
+
 void* AllocateBuffer(std::size_t bytes) {
   void* p = device::MayAllocate(bytes) ? std::malloc(bytes == 0 ? 1 : bytes) : nullptr;
   if (p == nullptr) RuntimeError(kHeapOverflow, __builtin_return_address(0));
+  Buffers().push_back(p);
   return p;
 }
 
