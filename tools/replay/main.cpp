@@ -1,0 +1,177 @@
+// mozaikon-replay: runs the whole game under the scripted device from a key
+// script and writes the pictures it is asked for, the console lines and the
+// exit code.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/script.h"
+#include "replay.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: mozaikon-replay [OPTIONS] SCRIPT
+
+Runs Mozaikon under the scripted device (virtual clock, no window) with the
+keys of SCRIPT ("-" reads standard input) and writes PNG pictures of what
+the screen showed. Prints one line per picture, the console lines and the
+program's exit code.
+
+Options:
+  -o, --out DIR      write the pictures into DIR (default: the current folder;
+                     made if missing)
+  -t, --time T       time of day at virtual time 0, HH:MM[:SS[.mmm]]
+                     (default 12:00:00); it seeds the pieces, so one time and
+                     one script always give the same game
+  -a, --all-frames   also write every presented frame as frame-NNNNN.png
+  -s, --scale N      draw each pixel as N x N (default 1: 640 x 480)
+  -q, --quiet        print only the exit code line
+  -h, --help         show this help
+
+Script, one item a line; "#" starts a comment:
+  KEY [@MS | +MS] [*N]
+      A key by name: Enter (or Return), Space, Escape, Tab, Backspace, Up,
+      Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+      F1..F12 (names in any case), or one printable character such as q, Q,
+      P or 1 (case counts). @MS types it at virtual time MS, +MS that long
+      after the previous key; without a time it comes 1 ms after the previous
+      key (the first at 0). *N types it N times, 1 ms apart.
+  mark NAME [@MS | +MS]
+      Writes NAME.png: the first frame presented after the program has read
+      every key above the mark (or the screen as it stood, if the next key is
+      read first or the program ends), or with a time, the screen at that
+      virtual time.
+
+The run ends when the program does, or with exit code 250 when it waits for
+a key after the last one.
+
+Example:
+  printf 'mark title\nEnter\nmark menu\nDown\nmark menu-down\n' |
+    mozaikon-replay -o shots -
+)";
+
+int Usage(const std::string& why) {
+  std::cerr << "mozaikon-replay: " << why << "\n(see mozaikon-replay --help)\n";
+  return 2;
+}
+
+bool ReadAll(const std::string& path, std::string& text) {
+  std::ostringstream buf;
+  if (path == "-") {
+    buf << std::cin.rdbuf();
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    buf << in.rdbuf();
+  }
+  text = buf.str();
+  return true;
+}
+
+// The console text as lines, without their line ends.
+void PrintLines(const char* label, const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::cout << label << line << "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = ".";
+  std::string scriptPath;
+  std::uint32_t timeOfDay = 12u * 3600u * 1000u;
+  bool allFrames = false, quiet = false;
+  int scale = 1;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "-h" || a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "-o" || a == "--out") {
+      if (!value(out)) return Usage(a + " needs a folder");
+    } else if (a == "-t" || a == "--time") {
+      if (!value(v)) return Usage(a + " needs a time of day");
+      const auto t = replay::ParseTimeOfDay(v);
+      if (!t) return Usage("\"" + v + "\" is not a time of day (HH:MM[:SS[.mmm]])");
+      timeOfDay = *t;
+    } else if (a == "-s" || a == "--scale") {
+      if (!value(v)) return Usage(a + " needs a number");
+      scale = std::atoi(v.c_str());
+      if (scale < 1 || scale > 8) return Usage("the scale must be 1 to 8");
+    } else if (a == "-a" || a == "--all-frames") {
+      allFrames = true;
+    } else if (a == "-q" || a == "--quiet") {
+      quiet = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage("unknown option " + a);
+    } else if (scriptPath.empty()) {
+      scriptPath = a;
+    } else {
+      return Usage("only one script, please");
+    }
+  }
+  if (scriptPath.empty()) return Usage("no script given");
+
+  std::string text;
+  if (!ReadAll(scriptPath, text)) return Usage("cannot read " + scriptPath);
+  const replay::ParseResult parsed = replay::ParseScript(text);
+  if (!parsed.error.empty()) {
+    std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    std::cerr << "mozaikon-replay: cannot make " << out << ": " << ec.message() << "\n";
+    return 1;
+  }
+
+  bool writeFailed = false;
+  auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what) {
+    const std::string path = (std::filesystem::path(out) / file).string();
+    if (!gfx::WritePng(path, f.pixels.data(), scale)) {
+      std::cerr << "mozaikon-replay: cannot write " << path << "\n";
+      writeFailed = true;
+      return;
+    }
+    if (!quiet)
+      std::cout << what << path << " (frame " << f.number << " at " << f.atMs << " ms)\n";
+  };
+
+  replay::RunOptions options;
+  options.timeOfDayMs = timeOfDay;
+  options.onMark = [&](const replay::ScriptMark& m, const replay::Frame& f) {
+    write(m.name + ".png", f, "mark " + m.name + ": ");
+  };
+  if (allFrames)
+    options.onFrame = [&](const replay::Frame& f) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(f.number));
+      write(name, f, "frame: ");
+    };
+
+  const replay::RunResult r = replay::Run(parsed.script, options);
+  if (!quiet) {
+    PrintLines("console: ", r.console);
+    PrintLines("stderr: ", r.errors);
+  }
+  std::cout << "exit code: " << r.exitCode;
+  if (r.exitCode == script::kScriptEnded) std::cout << " (the script ran out of keys)";
+  std::cout << " after " << r.endMs << " ms\n";
+  return writeFailed ? 1 : 0;
+}

@@ -1,0 +1,99 @@
+// The replay tool's pieces: a key script (keys by name at virtual times,
+// comments, named marks), the book that turns presented frames into the
+// pictures the marks ask for, and a whole-program run under the scripted
+// device.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace replay {
+
+// One key of a script: what the keyboard receives and when.
+struct ScriptKey {
+  std::uint64_t atMs = 0;
+  rt::KeyPress press;
+  std::string name;  // as written, for messages
+  int line = 0;
+};
+
+// A named picture. Without a time it is the first frame presented after the
+// program has read every key written before the mark; with one it is the
+// frame on the screen at that virtual time.
+struct ScriptMark {
+  std::string name;
+  std::size_t keysBefore = 0;
+  std::optional<std::uint64_t> atMs;
+  int line = 0;
+};
+
+struct Script {
+  std::vector<ScriptKey> keys;
+  std::vector<ScriptMark> marks;
+};
+
+// The key press for a key name ("Enter", "Down", "F1", "q", ...); nothing
+// for an unknown name.
+std::optional<rt::KeyPress> KeyByName(std::string_view name);
+
+// Reads a script. On a mistake, `error` says which line and why, and the
+// script is empty.
+struct ParseResult {
+  Script script;
+  std::string error;
+};
+ParseResult ParseScript(std::string_view text);
+
+// "HH:MM", "HH:MM:SS" or "HH:MM:SS.mmm" as milliseconds since midnight.
+std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);
+
+// One picture as the screen shows it: 640 x 480 colour indices (all 0 for
+// the text screen), the number of the present (from 1; 0 for the black
+// screen before the first) and its virtual time.
+struct Frame {
+  std::vector<std::uint8_t> pixels;
+  std::uint64_t number = 0;
+  std::uint64_t atMs = 0;
+};
+
+// Follows the presented frames and settles each mark on its picture.
+class MarkBook {
+ public:
+  explicit MarkBook(std::vector<ScriptMark> marks);
+  // `frame` was presented after the program had read `keysRead` script keys.
+  void Presented(const Frame& frame, std::size_t keysRead);
+  // The program has ended: open marks take the screen as it was left.
+  void Ended();
+  // Marks settled so far, in the order they settled; each is handed out once.
+  std::vector<std::pair<ScriptMark, Frame>> TakeSettled();
+
+ private:
+  void Settle(std::size_t index, const Frame& frame);
+  std::vector<ScriptMark> marks_;
+  std::vector<bool> settled_;
+  std::vector<std::pair<ScriptMark, Frame>> out_;
+  Frame last_;  // the frame on the screen now (black before the first)
+};
+
+// A whole-program run under the scripted device.
+struct RunOptions {
+  std::uint32_t timeOfDayMs = 12u * 3600u * 1000u;
+  // Called for every presented frame (when set) and for every settled mark.
+  std::function<void(const Frame&)> onFrame;
+  std::function<void(const ScriptMark&, const Frame&)> onMark;
+};
+struct RunResult {
+  int exitCode = 0;
+  std::string console;  // what the program wrote on the console
+  std::string errors;   // and on standard error
+  std::uint64_t presents = 0;
+  std::uint64_t endMs = 0;  // the virtual clock at the end
+};
+RunResult Run(const Script& script, const RunOptions& options);
+
+}  // namespace replay

@@ -1,0 +1,92 @@
+// Running the whole program from a script, and settling the marks on the
+// frames it presents. See replay.h.
+#include <utility>
+
+#include "platform/device.h"
+#include "platform/keyboard.h"
+#include "platform/script.h"
+#include "replay.h"
+#include "shell/program.h"
+
+namespace replay {
+namespace {
+
+constexpr std::size_t kPixels = std::size_t{device::kCanvasWidth} * device::kCanvasHeight;
+
+}  // namespace
+
+MarkBook::MarkBook(std::vector<ScriptMark> marks)
+    : marks_(std::move(marks)), settled_(marks_.size(), false) {
+  last_.pixels.assign(kPixels, 0);
+}
+
+void MarkBook::Settle(std::size_t index, const Frame& frame) {
+  settled_[index] = true;
+  out_.emplace_back(marks_[index], frame);
+}
+
+void MarkBook::Presented(const Frame& frame, std::size_t keysRead) {
+  for (std::size_t i = 0; i < marks_.size(); ++i) {
+    if (settled_[i]) continue;
+    const ScriptMark& m = marks_[i];
+    if (m.atMs) {
+      // The screen showed `last_` until this frame replaced it.
+      if (frame.atMs > *m.atMs) Settle(i, last_);
+    } else if (keysRead == m.keysBefore) {
+      Settle(i, frame);
+    } else if (keysRead > m.keysBefore) {
+      // The next key was read before anything new was presented, so the
+      // player saw the screen as it already was.
+      Settle(i, last_);
+    }
+  }
+  last_ = frame;
+}
+
+void MarkBook::Ended() {
+  for (std::size_t i = 0; i < marks_.size(); ++i)
+    if (!settled_[i]) Settle(i, last_);
+}
+
+std::vector<std::pair<ScriptMark, Frame>> MarkBook::TakeSettled() { return std::exchange(out_, {}); }
+
+RunResult Run(const Script& s, const RunOptions& options) {
+  script::Reset();
+  script::SetTimeOfDay(options.timeOfDayMs);
+  for (const ScriptKey& k : s.keys) script::PushKeyAt(k.atMs, k.press);
+
+  MarkBook book(s.marks);
+  auto hand = [&] {
+    for (const auto& [mark, frame] : book.TakeSettled())
+      if (options.onMark) options.onMark(mark, frame);
+  };
+  std::uint64_t number = 0;
+  script::OnPresent([&](const std::uint8_t* pixels, bool graphicsOn, std::uint64_t atMs) {
+    Frame f;
+    f.number = ++number;
+    f.atMs = atMs;
+    if (graphicsOn)
+      f.pixels.assign(pixels, pixels + kPixels);
+    else
+      f.pixels.assign(kPixels, 0);  // the text screen is black
+    // A key counts as read once it has left the keyboard queue.
+    const std::size_t unread =
+        script::PendingScriptKeys() + static_cast<std::size_t>(rt::QueuedKeys());
+    if (options.onFrame) options.onFrame(f);
+    book.Presented(f, s.keys.size() - unread);
+    hand();
+  });
+
+  RunResult r;
+  r.exitCode = RunMozaikon();
+  book.Ended();
+  hand();
+  script::OnPresent(nullptr);
+  r.console = script::ConsoleText();
+  r.errors = script::ErrorText();
+  r.presents = script::PresentCount();
+  r.endMs = script::Now();
+  return r;
+}
+
+}  // namespace replay

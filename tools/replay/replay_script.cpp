@@ -1,0 +1,202 @@
+// Reading key scripts and times of day. See replay.h.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+#include "replay.h"
+
+namespace replay {
+namespace {
+
+struct NamedKey {
+  const char* name;
+  rt::KeyPress press;
+};
+
+// Keys with a character give it; keys without one give 0 and then the scan
+// code, as the keyboard reports them.
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, 0}},     {"Return", {13, 0}},     {"Space", {32, 0}},
+    {"Escape", {27, 0}},    {"Esc", {27, 0}},        {"Tab", {9, 0}},
+    {"Backspace", {8, 0}},  {"Up", {0, 72}},         {"Down", {0, 80}},
+    {"Left", {0, 75}},      {"Right", {0, 77}},      {"Home", {0, 71}},
+    {"End", {0, 79}},       {"PageUp", {0, 73}},     {"PageDown", {0, 81}},
+    {"Insert", {0, 82}},    {"Delete", {0, 83}},     {"F1", {0, 59}},
+    {"F2", {0, 60}},        {"F3", {0, 61}},         {"F4", {0, 62}},
+    {"F5", {0, 63}},        {"F6", {0, 64}},         {"F7", {0, 65}},
+    {"F8", {0, 66}},        {"F9", {0, 67}},         {"F10", {0, 68}},
+    {"F11", {0, 133}},      {"F12", {0, 134}},
+};
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == line.size()) break;
+    // A word that starts with "#" begins a comment that runs to the line's end.
+    if (line[i] == '#') break;
+    std::size_t j = i;
+    while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+    words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::optional<std::uint64_t> Number(std::string_view text) {
+  std::uint64_t v = 0;
+  if (text.empty()) return std::nullopt;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+bool GoodMarkName(std::string_view name) {
+  if (name.empty() || name[0] == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+  });
+}
+
+// The times and counts after a key or a mark: "@MS" (absolute), "+MS"
+// (after the previous key) and "*N" (keys only).
+struct Modifiers {
+  std::optional<std::uint64_t> atMs;
+  std::uint64_t repeat = 1;
+  std::string error;
+};
+
+Modifiers ReadModifiers(const std::vector<std::string_view>& words, std::size_t from,
+                        std::uint64_t previousMs, bool allowRepeat) {
+  Modifiers m;
+  bool timed = false, repeated = false;
+  for (std::size_t i = from; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    const auto value = Number(w.substr(1));
+    if ((w[0] == '@' || w[0] == '+') && value && !timed) {
+      m.atMs = w[0] == '@' ? *value : previousMs + *value;
+      timed = true;
+    } else if (w[0] == '*' && allowRepeat && value && *value >= 1 && !repeated) {
+      m.repeat = *value;
+      repeated = true;
+    } else {
+      m.error = "unexpected \"" + std::string(w) + "\"";
+      return m;
+    }
+  }
+  return m;
+}
+
+std::string LineError(int line, const std::string& what) {
+  return "line " + std::to_string(line) + ": " + what;
+}
+
+}  // namespace
+
+std::optional<rt::KeyPress> KeyByName(std::string_view name) {
+  if (name.size() == 1) {
+    const auto c = static_cast<unsigned char>(name[0]);
+    if (c > 32 && c < 127) return rt::KeyPress{c, 0};
+    return std::nullopt;
+  }
+  for (const NamedKey& k : kNamedKeys)
+    if (SameWord(name, k.name)) return k.press;
+  return std::nullopt;
+}
+
+ParseResult ParseScript(std::string_view text) {
+  ParseResult result;
+  Script& s = result.script;
+  std::set<std::string, std::less<>> names;
+  std::uint64_t previousMs = 0;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    const auto words = Words(line);
+    if (words.empty()) continue;
+
+    const bool isMark = words[0] == "mark";
+    const Modifiers m = ReadModifiers(words, isMark ? 2 : 1, previousMs, !isMark);
+    auto fail = [&](const std::string& what) {
+      result.script = {};
+      result.error = LineError(lineNo, what);
+      return result;
+    };
+    if (isMark) {
+      if (words.size() < 2) return fail("a mark needs a name");
+      const std::string_view name = words[1];
+      if (!GoodMarkName(name))
+        return fail("\"" + std::string(name) +
+                    "\" cannot name a picture (letters, digits, \"-\", \"_\" and \".\")");
+      if (!names.insert(std::string(name)).second)
+        return fail("the mark \"" + std::string(name) + "\" is already taken");
+      if (!m.error.empty()) return fail(m.error);
+      s.marks.push_back({std::string(name), s.keys.size(), m.atMs, lineNo});
+      continue;
+    }
+    const auto press = KeyByName(words[0]);
+    if (!press) return fail("unknown key \"" + std::string(words[0]) + "\"");
+    if (!m.error.empty()) return fail(m.error);
+    // A key without a time is typed 1 ms after the one before it, so a long
+    // run of them never floods the keyboard queue.
+    std::uint64_t at = m.atMs.value_or(s.keys.empty() ? 0 : previousMs + 1);
+    if (at < previousMs)
+      return fail("time " + std::to_string(at) + " ms comes before the previous key's " +
+                  std::to_string(previousMs) + " ms");
+    for (std::uint64_t i = 0; i < m.repeat; ++i, ++at)
+      s.keys.push_back({at, *press, std::string(words[0]), lineNo});
+    previousMs = at - 1;
+  }
+  return result;
+}
+
+std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::size_t pos = 0;;) {
+    const std::size_t colon = text.find(':', pos);
+    parts.push_back(text.substr(pos, colon == std::string_view::npos ? colon : colon - pos));
+    if (colon == std::string_view::npos) break;
+    pos = colon + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  std::uint64_t ms = 0;
+  if (parts.size() == 3) {
+    const std::size_t dot = parts[2].find('.');
+    if (dot != std::string_view::npos) {
+      const std::string_view frac = parts[2].substr(dot + 1);
+      const auto f = Number(frac);
+      if (!f || frac.size() > 3) return std::nullopt;
+      ms = *f;
+      for (std::size_t i = frac.size(); i < 3; ++i) ms *= 10;
+      parts[2] = parts[2].substr(0, dot);
+    }
+  }
+  const std::uint64_t limits[3] = {23, 59, 59};
+  std::uint64_t seconds = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::uint64_t v = 0;
+    if (i < parts.size()) {
+      const auto n = Number(parts[i]);
+      if (!n || parts[i].size() > 2 || *n > limits[i]) return std::nullopt;
+      v = *n;
+    }
+    seconds = seconds * 60 + v;
+  }
+  return static_cast<std::uint32_t>(seconds * 1000 + ms);
+}
+
+}  // namespace replay
