@@ -26,23 +26,6 @@ class MenuTest : public testsupport::Scripted {
   }
 };
 
-// Keys: 'D' and 'U' are the down and up arrows (two codes each), 'E' is
-// Enter, 'F' is F1 (0 then 59), 'L'/'R' the left and right arrows, 'x' a
-// typed x, 'P' and 'H' the typed capitals, '~' Escape, '_' the space bar.
-void PushKeys(const std::string& keys) {
-  for (char k : keys) switch (k) {
-      case 'D': script::PushKey(script::Extended(rt::kScanDown)); break;
-      case 'U': script::PushKey(script::Extended(rt::kScanUp)); break;
-      case 'L': script::PushKey(script::Extended(rt::kScanLeft)); break;
-      case 'R': script::PushKey(script::Extended(rt::kScanRight)); break;
-      case 'F': script::PushKey(script::Extended(59)); break;
-      case 'E': script::PushKey(script::Char(rt::kEnter)); break;
-      case '~': script::PushKey(script::Char(rt::kEscape)); break;
-      case '_': script::PushKey(script::Char(' ')); break;
-      default: script::PushKey(script::Char(k)); break;
-    }
-}
-
 struct MainCase {
   const char* keys;
   double choice;
