@@ -1,0 +1,175 @@
+// Shared by the game's tests: a fixture with the artwork built and a board
+// ready for a game, short pictures of the board, a recorder of presented
+// frames, and readers of the screen's cells and texts.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/graphics.h"
+#include "platform/script.h"
+#include "platform/timing.h"
+#include "support/scripted.h"
+
+namespace gametest {
+
+// A cell of a board picture: Board(column, row) = code.
+struct Cell {
+  int column, row, code;
+};
+
+inline void PutCells(std::initializer_list<Cell> cells) {
+  for (const Cell& c : cells) Board(c.column, c.row) = static_cast<std::int16_t>(c.code);
+}
+
+// The code whose image the 20 x 20 cell at (x, y) of `pixels` shows: 0 for
+// all black, 1..21 for a piece image, -1 for anything else.
+inline int ImageAt(const std::uint8_t* pixels, int x, int y) {
+  auto matches = [&](const void* image) {
+    const auto* p = static_cast<const std::uint8_t*>(image) + 4;
+    for (int j = 0; j < kCellSize; ++j)
+      for (int i = 0; i < kCellSize; ++i)
+        if (pixels[(y + j) * gfx::kWidth + x + i] != p[j * kCellSize + i]) return false;
+    return true;
+  };
+  if (matches(BlankImage)) return 0;
+  for (int code = 1; code <= kPieceCodes; ++code)
+    if (matches(TileImages[code])) return code;
+  return -1;
+}
+inline int CellShows(const std::uint8_t* pixels, int column, int row) {
+  return ImageAt(pixels, CellX(column), CellY(row));
+}
+inline int CellShows(int column, int row) { return CellShows(gfx::Pixels(), column, row); }
+
+// The seed the game takes from the clock when it starts at virtual time 0.
+// Returns the first time of day whose pieces after the first one (codes
+// 1..21, in order) satisfy `wanted`.
+inline std::uint32_t TimeOfDayFor(const std::function<bool(const std::vector<int>&)>& wanted,
+                                  int pieces = 4) {
+  for (std::uint32_t tod = 0;; ++tod) {
+    rt::SeedRandom(tod);
+    std::vector<int> next;
+    for (int i = 0; i < pieces; ++i) next.push_back(1 + rt::RandomBelow(21));
+    if (wanted(next)) return tod;
+  }
+}
+
+// One presented frame.
+struct Frame {
+  std::uint64_t atMs;
+  std::vector<std::uint8_t> pixels;
+  int Shows(int column, int row) const { return CellShows(pixels.data(), column, row); }
+};
+
+// Board and artwork ready for a game: tiles built, Score 0, the fall delay
+// at 300 ms, board cleared, and every presented frame recorded.
+class GameTest : public testsupport::Scripted {
+ protected:
+  void SetUp() override {
+    Scripted::SetUp();
+    ResetGameState();
+    BuildTiles();
+    Score = 0;
+    FallDelay = 300;
+    ClearBoard();
+  }
+  void TearDown() override { script::OnPresent(nullptr); }
+
+  void Record() {
+    script::OnPresent([this](const std::uint8_t* pixels, bool, std::uint64_t atMs) {
+      frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + gfx::kWidth * gfx::kHeight)});
+      if (onFrame) onFrame(frames.back());
+    });
+  }
+
+  // Draws the play screen and plays one game; the exit code the run ends
+  // with: 0 when PlayGame returned, kScriptEnded when it waited for a key
+  // and none was left.
+  int Play() {
+    return testsupport::RunEnding([] {
+      DrawGameScreen();
+      PlayGame();
+    });
+  }
+
+  // The last frame presented at or before `ms`.
+  const Frame& FrameAt(std::uint64_t ms) const {
+    const Frame* last = nullptr;
+    for (const Frame& f : frames)
+      if (f.atMs <= ms) last = &f;
+    EXPECT_NE(last, nullptr) << "no frame by " << ms << " ms";
+    return last ? *last : frames.front();
+  }
+
+  std::vector<Frame> frames;
+  std::function<void(const Frame&)> onFrame;
+};
+
+// Whether the score box is on the screen: its frame's top edge drawn in
+// brown across a black strip.
+inline bool ScoreBoxShown(const std::uint8_t* pixels) {
+  for (int x = 220; x <= 400; ++x)
+    if (pixels[150 * gfx::kWidth + x] != 6) return false;
+  for (int y = 150; y <= 250; ++y)
+    if (pixels[y * gfx::kWidth + 210] != 0) return false;
+  return true;
+}
+
+// Where a text's ink lies when drawn alone in its style, and how much of
+// that ink shows on the current screen in its colour. The screen is kept.
+struct TextInk {
+  testsupport::Box box;
+  int pixels = 0;
+  int shown = 0;
+};
+inline TextInk InkOfText(int x, int y, const std::string& text, int colour, int font,
+                         int direction, int size) {
+  const unsigned bytes = gfx::ImageBytes(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
+  std::vector<std::uint8_t> saved(bytes);
+  gfx::CaptureImage(0, 0, gfx::kWidth - 1, gfx::kHeight - 1, saved.data());
+  gfx::ClearScreen();
+  gfx::SetColour(colour);
+  gfx::SetTextStyle(font, direction, size);
+  gfx::DrawText(x, y, text);
+  TextInk ink;
+  ink.box = testsupport::InkBox();
+  std::vector<int> at;
+  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i)
+    if (gfx::Pixels()[i] != 0) at.push_back(i);
+  gfx::PasteImage(0, 0, saved.data());
+  ink.pixels = static_cast<int>(at.size());
+  for (int i : at) ink.shown += gfx::Pixels()[i] == (colour & 15);
+  return ink;
+}
+
+// A text of the screen and the region the layout gives it (corners inclusive).
+struct PlacedText {
+  const char* name;
+  int x, y;
+  std::string text;
+  int colour, font, direction, size;
+  int rx1, ry1, rx2, ry2;
+  bool mayBeEmpty = false;  // a glyph the font need not have
+};
+
+// Checks that the text's ink lies inside its region and shows on the screen.
+inline void ExpectTextInPlace(const PlacedText& t) {
+  SCOPED_TRACE(t.name);
+  const TextInk ink = InkOfText(t.x, t.y, t.text, t.colour, t.font, t.direction, t.size);
+  if (ink.box.Empty()) {
+    EXPECT_TRUE(t.mayBeEmpty) << "the text draws nothing";
+    return;
+  }
+  EXPECT_GE(ink.box.x1, t.rx1);
+  EXPECT_GE(ink.box.y1, t.ry1);
+  EXPECT_LE(ink.box.x2, t.rx2);
+  EXPECT_LE(ink.box.y2, t.ry2);
+  EXPECT_GE(ink.shown * 4, ink.pixels * 3) << "most of its ink should show on the screen";
+}
+
+}  // namespace gametest
