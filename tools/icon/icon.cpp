@@ -8,15 +8,11 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
 
 namespace icon {
 
 std::vector<std::uint8_t> PatternSquare(int shape) {
-  script::Reset();
-  rt::ResetRuntime();
   gfx::ResetGraphics();
   ResetGameState();
   std::vector<std::uint8_t> square(kSquare * kSquare, 0);

@@ -10,8 +10,9 @@ namespace icon {
 
 constexpr int kSquare = 40;  // a shape's pattern square, in canvas pixels
 
-// Builds the tiles under the scripted device and returns shape `shape`'s
-// square as 40 x 40 colour indices, row-major; black where no tile was made.
+// Builds the tiles afresh on the device it is linked with and returns shape
+// `shape`'s square as 40 x 40 colour indices, row-major; black where no tile
+// was made.
 std::vector<std::uint8_t> PatternSquare(int shape);
 
 // The transparent border around the square in an icon of `size` pixels.

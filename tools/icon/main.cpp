@@ -10,6 +10,8 @@
 #include <string>
 
 #include "icon.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 == 0) return Usage();
+  script::Reset();
+  rt::ResetRuntime();
   const auto square = icon::PatternSquare(kIconShape);
   for (int i = 1; i + 1 < argc; i += 2) {
     char* end = nullptr;

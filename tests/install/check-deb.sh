@@ -1,0 +1,138 @@
+#!/bin/sh
+# Builds the Debian package from the build tree into a folder of its own and
+# checks it as a fresh machine would meet it: its control fields, that every
+# library the program links directly comes from a package it depends on,
+# that apt can resolve those dependencies, that every file lies under /usr,
+# and, unpacked into a throwaway root, that the game starts there, shows the
+# build tree's title and quits with 0 (run-installed.sh).
+#
+#   check-deb.sh BUILD WORKDIR RUN_INSTALLED
+#
+# Exit code 0 when all pass, 1 on a failure, 77 (skipped) without the
+# packaging tools, or when the game cannot be started here. WORKDIR is
+# removed at the end.
+set -u
+
+build=$1
+work=$2
+run_installed=$3
+
+for tool in cpack dpkg-deb dpkg readelf; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x "$build/mozaikon" ]; then
+  echo "skipped: the game is not built"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+if ! (cd "$build" && cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake") \
+    >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack could not build the package"
+  exit 1
+fi
+set -- "$work"/pkg/*.deb
+if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
+  cat "$work/cpack.log"
+  echo "FAIL: expected one .deb, found: $*"
+  exit 1
+fi
+deb=$1
+echo "== $(basename "$deb")"
+dpkg-deb -I "$deb" | sed -n '/Package:/,$p'
+
+# Control fields.
+[ "$(dpkg-deb -f "$deb" Package)" = mozaikon ] || fail "the package is not called mozaikon"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package names no maintainer"
+depends=$(dpkg-deb -f "$deb" Depends)
+# True when the Depends field names package $1 (with or without a version).
+depends_on() {
+  echo ", $depends," | grep -Eq ", *$1( \([^)]*\))? *(\|[^,]*)?,"
+}
+for pkg in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
+  depends_on "$pkg" || fail "Depends does not name $pkg: $depends"
+done
+
+# The package that ships a library file, by its path as the loader found it
+# (with /lib and /usr/lib the same folder, either may be the one recorded).
+owner_of() {
+  for candidate in "$1" "/usr$1" "$(readlink -f "$1")"; do
+    found=$(dpkg -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p')
+    [ -n "$found" ] && { echo "$found"; return; }
+  done
+}
+
+# Every library the program needs directly belongs to a package it depends on.
+dpkg-deb -x "$deb" "$work/root"
+game="$work/root/usr/bin/mozaikon"
+if [ ! -x "$game" ]; then
+  fail "the package holds no /usr/bin/mozaikon"
+else
+  for lib in $(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$game" | awk -v lib="$lib" '$1 == lib && $3 ~ /^\// { print $3; exit }')
+    if [ -z "$path" ]; then
+      fail "$lib, which the program needs, is not on this machine"
+      continue
+    fi
+    owner=$(owner_of "$path")
+    if [ -z "$owner" ]; then
+      fail "no package owns $path ($lib)"
+    elif ! depends_on "$owner"; then
+      fail "the program needs $lib from $owner, which Depends does not name"
+    fi
+  done
+fi
+
+# apt can install it with what it declares (a simulation: nothing changes).
+if command -v apt-get >/dev/null 2>&1; then
+  if ! apt-get install -s -q "$deb" >"$work/apt.log" 2>&1; then
+    cat "$work/apt.log"
+    fail "apt cannot resolve the package's dependencies"
+  fi
+fi
+
+# Its files: the whole installed set, all of it under /usr.
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$work/files"
+outside=$(grep -v '^/usr\(/\|$\)' "$work/files")
+[ -z "$outside" ] && [ -s "$work/files" ] || fail "files outside /usr: $outside"
+for f in /usr/bin/mozaikon /usr/share/applications/mozaikon.desktop \
+    /usr/share/metainfo/com.example.Mozaikon.metainfo.xml /usr/share/man/man6/mozaikon.6.gz \
+    /usr/share/icons/hicolor/48x48/apps/mozaikon.png /usr/share/icons/hicolor/256x256/apps/mozaikon.png; do
+  grep -qx "$f" "$work/files" || fail "the package does not hold $f"
+done
+for font in "$build"/fonts/*; do
+  [ -f "$font" ] || continue
+  grep -qx "/usr/share/mozaikon/fonts/$(basename "$font")" "$work/files" ||
+    fail "the package does not hold the font $(basename "$font")"
+done
+if command -v file >/dev/null 2>&1 && [ -x "$game" ]; then
+  file "$game" | grep -q 'not stripped' && fail "the packaged program is not stripped"
+fi
+
+# Started from the throwaway root, as the package installs it.
+if [ -x "$game" ]; then
+  sh "$run_installed" "$work/run" "$build/mozaikon" "$game"
+  rc=$?
+  if [ "$rc" -eq 77 ] && [ "$status" -eq 0 ]; then
+    echo "the package checks passed; the game was not started"
+    exit 77
+  fi
+  [ "$rc" -eq 0 ] || status=1
+fi
+
+[ "$status" -eq 0 ] && echo "the package is complete, declares what it needs and runs from its root"
+exit "$status"
