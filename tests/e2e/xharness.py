@@ -1,0 +1,278 @@
+"""A private X server for end-to-end runs of the game.
+
+Harness starts its own Xvfb on a free display, starts programs there, finds
+their windows, types keys into them with xdotool, captures them with
+ImageMagick's import (or quickly through the X connection while waiting),
+sends close requests and signals, and times how long a program takes to
+end. Every process it starts is recorded by its process id and ended in
+close(), whatever happened; the children also die with the harness itself
+if it is killed outright.
+"""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import time
+
+from Xlib import X, display, error
+from Xlib.protocol import event
+
+WIDTH, HEIGHT = 640, 480
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # In the child, before exec: if the harness is killed, so is the child.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class HarnessError(Exception):
+    pass
+
+
+def wait_until(what, probe, timeout, interval=0.02):
+    """Polls probe() until it returns something true; returns it. Raises
+    HarnessError naming `what` after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        got = probe()
+        if got:
+            return got
+        if time.monotonic() > deadline:
+            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Window:
+    """A top-level window of a program, and how its picture maps onto the
+    640 x 480 canvas: a whole factor, centred (letterboxed) in the window."""
+
+    def __init__(self, xwin, width, height):
+        self.xwin = xwin
+        self.id = xwin.id
+        self.width, self.height = width, height
+        self.factor = min(width // WIDTH, height // HEIGHT)
+        if self.factor < 1:
+            raise HarnessError(f"window {width} x {height} is smaller than the canvas")
+        self.left = (width - WIDTH * self.factor) // 2
+        self.top = (height - HEIGHT * self.factor) // 2
+
+
+def canvas_rgb(data, stride, pixel_bytes, rgb_offsets, win, corner=0):
+    """The 640 x 480 RGB bytes of a captured window: one pixel of each
+    factor x factor block (corner 0 the block's top left, 1 its bottom right)."""
+    f, ps = win.factor, pixel_bytes
+    r_off, g_off, b_off = rgb_offsets
+    shift = corner * (f - 1)
+    out = bytearray(WIDTH * HEIGHT * 3)
+    for y in range(HEIGHT):
+        start = (win.top + y * f + shift) * stride + (win.left + shift) * ps
+        row = data[start:start + WIDTH * f * ps]
+        step = f * ps
+        o = y * WIDTH * 3
+        out[o:o + WIDTH * 3:3] = row[r_off::step]
+        out[o + 1:o + WIDTH * 3:3] = row[g_off::step]
+        out[o + 2:o + WIDTH * 3:3] = row[b_off::step]
+    return bytes(out)
+
+
+class Harness:
+    def __init__(self, workdir, screen="1280x1024x24"):
+        self.workdir = workdir
+        self.screen = screen
+        self.procs = []  # every process started, by Popen (and so by pid)
+        self.display_name = None
+        self.dpy = None
+
+    # --- processes ---------------------------------------------------------
+    def spawn(self, argv, **kw):
+        env = dict(os.environ)
+        if self.display_name:
+            env["DISPLAY"] = self.display_name
+        env.update(kw.pop("env", {}))
+        p = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent, **kw)
+        self.procs.append(p)
+        return p
+
+    def run(self, argv, timeout=60):
+        """Runs a short helper to its end; returns its standard output."""
+        p = self.spawn(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            out, err = p.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"{argv[0]} did not finish within {timeout} s")
+        if p.returncode != 0:
+            raise HarnessError(f"{' '.join(argv)} failed ({p.returncode}): {err.decode(errors='replace').strip()}")
+        return out
+
+    def close(self):
+        """Ends every process this harness started that is still running:
+        first politely, then for good."""
+        if self.dpy is not None:
+            try:
+                self.dpy.close()
+            except Exception:
+                pass
+            self.dpy = None
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    p.terminate()
+                    p.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(timeout=5)
+                except ProcessLookupError:
+                    pass
+        self.procs.clear()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    # --- the X server --------------------------------------------------------
+    def start_xvfb(self, timeout=30):
+        """Starts Xvfb on a display it picks itself, and connects to it.
+        -noreset keeps it from resetting when its last client leaves, so
+        several programs can run on it one after another."""
+        r, w = os.pipe()
+        try:
+            self.xvfb = self.spawn(
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen,
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.workdir, "xvfb.log"), "wb"))
+        finally:
+            os.close(w)
+        text = b""
+        deadline = time.monotonic() + timeout
+        with os.fdopen(r, "rb", buffering=0) as pipe:
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or self.xvfb.poll() is not None:
+                    raise HarnessError("Xvfb did not start (see xvfb.log)")
+                ready, _, _ = select.select([pipe], [], [], left)
+                if ready:
+                    chunk = pipe.read(16)
+                    if not chunk:
+                        raise HarnessError("Xvfb closed its display pipe (see xvfb.log)")
+                    text += chunk
+        self.display_name = ":" + text.decode().strip()
+        self.dpy = display.Display(self.display_name)
+        self.root = self.dpy.screen().root
+        self.WM_PROTOCOLS = self.dpy.intern_atom("WM_PROTOCOLS")
+        self.WM_DELETE_WINDOW = self.dpy.intern_atom("WM_DELETE_WINDOW")
+        self.NET_WM_PID = self.dpy.intern_atom("_NET_WM_PID")
+
+    # --- windows ---------------------------------------------------------------
+    def _viewable_windows(self):
+        found = []
+        try:
+            for w in self.root.query_tree().children:
+                try:
+                    if w.get_attributes().map_state != X.IsViewable:
+                        continue
+                    g = w.get_geometry()
+                    pid = w.get_full_property(self.NET_WM_PID, X.AnyPropertyType)
+                    found.append((w, g.width, g.height, pid.value[0] if pid else None))
+                except error.XError:
+                    continue  # gone while we looked
+        except error.XError:
+            pass
+        return found
+
+    def find_window(self, proc, timeout=60):
+        """The shown window of `proc` (at least 640 x 480)."""
+        def probe():
+            if proc.poll() is not None:
+                raise HarnessError(f"the program ended with {proc.returncode} before showing a window")
+            for w, width, height, pid in self._viewable_windows():
+                if width >= WIDTH and height >= HEIGHT and pid in (None, proc.pid):
+                    return Window(w, width, height)
+            return None
+        return wait_until("the game's window", probe, timeout)
+
+    def window_exists(self, win):
+        try:
+            return win.xwin.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return False
+
+    # --- pictures --------------------------------------------------------------
+    def quick_capture(self, win):
+        """The window's canvas as RGB bytes, read over the X connection:
+        fast enough to watch for a change."""
+        img = win.xwin.get_image(0, 0, win.width, win.height, X.ZPixmap, 0xFFFFFFFF)
+        data = img.data
+        ps = len(data) // (win.width * win.height)
+        if ps != 4:
+            raise HarnessError(f"unexpected pixel size {ps} (the screen should be 24 bits deep)")
+        return canvas_rgb(data, win.width * 4, 4, (2, 1, 0), win)
+
+    def capture(self, win):
+        """The window's canvas as RGB bytes, captured with import. Checks
+        that each factor x factor block is one colour."""
+        ppm = self.run(["import", "-display", self.display_name, "-window", hex(win.id), "-depth", "8", "ppm:-"])
+        magic, width, height, maxval, data = _split_ppm(ppm)
+        if (magic, width, height, maxval) != (b"P6", win.width, win.height, 255):
+            raise HarnessError(f"import gave {magic} {width} x {height} (max {maxval}), "
+                               f"not the {win.width} x {win.height} window")
+        top_left = canvas_rgb(data, width * 3, 3, (0, 1, 2), win)
+        if win.factor > 1 and canvas_rgb(data, width * 3, 3, (0, 1, 2), win, corner=1) != top_left:
+            raise HarnessError(f"the picture is not scaled by whole blocks of {win.factor}")
+        return top_left
+
+    # --- input and endings -----------------------------------------------------
+    def key(self, win, keysym):
+        self.run(["xdotool", "windowfocus", "--sync", str(win.id)])
+        self.run(["xdotool", "key", "--window", str(win.id), keysym])
+
+    def request_close(self, win):
+        """Sends the window manager's close request, and waits for the
+        server's round trip so that it is delivered before we go on."""
+        msg = event.ClientMessage(
+            window=win.xwin, client_type=self.WM_PROTOCOLS,
+            data=(32, [self.WM_DELETE_WINDOW, X.CurrentTime, 0, 0, 0]))
+        win.xwin.send_event(msg, event_mask=X.NoEventMask)
+        self.dpy.sync()
+
+
+def wait_exit(proc, timeout, since=None):
+    """Waits for `proc` to end; returns (exit code or None, seconds since
+    `since`, a time.monotonic() reading, or since the call). Woken by the
+    kernel at the exit itself (a pidfd), so the time is not rounded up to a
+    polling interval."""
+    start = time.monotonic() if since is None else since
+    if proc.returncode is not None:  # already reaped
+        return proc.returncode, time.monotonic() - start
+    fd = os.pidfd_open(proc.pid)  # the unreaped child is still there to open
+    try:
+        ready, _, _ = select.select([fd], [], [], timeout)
+    finally:
+        os.close(fd)
+    took = time.monotonic() - start
+    if not ready:
+        return None, took
+    return proc.wait(), took
+
+
+def _split_ppm(ppm):
+    # P6 <w> <h> <max>\n<data>, with no comments from import.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while ppm[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[pos:end])
+        pos = end
+    pos += 1  # the single blank after the maximum
+    return fields[0], int(fields[1]), int(fields[2]), int(fields[3]), ppm[pos:]
