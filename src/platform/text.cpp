@@ -1,9 +1,122 @@
-// Placeholder text renderer until the fonts arrive: draws nothing.
+// Drawing text: the built-in bitmap font and the stroke fonts. A stroke
+// font that cannot be had draws as font 0 at size 1, in the asked-for
+// direction. See text.h.
 #include "platform/text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/canvas_internal.h"
+#include "platform/font_files.h"
+
 namespace gfx::text {
-void Draw(int, int, std::string_view, int, int, int) {}
-bool FontAvailable(int) { return false; }
-void ResetFonts() {}
-std::string LastFontFile() { return "TRIP.CHR"; }
+
+namespace {
+
+const std::uint8_t kFont8x8[256 * 8] = {
+#include "platform/font8x8.inc"
+};
+
+// How each size scales a stroke font: size 4 is the font's own scale.
+struct Ratio {
+  int num, den;
+};
+constexpr Ratio kSizeScale[11] = {{3, 5}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                  {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+
+int ClampSize(int size) { return std::clamp(size, 1, 10); }
+
+struct Scale {
+  double x, y;
+  int pen;  // pixels
+};
+Scale StrokeScale(const StrokeFont& f, int size) {
+  const Ratio r = kSizeScale[ClampSize(size)];
+  const double k = double(r.num) / r.den / 1000.0;
+  const double y = f.yScale * k;
+  return {f.xScale * k, y, std::max(1, static_cast<int>(std::lround(f.pen / 10.0 * y)))};
+}
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+// The sum of the advances of the characters the font has, in font units.
+int Advance(const StrokeFont& f, std::string_view text) {
+  int a = 0;
+  for (const unsigned char c : text)
+    if (f.glyphs[c].present) a += f.glyphs[c].right - f.glyphs[c].left;
+  return a;
+}
+
+void DrawBitmap(int x, int y, std::string_view text, bool vertical, int size) {
+  const int s = ClampSize(size), cell = 8 * s;
+  const int n = static_cast<int>(text.size());
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t* rows = &kFont8x8[static_cast<unsigned char>(text[i]) * 8];
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        if (!(rows[row] & (0x80 >> col))) continue;
+        // Turned text: the glyph's top faces left and its left edge down.
+        const int px = vertical ? x + row * s : x + i * cell + col * s;
+        const int py = vertical ? y + (n - 1 - i) * cell + (7 - col) * s : y + row * s;
+        for (int dy = 0; dy < s; ++dy)
+          for (int dx = 0; dx < s; ++dx) internal::Plot(px + dx, py + dy);
+      }
+  }
+}
+
+// A line drawn with a square pen `w` pixels wide, centred on it.
+void PenLine(int x1, int y1, int x2, int y2, int w) {
+  const int lo = -(w - 1) / 2;
+  for (int dy = lo; dy < lo + w; ++dy)
+    for (int dx = lo; dx < lo + w; ++dx) internal::Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+}
+
+void DrawStroke(int x, int y, std::string_view text, const StrokeFont& f, bool vertical,
+                int size) {
+  const Scale k = StrokeScale(f, size);
+  const int total = Advance(f, text);
+  int pen = 0;
+  for (const unsigned char c : text) {
+    const StrokeGlyph& g = f.glyphs[c];
+    if (!g.present) continue;
+    int lastX = 0, lastY = 0;
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+      const StrokePoint& p = f.points[g.first + i];
+      const double u = pen + p.x - g.left, v = p.y - f.top;
+      const int px = vertical ? x + Round(v * k.y) : x + Round(u * k.x);
+      const int py = vertical ? y + Round((total - u) * k.x) : y + Round(v * k.y);
+      const bool alone = p.up && (i + 1 == g.count || f.points[g.first + i + 1].up);
+      if (alone) PenLine(px, py, px, py, k.pen);
+      else if (!p.up) PenLine(lastX, lastY, px, py, k.pen);
+      lastX = px, lastY = py;
+    }
+    pen += g.right - g.left;
+  }
+}
+
+}  // namespace
+
+void Draw(int x, int y, std::string_view text, int font, int direction, int size) {
+  const bool vertical = direction == 1;
+  if (font == 0) return DrawBitmap(x, y, text, vertical, size);
+  const StrokeFont* f = GetStrokeFont(font);
+  if (f == nullptr) return DrawBitmap(x, y, text, vertical, 1);
+  DrawStroke(x, y, text, *f, vertical, size);
+}
+
+Extent Measure(std::string_view text, int font, int direction, int size) {
+  Extent e;
+  const StrokeFont* f = font == 0 ? nullptr : GetStrokeFont(font);
+  if (f == nullptr) {
+    const int cell = 8 * (font == 0 ? ClampSize(size) : 1);
+    e = {cell * static_cast<int>(text.size()), cell};
+  } else {
+    const Scale k = StrokeScale(*f, size);
+    e = {Round(Advance(*f, text) * k.x), Round((f->base - f->top) * k.y)};
+  }
+  if (direction == 1) std::swap(e.width, e.height);
+  return e;
+}
+
 }  // namespace gfx::text

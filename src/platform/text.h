@@ -21,4 +21,20 @@ void ResetFonts();
 namespace gfx::text {
 // The file name ("STEM.CHR") of the stroke font most recently asked for.
 std::string LastFontFile();
+
+// The size of the box that Draw gives `text` in this style, in pixels
+// (direction 1: the box of the turned text, so width and height swap).
+struct Extent {
+  int width = 0, height = 0;
+};
+Extent Measure(std::string_view text, int font, int direction, int size);
+
+// Looks for font files in `dir` alone (tests); an empty path restores the
+// usual places: fonts/ beside the executable, then the installed data
+// folder. Forgets loaded fonts.
+void SetFontDirectory(const std::string& dir);
+
+// The folder font files are looked for in first, and the stem of a font.
+std::string FontDirectory();
+std::string_view FontStem(int font);
 }  // namespace gfx::text

@@ -1,0 +1,200 @@
+// The stroke fonts' calibration: the game's screens were laid out for fonts
+// of particular sizes, so each text must land in its place. Every case
+// measures the ink a text leaves on a clear canvas.
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/text.h"
+#include "support/scripted.h"
+
+using testsupport::Box;
+using testsupport::InkBox;
+
+namespace {
+
+class FontLayoutTest : public testsupport::Scripted {
+ protected:
+  void SetUp() override {
+    Scripted::SetUp();
+    gfx::text::SetFontDirectory("");
+    gfx::EnterGraphics();
+    for (int f = 1; f <= 10; ++f) ASSERT_TRUE(gfx::text::FontAvailable(f)) << "font " << f;
+  }
+};
+
+// The ink box of one text drawn alone.
+Box Ink(int font, int direction, int size, int x, int y, const std::string& text) {
+  gfx::ClearScreen();
+  gfx::SetColour(15);
+  gfx::SetTextStyle(font, direction, size);
+  gfx::DrawText(x, y, text);
+  return InkBox();
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+const std::string kN9 = Repeat("Mozaikon ", 9);
+
+std::string Show(const Box& b) {
+  return "(" + std::to_string(b.x1) + ", " + std::to_string(b.y1) + ")-(" + std::to_string(b.x2) +
+         ", " + std::to_string(b.y2) + ")";
+}
+
+// A text whose ink must stay inside a rectangle (corners included).
+struct Placed {
+  int font, direction, size, x, y;
+  std::string text;
+  int x1, y1, x2, y2;
+  const char* where;
+};
+
+TEST_F(FontLayoutTest, EveryTextStaysInsideItsPlace) {
+  const Placed cases[] = {
+      // Play screen: the border of names and its frame at 14 and 630 / 468.
+      {2, 0, 4, 4, 0, kN9, 4, 0, 469, 13, "top row, before the next text at x 470"},
+      {2, 0, 4, 470, 0, Repeat("Mozaikon ", 6), 470, 0, 639, 13, "top row, right part"},
+      {2, 1, 4, 0, 5, kN9, 0, 5, 13, 479, "left edge, turned"},
+      {2, 1, 4, 630, 5, kN9, 630, 5, 639, 479, "right edge, turned"},
+      {2, 0, 4, 7, 468, " " + kN9, 7, 469, 479, 479, "bottom row, under the frame"},
+      {2, 0, 4, 480, 468, "Mozaikon Mozaikon Mozaikon", 480, 469, 639, 479, "bottom row, right"},
+      {2, 0, 2, 501, 432, "BOMB", 499, 427, 518, 446, "the bomb's cell"},
+      {7, 0, 1, 14, 86, " Possible Shapes:", 21, 85, 173, 113, "the legend's title box"},
+      {7, 0, 1, 458, 86, "Controllers:", 455, 85, 563, 113, "the controls' title box"},
+      {3, 0, 1, 107, 304, "BOMB", 92, 303, 159, 329, "under the legend's bomb, above its arrow"},
+      {5, 0, 1, 44, 350, "If you misplace", 36, 349, 197, 369, "legend text, left of the well"},
+      {5, 0, 1, 44, 390, "can make it dis-", 36, 389, 197, 409, "legend text, left of the well"},
+      {5, 0, 1, 44, 430, "bomb!", 36, 429, 197, 466, "legend text, above the frame"},
+      {2, 0, 6, 170, 146, "->", 155, 140, 197, 165, "arrow left of the well"},
+      {2, 0, 6, 428, 186, "<-", 423, 180, 449, 205, "arrow right of the well"},
+      {4, 0, 6, 47, 10, "\xB2\xB2", 15, 10, 152, 77, "shades, top left"},
+      {4, 0, 6, 510, 10, "\xB2\xB2", 423, 10, 629, 77, "shades, top right"},
+      {6, 0, 2, 462, 130, "Movements:", 451, 131, 579, 167, "the controls box's title"},
+      {2, 0, 5, 458, 168, "<- Left arrow", 451, 168, 579, 187, "controls box"},
+      {2, 0, 5, 458, 188, "Right arrow ->", 451, 188, 579, 207, "controls box"},
+      {2, 0, 5, 458, 208, "Space to rotate", 451, 208, 579, 239, "controls box"},
+      {3, 0, 1, 487, 328, "Score:", 484, 321, 540, 349, "score label, in the black area"},
+      {2, 0, 4, 482, 272, "Score Board", 451, 251, 579, 319, "score board, top"},
+      {2, 0, 4, 482, 428, "Score Board", 451, 391, 579, 459, "score board, bottom"},
+      {2, 0, 5, 250, 446, "Press -Q- to quit", 199, 443, 629, 467, "under the well"},
+      // The score box over the well.
+      {6, 0, 1, 247, 168, "Score: 32767", 221, 151, 399, 207, "score box"},
+      {2, 0, 4, 240, 208, "Press any key to Continue", 221, 208, 399, 249, "score box"},
+      // Menus: titles above the panel (y 140), hints left of it (x 170).
+      {4, 0, 5, 68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-", 0, 0, 639, 99, "main menu title"},
+      {2, 0, 5, 236, 100, "Shareware ver. 1.0", 170, 100, 639, 139, "main menu subtitle"},
+      {3, 0, 2, 230, 294, "   Choose one", 176, 253, 453, 334, "inside the frame, below the bar"},
+      {10, 0, 4, 224, 390, "Mozaikon", 0, 347, 639, 479, "below the panel's shadow"},
+      {4, 0, 5, 56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-", 0, 0, 639, 139, "speed menu title"},
+      {10, 0, 1, 176, 380, "Choose Game Speed", 0, 347, 639, 479, "below the panel's shadow"},
+      {2, 0, 4, 4, 240, "Use up and down", 0, 240, 169, 254, "hint"},
+      {2, 0, 4, 4, 255, "arrow keys to move", 0, 255, 169, 269, "hint"},
+      {2, 0, 4, 4, 270, "\xE4nter to select", 0, 270, 169, 284, "hint"},
+      // Title page.
+      {10, 0, 6, 153, 5, "Mozaikon", 153, 5, 639, 144, "title, above the subtitle"},
+      {9, 0, 1, 180, 145, "Shareware ver. 1.0", 153, 145, 639, 264, "subtitle"},
+      {1, 0, 3, 223, 265, "By: Dara Kelmon", 0, 265, 639, 344, "author"},
+      {4, 0, 4, 140, 345, "Press any key to continue", 0, 345, 639, 479, "title page prompt"},
+      // Help and credits pages.
+      {9, 0, 2, 200, 4, "Mozaikon Help", 0, 4, 639, 59, "above the help frame"},
+      {9, 0, 1, 136, 310, "Press any key to continue", 21, 300, 605, 389, "inside the help frame"},
+      {9, 0, 2, 180, 4, "Mozaikon Credits", 0, 4, 639, 99, "credits title"},
+      {8, 0, 1, 236, 100, "By: Dara soft.", 0, 100, 639, 179, "credits subtitle"},
+      {9, 0, 1, 136, 390, "Press any key to continue", 0, 390, 639, 479, "credits prompt"},
+      {2, 0, 7, 126, 340, "E-mail Address: dara.kelmon@example.org", 0, 340, 639, 389,
+       "credits address, above the prompt"},
+  };
+  for (const Placed& c : cases) {
+    const Box b = Ink(c.font, c.direction, c.size, c.x, c.y, c.text);
+    EXPECT_FALSE(b.Empty()) << c.where;
+    EXPECT_TRUE(b.x1 >= c.x1 && b.y1 >= c.y1 && b.x2 <= c.x2 && b.y2 <= c.y2)
+        << c.where << ": \"" << c.text << "\" in font " << c.font << " size " << c.size
+        << " inks " << Show(b) << ", outside (" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", "
+        << c.y2 << ")";
+  }
+}
+
+// Texts whose right end the layout was drawn around.
+TEST_F(FontLayoutTest, LongTextsEndWhereTheLayoutExpects) {
+  struct Case { int font, size, x, y; std::string text; int end; };
+  const Case cases[] = {
+      {2, 4, 4, 0, kN9, 470},
+      {10, 6, 153, 5, "Mozaikon", 487},
+      {9, 2, 180, 4, "Mozaikon Credits", 460},
+  };
+  for (const Case& c : cases) {
+    const Box b = Ink(c.font, 0, c.size, c.x, c.y, c.text);
+    EXPECT_NEAR(b.x2, c.end, 8) << "\"" << c.text << "\" in font " << c.font << " size " << c.size;
+  }
+}
+
+TEST_F(FontLayoutTest, TitleSitsBetweenTheShadesAndAboveTheWell) {
+  const Box left = Ink(4, 0, 6, 47, 10, "\xB2\xB2");
+  const Box right = Ink(4, 0, 6, 510, 10, "\xB2\xB2");
+  const Box title = Ink(4, 0, 6, 153, 5, "-=Mozaikon=-");
+  EXPECT_LT(left.x2, title.x1) << Show(left) << " " << Show(title);
+  EXPECT_LT(title.x2, right.x1) << Show(title) << " " << Show(right);
+  EXPECT_LT(title.y2, 78) << Show(title);
+}
+
+// A score redraw clears x 484..540, y 350..380 and writes the new value at
+// (487, 348): any ink outside that band would survive the next redraw.
+TEST_F(FontLayoutTest, ScoreValuesStayInsideTheBandTheirRedrawClears) {
+  std::vector<std::string> values = {"0", "10", "32767", "11111", "88888"};
+  for (char d = '0'; d <= '9'; ++d) values.push_back(std::string(5, d));
+  for (const auto& v : values) {
+    const Box b = Ink(3, 0, 1, 487, 348, v);
+    EXPECT_TRUE(b.x1 >= 484 && b.x2 <= 540 && b.y1 >= 350 && b.y2 <= 380)
+        << "\"" << v << "\" inks " << Show(b);
+  }
+}
+
+// Lines drawn a fixed distance apart must leave a blank row between them.
+void ExpectLinesApart(int font, int size, int x, const std::vector<std::pair<int, std::string>>& lines,
+                      int rightLimit) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Box b = Ink(font, 0, size, x, lines[i].first, lines[i].second);
+    EXPECT_LT(b.x2, rightLimit) << lines[i].second;
+    if (i + 1 == lines.size()) continue;
+    const Box next = Ink(font, 0, size, x, lines[i + 1].first, lines[i + 1].second);
+    EXPECT_LT(b.y2 + 1, next.y1) << "\"" << lines[i].second << "\" " << Show(b) << " touches \""
+                                 << lines[i + 1].second << "\" " << Show(next);
+  }
+}
+
+TEST_F(FontLayoutTest, HelpLinesFitTheFrameAndDoNotTouch) {
+  ExpectLinesApart(2, 5, 36,
+                   {{70, "Mozaikon is a game similar to the popular game Tumblo. The objective is "},
+                    {85, "to make the five basic shapes shown at the right side of the screen in  "},
+                    {100, "the game. Every time you make one of those shapes, they disappear and you"},
+                    {115, "score 10 points. The objective is to score the maximum amount of points."},
+                    {130, "All the pieces come down  from the middle of the screen. If the middle"},
+                    {145, "column fills all the way to the top, the game ends. There are 11 boxes ho-"},
+                    {160, "rizantaly and 18 boxes vertically. A bomb earases a misplaced piece. The  "},
+                    {175, "chances of getting a bomb is 1:21."}},
+                   606);
+  ExpectLinesApart(2, 5, 36,
+                   {{205, "Controllers:"},
+                    {220, "Left and Right arrow keys (<- ->): left and right movement of the block "},
+                    {235, "Spacebar: rotates the block 90\xF8 clockwise"},
+                    {250, "-Q- : quit to main menu"}},
+                   606);
+  ExpectLinesApart(2, 5, 36,
+                   {{270, "Please note that unlike tumblo, if a piece under another piece gets"},
+                    {285, "earased, the top piece will not fall down."}},
+                   606);
+}
+
+TEST_F(FontLayoutTest, CreditLinesDoNotTouch) {
+  ExpectLinesApart(2, 7, 136,
+                   {{180, "Programmer: Dara Kelmon"},
+                    {200, "Graphics specialist: Dara Kelmon"},
+                    {220, "Designer: Dara Kelmon"}},
+                   640);
+}
+
+}  // namespace
