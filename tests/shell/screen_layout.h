@@ -5,7 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,9 +71,6 @@ inline testsupport::Box BoxOf(const std::vector<int>& ink) {
   }
   return b;
 }
-
-// Whether the text renderer draws at all yet (font 0 needs no files).
-inline bool TextIsDrawn() { return !InkOf({15, 0, 1, 0, 0, "A"}).empty(); }
 
 // The picture a layout gives on a black screen. Uses the canvas.
 inline Picture Compose(const Layout& layout) {
