@@ -1,0 +1,156 @@
+// Bad font files: missing, empty, truncated, corrupted, or claiming more
+// glyphs or points than they hold. Each stroke font that cannot be had draws
+// as font 0 at size 1, and a whole run (title, a game, help, credits, quit)
+// plays on exactly as it does with no font files at all.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "hardening/hardening_support.h"
+#include "platform/graphics.h"
+#include "platform/script.h"
+#include "platform/text.h"
+#include "shell/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using hardening::Keys;
+
+const char* const kStems[] = {"TRIP", "LITT", "SANS", "GOTH", "SCRI",
+                              "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Turns a good font file into a bad one.
+using Spoil = std::function<std::string(const std::string& good)>;
+
+// Adds `delta` to the number that ends the first line (the glyph count).
+std::string MoreGlyphs(const std::string& good) {
+  const auto eol = good.find('\n'), sp = good.rfind(' ', eol);
+  const int count = std::stoi(good.substr(sp + 1, eol - sp - 1));
+  return good.substr(0, sp + 1) + std::to_string(count + 1) + good.substr(eol);
+}
+
+// The first glyph line claims one more point pair than it holds.
+std::string MorePoints(const std::string& good) {
+  std::string s = good;
+  const auto line = s.find('\n') + 1;
+  const int pairs = std::stoi(s.substr(line + 5, 3));
+  std::string field = std::to_string(pairs + 1);
+  s.replace(line + 5, 3, std::string(3 - field.size(), ' ') + field);
+  return s;
+}
+
+struct Case {
+  const char* what;
+  Spoil spoil;  // empty: no file at all
+  bool folder = false;  // a folder where the file should be
+};
+
+const Case kCases[] = {
+    {"missing", nullptr},
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"truncated to half", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
+    {"cut inside its last line", [](const std::string& g) { return g.substr(0, g.size() - 3); }},
+    {"corrupted bytes", [](const std::string& g) {
+       std::string s = g;
+       for (std::size_t i = 40; i < s.size(); i += 97) s[i] = '\xFF';
+       return s;
+     }},
+    {"claims more glyphs than it holds", MoreGlyphs},
+    {"claims more points than a glyph holds", MorePoints},
+    {"binary noise", [](const std::string&) {
+       std::string s(4096, '\0');
+       std::uint32_t x = 12345;
+       for (char& c : s) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+       return s;
+     }},
+    {"a folder in its place", nullptr, true},
+};
+
+class FontFaults : public hardening::Program {
+ protected:
+  void TearDown() override {
+    gfx::text::SetFontDirectory("");
+    script::OnPresent(nullptr);
+    Program::TearDown();
+  }
+
+  // A whole run with the fonts of `dir`: every presented frame, in order.
+  std::vector<std::string> Run(const fs::path& dir, int* exitCode) {
+    Fresh();
+    gfx::text::SetFontDirectory(dir.string());
+    std::vector<std::string> frames;
+    script::OnPresent([&](const std::uint8_t* px, bool on, std::uint64_t) {
+      frames.emplace_back(on ? std::string(reinterpret_cast<const char*>(px), gfx::kWidth * gfx::kHeight) : "off");
+    });
+    script::SetTimeOfDay(8u * 3600u * 1000u);
+    // Title, a game at "3. Normal" steered and turned then quit, help, credits, quit.
+    Keys("x" "EDDE", 10);
+    Keys("LL_RRR_q" "x", 350);
+    Keys("DEx" "DDEx" "DDDE", 10);
+    *exitCode = RunMozaikon();
+    return frames;
+  }
+};
+
+TEST_F(FontFaults, EveryBadFontFileFallsBackToFontZeroAndTheGamePlaysOn) {
+  const fs::path good = MOZ_BUILT_FONTS;
+  ASSERT_TRUE(fs::exists(good / "TRIP.CHR"));
+  const fs::path root = fs::path(::testing::TempDir()) / "moz-font-faults";
+  fs::remove_all(root);
+
+  int code = -1;
+  fs::create_directories(root / "none");
+  const std::vector<std::string> fallback = Run(root / "none", &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_FALSE(fallback.empty());
+  EXPECT_NE(Run(good, &code), fallback) << "the good fonts should draw differently";
+
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = root / std::to_string(&c - kCases);
+    fs::create_directories(dir);
+    for (const char* stem : kStems) {
+      const fs::path file = dir / (std::string(stem) + ".CHR");
+      if (c.folder) fs::create_directories(file);
+      if (!c.spoil) continue;
+      std::ofstream(file, std::ios::binary) << c.spoil(ReadFile(good / file.filename()));
+    }
+    gfx::text::SetFontDirectory(dir.string());
+    for (int font = 1; font <= 10; ++font) EXPECT_FALSE(gfx::text::FontAvailable(font)) << font;
+    EXPECT_EQ(Run(dir, &code), fallback);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(script::ConsoleText(), "");
+    EXPECT_EQ(script::ErrorText(), "");
+  }
+  fs::remove_all(root);
+}
+
+TEST_F(FontFaults, AFontThatCannotBeHadDrawsAsFontZeroAtSizeOne) {
+  gfx::text::SetFontDirectory((fs::path(::testing::TempDir()) / "moz-no-fonts-here").string());
+  gfx::EnterGraphics();
+  gfx::SetColour(5);
+  gfx::SetTextStyle(10, 0, 6);
+  gfx::DrawText(153, 5, "Mozaikon");
+  const std::string stroked(reinterpret_cast<const char*>(gfx::Pixels()), gfx::kWidth * gfx::kHeight);
+  gfx::EnterGraphics();
+  gfx::SetColour(5);
+  gfx::SetTextStyle(0, 0, 1);
+  gfx::DrawText(153, 5, "Mozaikon");
+  EXPECT_EQ(stroked, std::string(reinterpret_cast<const char*>(gfx::Pixels()), gfx::kWidth * gfx::kHeight));
+  EXPECT_FALSE(testsupport::InkBox(5).Empty());
+}
+
+}  // namespace
