@@ -28,8 +28,8 @@ namespace {
 // leak checker sees held memory, not lost memory, even after a test has
 // started the program afresh and zeroed the variables that pointed to it).
 std::vector<void*>& Buffers() {
-  static std::vector<void*> buffers;
-  return buffers;
+  static auto* buffers = new std::vector<void*>;  // never destroyed, so held to the very end
+  return *buffers;
 }
 }  // namespace
 
