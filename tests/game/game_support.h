@@ -3,6 +3,7 @@
 // frames, and readers of the screen's cells and texts.
 #pragma once
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -78,12 +79,35 @@ class GameTest : public testsupport::Scripted {
     FallDelay = 300;
     ClearBoard();
   }
-  void TearDown() override { script::OnPresent(nullptr); }
+  void TearDown() override {
+    script::OnPresent(nullptr);
+    EXPECT_EQ(BoardOutsideAccesses, 0) << "the board was read or written outside 11 x 18";
+  }
 
+  // A fresh fixture inside one test, for tables of whole games.
+  void Restart() {
+    TearDown();
+    frames.clear();
+    changes.clear();
+    quitOnFirstChange = false;
+    SetUp();
+  }
+
+  // Records every presented frame, and every change of the board with the
+  // time of the first frame that shows it. With `quitOnFirstChange` the
+  // player presses "q" and then "x" as soon as the board first changes.
   void Record() {
+    seen = Board;
     script::OnPresent([this](const std::uint8_t* pixels, bool, std::uint64_t atMs) {
       frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + gfx::kWidth * gfx::kHeight)});
-      if (onFrame) onFrame(frames.back());
+      if (std::memcmp(&seen, &Board, sizeof Board) != 0) {
+        seen = Board;
+        changes.push_back({atMs, Board});
+        if (quitOnFirstChange && changes.size() == 1) {
+          script::PushKey(script::Char('q'));
+          script::PushKey(script::Char('x'));
+        }
+      }
     });
   }
 
@@ -106,8 +130,14 @@ class GameTest : public testsupport::Scripted {
     return last ? *last : frames.front();
   }
 
+  struct Change {
+    std::uint64_t atMs;
+    BoardCells board;
+  };
   std::vector<Frame> frames;
-  std::function<void(const Frame&)> onFrame;
+  std::vector<Change> changes;
+  bool quitOnFirstChange = false;
+  BoardCells seen{};
 };
 
 // Whether the score box is on the screen: its frame's top edge drawn in

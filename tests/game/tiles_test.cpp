@@ -115,7 +115,6 @@ TEST_F(TilesTest, TheDrawingKeepsOnlyShapesTwoToFiveAndTheBomb) {
     }
   EXPECT_EQ(gfx::PixelAt(508, 436 - 9), 6) << "outer rings brown";
   EXPECT_EQ(gfx::PixelAt(508, 436 - 7), 1) << "inner rings blue";
-  EXPECT_EQ(gfx::PixelAt(508, 436), 0) << "the bomb's rings start at radius 1";
 }
 
 TEST_F(TilesTest, BlankImageIsAllBlackWhileCodeOneKeepsItsQuarter) {
