@@ -1,0 +1,176 @@
+// The play loop's bombs, game over, quitting and the score box.
+#include <vector>
+
+#include "game/game_support.h"
+
+using gametest::Cell;
+using gametest::GameTest;
+using gametest::ScoreBoxShown;
+using testsupport::RunEnding;
+
+namespace {
+
+rt::KeyPress Right() { return script::Extended(rt::kScanRight); }
+rt::KeyPress Left() { return script::Extended(rt::kScanLeft); }
+
+// Games whose second piece is a bomb and whose third is not: at fall
+// delay 300 the first piece lands at 5400 ms in row 18 and the bomb's
+// row r comes at 5400 + 300r ms.
+class BombTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    script::SetTimeOfDay(gametest::TimeOfDayFor([](auto& p) { return p[0] == kBomb && p[1] != kBomb; }));
+  }
+  // Plays with these cells and keys until "q" at `quitAtMs`, and its closing key.
+  void PlayUntil(std::uint64_t quitAtMs, std::initializer_list<Cell> cells,
+                 std::initializer_list<std::pair<std::uint64_t, rt::KeyPress>> keys) {
+    gametest::PutCells(cells);
+    for (auto [at, key] : keys) script::PushKeyAt(at, key);
+    script::PushKeyAt(quitAtMs, script::Char('q'));
+    script::PushKeyAt(quitAtMs, script::Char('x'));
+    Record();
+    EXPECT_EQ(Play(), 0);
+  }
+  int ShownAt(std::uint64_t ms, int c, int r) { return FrameAt(ms).Shows(c, r); }
+};
+
+// Boxes for the score box's texts.
+void ExpectScoreBox(const std::string& scoreText) {
+  EXPECT_TRUE(ScoreBoxShown(gfx::Pixels()));
+  gametest::ExpectTextInPlace({"score box score", 247, 168, scoreText, 2, 6, 0, 1, 221, 151, 399, 207});
+  gametest::ExpectTextInPlace(
+      {"score box prompt", 240, 208, "Press any key to Continue", 5, 2, 0, 4, 221, 208, 399, 249});
+}
+
+}  // namespace
+
+TEST_F(BombTest, ABombDroppedOnAPieceTakesItAndItselfAway) {
+  // A stray key while it falls: its image goes until its next step.
+  PlayUntil(11500, {}, {{5400 + 2 * 300 + 150, script::Char('x')}});
+  EXPECT_EQ(ShownAt(5400, 6, 18), 5);
+  EXPECT_EQ(ShownAt(5400 + 2 * 300, 6, 2), kBomb);
+  EXPECT_EQ(ShownAt(5400 + 3 * 300, 6, 3), 0) << "a key waits: the bomb is hidden";
+  EXPECT_EQ(ShownAt(5400 + 4 * 300, 6, 4), kBomb);
+  EXPECT_EQ(ShownAt(5400 + 17 * 300, 6, 17), kBomb) << "armed above the piece";
+  EXPECT_EQ(ShownAt(5400 + 17 * 300, 6, 18), 5);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].atMs, 5400u + 18 * 300) << "it falls into the piece's cell one step later";
+  EXPECT_EQ(changes[1].board(6, 18), 0);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 6, 18), 0);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 6, 17), 0);
+  EXPECT_EQ(Score, 0);
+  // The next piece behaves like any other: it enters and falls.
+  EXPECT_NE(ShownAt(5400 + 19 * 300, 6, 1), 0);
+  EXPECT_NE(ShownAt(5400 + 20 * 300, 6, 2), 0);
+}
+
+TEST_F(BombTest, ABombOnTheBottomRowOfAnEmptyColumnJustVanishes) {
+  PlayUntil(11000, {}, {{150, Left()}});
+  EXPECT_EQ(Board(5, 18), 5);
+  EXPECT_EQ(ShownAt(5400 + 17 * 300, 6, 17), kBomb);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 6, 18), 0);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 5, 18), 5);
+  ASSERT_EQ(changes.size(), 1u) << "the board never held the bomb";
+}
+
+TEST_F(BombTest, ABombMovedAfterArmingEndsWhereItIsAndDestroysNothing) {
+  PlayUntil(11000, {}, {{5400 + 17 * 300 - 150, Right()}});
+  EXPECT_EQ(Board(6, 18), 5);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 6, 18), 5);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 6, 17), 0);
+  EXPECT_EQ(ShownAt(5400 + 18 * 300, 7, 17), 0);
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(BombTest, ASpaceAfterArmingMakesTheBombStrikeAtOnce) {
+  PlayUntil(11000, {}, {{5400 + 17 * 300 - 150, script::Char(' ')}});
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].atMs, 5400u + 17 * 300) << "no wait, and no turn's pause";
+  EXPECT_EQ(Board(6, 18), 0);
+}
+
+// Board(6, 3) occupied: the first piece lands in row 2, the bomb stands in
+// the top cell above it without ending the game and takes it next step.
+TEST_F(BombTest, ABombInTheTopCellDoesNotEndTheGame) {
+  PlayUntil(4 * 300 + 1, {{6, 3, 11}}, {});
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].board(6, 2), 5);
+  EXPECT_EQ(changes[1].atMs, 4u * 300);
+  EXPECT_EQ(changes[1].board(6, 2), 0);
+  EXPECT_EQ(Board(6, 3), 11);
+  EXPECT_EQ(ShownAt(3 * 300, 6, 1), kBomb);
+  EXPECT_NE(ShownAt(5 * 300, 6, 1), 0) << "the third piece came in";
+  EXPECT_EQ(script::PendingScriptKeys(), 0u) << "it was the quit that ended the game";
+  EXPECT_FALSE(rt::KeyWaiting());
+}
+
+using EndTest = GameTest;
+
+// Board(6, 2) occupied: the first piece lands in the top cell at 300 ms and
+// the game is over. The score box waits for one key.
+TEST_F(EndTest, GameOverShowsTheScoreBoxUntilAKey) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::uint64_t, rt::KeyPress>> keys;
+    int exitCode;
+    std::uint64_t endsAtMs;
+    bool keyLeft;
+  } cases[] = {
+      {"no key comes", {}, script::kScriptEnded, 300, false},
+      {"a later key closes it", {{5000, script::Char('x')}}, 0, 5000, false},
+      {"a space pauses 100 ms first", {{5000, script::Char(' ')}}, 0, 5100, false},
+      {"an arrow's second code is left for the next screen", {{5000, Left()}}, 0, 5000, true},
+      {"a key already waiting is taken at once", {{150, script::Char('x')}}, 0, 300, false},
+      {"a quit key closes it like any other", {{5000, script::Char('q')}, {6000, script::Char('x')}}, 0, 5000, true},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    Restart();
+    Score = 120;
+    Board(6, 2) = 3;
+    for (auto [at, key] : t.keys) script::PushKeyAt(at, key);
+    Record();
+    EXPECT_EQ(Play(), t.exitCode);
+    EXPECT_EQ(script::Now(), t.endsAtMs);
+    EXPECT_EQ(Board(6, 1), 5);
+    EXPECT_EQ(rt::KeyWaiting() || script::PendingScriptKeys() > 0, t.keyLeft);
+    ExpectScoreBox("Score: 120");
+    EXPECT_TRUE(ScoreBoxShown(FrameAt(300).pixels.data())) << "shown while it waits";
+  }
+}
+
+// "q" pressed at 450 ms is read after the fall step at 600 ms; the score
+// box then waits for one more key, which closes it.
+TEST_F(EndTest, QuittingShowsTheScoreBoxAndTakesOneMoreKey) {
+  const struct {
+    const char* name;
+    rt::KeyPress key;
+  } quits[] = {{"q", script::Char('q')}, {"Q", script::Char('Q')}, {"page down (0, then 81)", script::Extended(81)}};
+  for (const auto& t : quits) {
+    SCOPED_TRACE(t.name);
+    Restart();
+    script::PushKeyAt(450, t.key);
+    script::PushKeyAt(5000, Right());
+    Record();
+    EXPECT_EQ(Play(), 0);
+    EXPECT_EQ(script::Now(), 5000u);
+    const BoardCells empty{};
+    EXPECT_EQ(std::memcmp(&Board, &empty, sizeof Board), 0) << "the falling piece is never written";
+    EXPECT_TRUE(ScoreBoxShown(FrameAt(600).pixels.data()));
+    EXPECT_FALSE(ScoreBoxShown(FrameAt(599).pixels.data()));
+    EXPECT_EQ(FrameAt(600).Shows(6, 2), 5) << "the piece stays where it was";
+    ExpectScoreBox("Score: 0");
+    EXPECT_TRUE(rt::KeyWaiting()) << "only the closing key's first code was read";
+    EXPECT_EQ(rt::ReadKey(), rt::kScanRight);
+  }
+}
+
+TEST_F(EndTest, QuittingBeforeTheFirstFallStep) {
+  script::PushKeyAt(0, script::Char('q'));
+  EXPECT_EQ(Play(), script::kScriptEnded) << "waits for the closing key";
+  EXPECT_EQ(script::Now(), 0u);
+  ExpectScoreBox("Score: 0");
+  for (int c = 1; c <= kColumns; ++c)
+    for (int r = 1; r <= kRows; ++r) ASSERT_EQ(gametest::CellShows(c, r) == 5, false);
+}
