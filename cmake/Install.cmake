@@ -52,11 +52,12 @@ set(CPACK_PACKAGE_NAME mozaikon)
 set(CPACK_PACKAGE_VENDOR "Dara soft.")
 set(CPACK_PACKAGE_CONTACT "Mozaikon developers <mozaikon@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game of square patterns")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Steer falling quarters of five square patterns, and the odd bomb, down a \
-well 11 cells wide and 18 deep. Four landed cells that form a complete \
-pattern vanish and score 10 points; landed cells never fall. A 640 x 480, \
-16-colour game played entirely from the keyboard, with six speeds.")
+# One line a row of the package's long description, as Debian shows it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Steer falling quarters of five square patterns, and the odd bomb, down a"
+  "well 11 cells wide and 18 deep. Four landed cells that form a complete"
+  "pattern vanish and score 10 points; landed cells never fall. A 640 x 480,"
+  "16-colour game played entirely from the keyboard, with six speeds.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

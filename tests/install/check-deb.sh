@@ -31,7 +31,7 @@ fi
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM HUP
+trap 'exit 1' INT TERM HUP PIPE
 status=0
 fail() {
   echo "FAIL: $*"
@@ -52,18 +52,20 @@ if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
 fi
 deb=$1
 echo "== $(basename "$deb")"
-dpkg-deb -I "$deb" | sed -n '/Package:/,$p'
+dpkg-deb -f "$deb"
 
 # Control fields.
 [ "$(dpkg-deb -f "$deb" Package)" = mozaikon ] || fail "the package is not called mozaikon"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "the package names no maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
-# True when the Depends field names package $1 (with or without a version).
+# True when the Depends field names package $1 (with or without a version,
+# alone or first of alternatives).
 depends_on() {
-  echo ", $depends," | grep -Eq ", *$1( \([^)]*\))? *(\|[^,]*)?,"
+  echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (|].*//' | grep -Fqx "$1"
 }
-for pkg in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
+# These it always needs; the rest follows from what the program links.
+for pkg in libc6 libstdc++6 libsdl2-2.0-0; do
   depends_on "$pkg" || fail "Depends does not name $pkg: $depends"
 done
 

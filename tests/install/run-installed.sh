@@ -36,7 +36,7 @@ cleanup() {
   xvfb_pid=""
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'exit 1' INT TERM HUP PIPE
 
 # Polls `$@` every 0.1 s until it succeeds or `seconds` pass.
 within() {
@@ -123,10 +123,13 @@ for game in "$@"; do
       status=1
     fi
     # Any key leaves the title; Down three times and Enter choose "4. Quit".
+    # The keys go to the focused window as real key presses, each one
+    # released again even when the window closes under it; a key left
+    # held would repeat into the next program.
     timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1
-    xdotool key --window "$window" space
+    xdotool key space
     sleep 0.3
-    xdotool key --window "$window" --delay 100 Down Down Down Return
+    xdotool key --delay 100 Down Down Down Return
     if within 20 ended; then
       wait "$game_pid"
       rc=$?
