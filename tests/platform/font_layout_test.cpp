@@ -198,3 +198,28 @@ TEST_F(FontLayoutTest, CreditLinesDoNotTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every stroke font draws printable ASCII and the decoration glyphs the
+// screens use; font 10 has no code 232, whose glyph would be drawn at the
+// largest size over the play screen's controls.
+TEST_F(FontLayoutTest, FontsCoverAsciiAndTheDecorations) {
+  std::vector<int> codes = {178, 205, 228, 240, 248};
+  for (int c = 33; c <= 126; ++c) codes.push_back(c);
+  for (int font = 1; font <= 10; ++font) {
+    for (const int c : codes) {
+      const std::string s(1, static_cast<char>(c));
+      gfx::ClearScreen();
+      gfx::SetTextStyle(font, 0, 4);
+      gfx::DrawText(100, 100, s);
+      EXPECT_FALSE(InkBox(-1, 50, 50, 200, 200).Empty()) << "font " << font << " code " << c;
+      EXPECT_GT(gfx::text::Measure(s, font, 0, 4).width, 0) << "font " << font << " code " << c;
+    }
+    EXPECT_GT(gfx::text::Measure(" ", font, 0, 4).width, 0) << "font " << font;
+  }
+  EXPECT_TRUE(Ink(10, 0, 10, 468, 176, "\xE8").Empty());
+  EXPECT_EQ(gfx::text::Measure("\xE8", 10, 0, 13).width, 0);
+}
+
+}  // namespace

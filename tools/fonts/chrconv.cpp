@@ -6,6 +6,7 @@
 //
 // usage: chrconv HERSHEY_DIR DECORATIONS.jhf OUT_DIR
 //        chrconv --plain FACE.jhf STEM OUT.CHR   (one face, scale 1:1)
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -83,6 +84,20 @@ bool SplitGlyph(const std::string& line, int& number, Glyph& glyph) {
   return true;
 }
 
+// A glyph with ink but no width (the triplex J in Debian's copy) gets
+// edges two units outside its ink, as its sister faces have.
+Glyph FixWidth(const Glyph& g) {
+  if (g[3] < g[4]) return g;
+  int lo = 99, hi = -99;
+  for (std::size_t i = 5; i + 1 < g.size(); i += 2)
+    if (!(g[i] == ' ' && g[i + 1] == 'R')) lo = std::min(lo, g[i] - 'R'), hi = std::max(hi, g[i] - 'R');
+  if (lo > hi) return g;
+  Glyph fixed = g;
+  fixed[3] = static_cast<char>('R' + lo - 2);
+  fixed[4] = static_cast<char>('R' + hi + 2);
+  return fixed;
+}
+
 // A Hershey face file: its glyphs are the ASCII characters from the blank on.
 bool ReadFace(const std::string& path, Face& face) {
   std::vector<std::string> lines;
@@ -94,7 +109,7 @@ bool ReadFace(const std::string& path, Face& face) {
       std::fprintf(stderr, "chrconv: %s: line %zu is not a glyph\n", path.c_str(), i + 1);
       return false;
     }
-    face[32 + static_cast<int>(i)] = g;
+    face[32 + static_cast<int>(i)] = FixWidth(g);
   }
   return true;
 }

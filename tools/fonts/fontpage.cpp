@@ -51,16 +51,19 @@ void StrokePage(int font) {
   const std::string decorations = "\xCD\xCD \xF0 \xE4 \xF8 \xB2\xB2 \xE8";
   int y = 18;
   gfx::SetColour(15);
-  y = Line(8, y, font, 1, "Mozaikon: The quick brown fox jumps over the lazy dog. 0123456789 " + decorations);
-  y = Line(8, y, font, 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  y = Line(8, y, font, 4, "abcdefghijklmnopqrstuvwxyz");
-  y = Line(8, y, font, 4, "0123456789 .,:;!?'\"-=+*/()<>[]{}#$%&@_~^|\\");
-  y = Line(8, y, font, 4, "-" + decorations + "- 90\xF8 \xE4nter");
+  y = Line(8, y, font, 1, "Mozaikon: The quick brown fox jumps over the lazy dog.");
+  y = Line(8, y, font, 1, "0123456789 .,:;!?'\"-=+*/()<>[]{}#$%&@_~^|\\ " + decorations);
+  y = Line(8, y, font, 4, "ABCDEFGHIJKLM");
+  y = Line(8, y, font, 4, "NOPQRSTUVWXYZ");
+  y = Line(8, y, font, 4, "abcdefghijklm");
+  y = Line(8, y, font, 4, "nopqrstuvwxyz");
+  y = Line(8, y, font, 4, "0123456789 (<-=?!>)");
+  y = Line(8, y, font, 4, "-" + decorations + "- 90\xF8");
   gfx::SetColour(11);
   Line(8, y, font, 10, "Mo\xE4\xB2\xE8");
   // Turned text, each with its box's top-left marked by a red tick.
   const struct { int x, y, size; const char* text; } turned[] = {
-      {560, 20, 1, "Mozaikon Mozaikon"}, {578, 20, 4, "Mozaikon Mozaikon"}, {540, 250, 10, "Mo"}};
+      {626, 20, 1, "Mozaikon Mozaikon"}, {596, 20, 4, "Mozaikon Mozaikon"}, {470, 230, 10, "Mo"}};
   for (const auto& t : turned) {
     gfx::SetColour(10);
     gfx::SetTextStyle(font, 1, t.size);
