@@ -10,7 +10,7 @@
 #
 # Exit code 0 when all pass, 1 on a failure, 77 (skipped) without the
 # packaging tools, or when the game cannot be started here. WORKDIR is
-# removed at the end.
+# removed at the end unless something failed.
 set -u
 
 build=$1
@@ -30,9 +30,13 @@ fi
 
 rm -rf "$work"
 mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM HUP PIPE
 status=0
+# Removed when all passed; kept after a failure, for its pictures and logs.
+finish() {
+  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept $work for a look"; fi
+}
+trap finish EXIT
+trap 'status=1; exit 1' INT TERM HUP PIPE
 fail() {
   echo "FAIL: $*"
   status=1
@@ -42,12 +46,14 @@ if ! (cd "$build" && cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cm
     >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   echo "FAIL: cpack could not build the package"
+  status=1
   exit 1
 fi
 set -- "$work"/pkg/*.deb
 if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
   cat "$work/cpack.log"
   echo "FAIL: expected one .deb, found: $*"
+  status=1
   exit 1
 fi
 deb=$1
