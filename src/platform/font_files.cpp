@@ -2,6 +2,7 @@
 // then the installed data folder (relative to the executable, so a moved
 // prefix works, then the configured prefix). Never the current directory.
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>

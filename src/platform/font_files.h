@@ -1,7 +1,5 @@
 // The loaded stroke fonts, shared by the text renderer.
 #pragma once
-#include <filesystem>
-
 #include "platform/font_stroke.h"
 
 namespace gfx::text {
