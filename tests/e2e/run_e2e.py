@@ -48,13 +48,16 @@ END_MARGIN = 0.25
 KEYSYMS = {"Enter": "Return", "Space": "space", "Escape": "Escape", "Down": "Down",
            "Up": "Up", "Left": "Left", "Right": "Right"}
 
-# A scenario is a list of steps:
+# A scenario is a list of steps, each (KIND, NAME) or (KIND, NAME, WHEN):
 #   ("mark", NAME)  wait until the window shows the replay's picture NAME,
 #                   then capture it with import and compare it
 #   ("key", NAME)   type a key
 #   ("soon", NAME)  type a key as soon as the window has changed from the
-#                   last marked picture (the replay types it 1 ms after the
-#                   key before)
+#                   last picture (the replay types it 1 ms after the key before)
+#   ("see", NAME, WHEN)  wait until the window shows the replay's picture of
+#                   the screen at WHEN ("+MS": after the previous key), read
+#                   quickly so that the next key can follow at once
+# WHEN on a key is its replay time ("+MS").
 SCREENS = [
     ("mark", "title"), ("key", "Enter"),
     ("mark", "menu"), ("key", "Down"),
@@ -63,8 +66,24 @@ SCREENS = [
     ("mark", "menu-after-help"), ("key", "Down"), ("key", "Down"), ("key", "Enter"),
     ("mark", "credits"), ("key", "Space"),
     ("mark", "menu-after-credits"), ("key", "Enter"),
+    # "1. Very Slow" at once, and "q" during the first fall step's wait.
     ("mark", "speed"), ("key", "Enter"), ("soon", "q"),
     ("mark", "score"), ("key", "Enter"),
+    ("mark", "menu-after-game"), ("key", "Down"), ("key", "Down"), ("key", "Down"),
+    ("key", "Enter"),
+]
+
+# A game with a turn, in a fresh program so that its replay times count
+# from the game's start: one space during the first wait turns the first
+# piece once (a space that arrived twice would turn it twice); the piece is
+# shown turned in row 2 from 500 ms to 900 ms, and a "q" then ends the game
+# with the piece in row 3.
+TURN = [
+    ("mark", "title"), ("key", "Enter"),
+    ("mark", "menu"), ("key", "Enter"),
+    ("mark", "speed"), ("key", "Enter"), ("soon", "Space"),
+    ("see", "turned", "+699"), ("key", "q", "+599"),
+    ("mark", "score-turned"), ("key", "Enter"),
     ("mark", "menu-after-game"), ("key", "Down"), ("key", "Down"), ("key", "Down"),
     ("key", "Enter"),
 ]
@@ -83,13 +102,15 @@ class Failure(Exception):
 
 def replay_script(steps):
     lines = []
-    for kind, name in steps:
+    for kind, name, *when in steps:
         if kind == "mark":
             lines.append(f"mark {name}")
-        elif kind == "key":
-            lines.append(name)
-        else:
+        elif kind == "see":
+            lines.append(f"mark {name} {when[0]}")
+        elif kind == "soon":
             lines.append(f"{name} +1")
+        else:
+            lines.append(" ".join([name] + when))
     return "\n".join(lines) + "\n"
 
 
@@ -147,7 +168,7 @@ class Run:
         if r.returncode != 0:
             raise Failure(f"the replay tool failed: {r.stderr.decode().strip()}")
         pictures = {n: png_rgb(os.path.join(out, n + ".png"))
-                    for kind, n in steps if kind == "mark"}
+                    for kind, n, *_ in steps if kind in ("mark", "see")}
         code = int(r.stdout.decode().split("exit code:")[1].split()[0])
         return pictures, code
 
@@ -184,17 +205,16 @@ class Run:
 
     def play(self, steps):
         last = None
-        for kind, name in steps:
+        for kind, name, *_ in steps:
             if kind == "mark":
                 last = self.compare(name)
+            elif kind == "see":
+                last = self.expected[0][name]
+                wait_until(f"the picture {name}", lambda: self.h.quick_capture(self.win) == last,
+                           SCREEN_TIMEOUT, 0.002)
+                print(f"  {name}: seen")
             elif kind == "key":
-                try:
-                    self.h.key(self.win, KEYSYMS.get(name, name))
-                except HarnessError:
-                    # The last key may end the game between its press and
-                    # its release, which then has no window to go to.
-                    if self.h.window_exists(self.win):
-                        raise
+                self.h.key(self.win, KEYSYMS.get(name, name))
             else:
                 wait_until("the window to change",
                            lambda: self.h.quick_capture(self.win) != last, SCREEN_TIMEOUT, 0.002)
@@ -202,16 +222,17 @@ class Run:
 
 
 def scenario_screens(args, h):
-    run = Run(args, h, SCREENS, "screens")
-    if run.expected[1] != 0:
-        raise Failure(f"the replay of the menu walk ended with {run.expected[1]}, not 0")
-    run.start()
-    run.play(SCREENS)
-    code, _ = wait_exit(run.proc, SCREEN_TIMEOUT)
-    if code != 0:
-        raise Failure(f'"4. Quit" ended the game with {code}, not 0')
-    wait_until("the window to close", lambda: not h.window_exists(run.win), SCREEN_TIMEOUT)
-    print('  "4. Quit": exit code 0, window closed')
+    for steps, name in ((SCREENS, "screens"), (TURN, "turn")):
+        run = Run(args, h, steps, name)
+        if run.expected[1] != 0:
+            raise Failure(f"the replay of {name} ended with {run.expected[1]}, not 0")
+        run.start()
+        run.play(steps)
+        code, _ = wait_exit(run.proc, SCREEN_TIMEOUT)
+        if code != 0:
+            raise Failure(f'"4. Quit" ended the game with {code}, not 0')
+        wait_until("the window to close", lambda: not h.window_exists(run.win), SCREEN_TIMEOUT)
+        print('  "4. Quit": exit code 0, window closed')
 
 
 def scenario_endings(args, h, how):

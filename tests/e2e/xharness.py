@@ -231,8 +231,12 @@ class Harness:
 
     # --- input and endings -----------------------------------------------------
     def key(self, win, keysym):
+        """Focuses the window and types one key (press and release) through
+        the XTEST extension, as a keyboard would. (With --window, xdotool
+        would send the release as a synthetic event when the window is gone
+        by then, which fails and leaves the key held down in the server.)"""
         self.run(["xdotool", "windowfocus", "--sync", str(win.id)])
-        self.run(["xdotool", "key", "--window", str(win.id), keysym])
+        self.run(["xdotool", "key", keysym])
 
     def request_close(self, win):
         """Sends the window manager's close request, and waits for the
