@@ -54,6 +54,8 @@ KEYSYMS = {"Enter": "Return", "Space": "space", "Escape": "Escape", "Down": "Dow
 #   ("key", NAME)   type a key
 #   ("soon", NAME)  type a key as soon as the window has changed from the
 #                   last picture (the replay types it 1 ms after the key before)
+#   ("resize", "WxH")  resize the window; the picture scales by a whole
+#                   factor and is centred, and the captures follow it
 #   ("see", NAME, WHEN)  wait until the window shows the replay's picture of
 #                   the screen at WHEN ("+MS": after the previous key), read
 #                   quickly so that the next key can follow at once
@@ -61,9 +63,12 @@ KEYSYMS = {"Enter": "Return", "Space": "space", "Escape": "Escape", "Down": "Dow
 SCREENS = [
     ("mark", "title"), ("key", "Enter"),
     ("mark", "menu"), ("key", "Down"),
-    ("mark", "menu-down"), ("key", "Enter"),
+    ("mark", "menu-down"),
+    # Twice the size, letterboxed by 20 rows above and below, and back.
+    ("resize", "1280x1000"), ("mark", "menu-down-large"), ("key", "Enter"),
     ("mark", "help"), ("key", "Escape"),
-    ("mark", "menu-after-help"), ("key", "Down"), ("key", "Down"), ("key", "Enter"),
+    ("mark", "menu-after-help"), ("resize", "640x480"),
+    ("key", "Down"), ("key", "Down"), ("key", "Enter"),
     ("mark", "credits"), ("key", "Space"),
     ("mark", "menu-after-credits"), ("key", "Enter"),
     # "1. Very Slow" at once, and "q" during the first fall step's wait.
@@ -109,6 +114,8 @@ def replay_script(steps):
             lines.append(f"mark {name} {when[0]}")
         elif kind == "soon":
             lines.append(f"{name} +1")
+        elif kind == "resize":
+            continue
         else:
             lines.append(" ".join([name] + when))
     return "\n".join(lines) + "\n"
@@ -215,6 +222,9 @@ class Run:
                 print(f"  {name}: seen")
             elif kind == "key":
                 self.h.key(self.win, KEYSYMS.get(name, name))
+            elif kind == "resize":
+                width, height = map(int, name.split("x"))
+                self.win = self.h.resize(self.win, width, height)
             else:
                 wait_until("the window to change",
                            lambda: self.h.quick_capture(self.win) != last, SCREEN_TIMEOUT, 0.002)

@@ -199,6 +199,18 @@ class Harness:
             return None
         return wait_until("the game's window", probe, timeout)
 
+    def resize(self, win, width, height):
+        """Moves the window to the screen's top left and resizes it; returns
+        the window with its new geometry."""
+        self.run(["xdotool", "windowmove", str(win.id), "0", "0"])
+        self.run(["xdotool", "windowsize", str(win.id), str(width), str(height)])
+
+        def probe():
+            g = win.xwin.get_geometry()
+            return (g.width, g.height) == (width, height)
+        wait_until(f"the window to become {width} x {height}", probe, 30)
+        return Window(win.xwin, width, height)
+
     def window_exists(self, win):
         try:
             return win.xwin.get_attributes().map_state == X.IsViewable
@@ -227,6 +239,8 @@ class Harness:
         top_left = canvas_rgb(data, width * 3, 3, (0, 1, 2), win)
         if win.factor > 1 and canvas_rgb(data, width * 3, 3, (0, 1, 2), win, corner=1) != top_left:
             raise HarnessError(f"the picture is not scaled by whole blocks of {win.factor}")
+        if not _black_around(data, win):
+            raise HarnessError("the window is not black around the picture")
         return top_left
 
     # --- input and endings -----------------------------------------------------
@@ -265,6 +279,20 @@ def wait_exit(proc, timeout, since=None):
     if not ready:
         return None, took
     return proc.wait(), took
+
+
+def _black_around(rgb, win):
+    """Whether everything of an RGB window picture outside the scaled
+    canvas is black."""
+    stride = win.width * 3
+    pic_w, pic_h = WIDTH * win.factor, HEIGHT * win.factor
+    if any(rgb[:win.top * stride]) or any(rgb[(win.top + pic_h) * stride:win.height * stride]):
+        return False
+    for y in range(win.top, win.top + pic_h):
+        row = rgb[y * stride:(y + 1) * stride]
+        if any(row[:win.left * 3]) or any(row[(win.left + pic_w) * 3:]):
+            return False
+    return True
 
 
 def _split_ppm(ppm):
