@@ -38,9 +38,8 @@ SCREEN_TIMEOUT = 30
 # kernel reports the exit, so it also holds the X server passing the request
 # on, the process tearing down and this driver being woken, none of which the
 # game controls; on a loaded two-core machine each can wait for a scheduler
-# slice. That is what the margin allows for, and it is well under the game's
-# slowest fall step (400 ms), so a game that only notices the request at its
-# next fall step or key still fails.
+# slice or two. The margin allows for that. (On an idle machine the game
+# ends in a few milliseconds; loaded, in a few tens.)
 END_LIMIT = 0.5
 END_MARGIN = 0.25
 
@@ -159,7 +158,7 @@ class Run:
     """One scenario's expectations and its game in the X server."""
 
     def __init__(self, args, harness, steps, name):
-        self.args, self.h, self.steps, self.name = args, harness, steps, name
+        self.args, self.h, self.name = args, harness, name
         self.expected = self.expect(steps, name)
 
     def expect(self, steps, name):
@@ -180,20 +179,22 @@ class Run:
         return pictures, code
 
     def start(self):
-        self.proc = self.h.spawn([self.args.game], stdout=subprocess.PIPE,
-                                 stderr=open(os.path.join(self.args.work, self.name + "-game.log"), "wb"))
+        with open(os.path.join(self.args.work, self.name + "-game.log"), "wb") as log:
+            self.proc = self.h.spawn([self.args.game], stdout=log, stderr=subprocess.STDOUT)
         self.win = self.h.find_window(self.proc, timeout=SCREEN_TIMEOUT)
         return self
 
-    def show_until(self, name, want):
+    def show_until(self, name, want, interval=0.02):
+        """Waits until the window shows `want`; False after the time-out."""
         def probe():
             if self.proc.poll() is not None:
                 raise Failure(f"the game ended with {self.proc.returncode} while we waited for {name}")
             return self.h.quick_capture(self.win) == want
         try:
-            wait_until(f"the picture {name}", probe, SCREEN_TIMEOUT)
+            wait_until(f"the picture {name}", probe, SCREEN_TIMEOUT, interval)
+            return True
         except HarnessError:
-            pass  # the capture below says how it differs
+            return False
 
     def compare(self, name):
         want = self.expected[0][name]
@@ -217,9 +218,10 @@ class Run:
                 last = self.compare(name)
             elif kind == "see":
                 last = self.expected[0][name]
-                wait_until(f"the picture {name}", lambda: self.h.quick_capture(self.win) == last,
-                           SCREEN_TIMEOUT, 0.002)
-                print(f"  {name}: seen")
+                if not self.show_until(name, last, 0.002):
+                    raise Failure(f"{name}: the window never showed the replay's picture; last seen: "
+                                  f"{differences(self.h.quick_capture(self.win), last)}")
+                print(f"  {name}: seen, equal to the replay")
             elif kind == "key":
                 self.h.key(self.win, KEYSYMS.get(name, name))
             elif kind == "resize":
@@ -239,6 +241,8 @@ def scenario_screens(args, h):
         run.start()
         run.play(steps)
         code, _ = wait_exit(run.proc, SCREEN_TIMEOUT)
+        if code is None:
+            raise Failure(f'"4. Quit" did not end the game within {SCREEN_TIMEOUT} s')
         if code != 0:
             raise Failure(f'"4. Quit" ended the game with {code}, not 0')
         wait_until("the window to close", lambda: not h.window_exists(run.win), SCREEN_TIMEOUT)
