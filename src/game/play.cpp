@@ -95,6 +95,9 @@ void FallCycle(Play& p) {
   if (p.PieceY == kBottomY) p.Landed = true;
   if (p.PieceCode != kBomb && Supported(p)) {
     p.Landed = true;
+    // A turn made after a sideways move has not been drawn yet: the landed
+    // cell must show the code the board keeps.
+    gfx::PasteImage(p.PieceX, p.PieceY, TileImages[p.PieceCode]);
     Board(p.PieceColumn, p.PieceRow) = p.PieceCode;
     RemoveSquare();
   }

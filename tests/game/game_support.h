@@ -18,6 +18,9 @@
 
 namespace gametest {
 
+// The exit code a test gives a game that runs on far beyond its script.
+constexpr int kRunaway = 251;
+
 // A cell of a board picture: Board(column, row) = code.
 struct Cell {
   int column, row, code;
@@ -99,10 +102,11 @@ class GameTest : public testsupport::Scripted {
   void Record() {
     seen = Board;
     script::OnPresent([this](const std::uint8_t* pixels, bool, std::uint64_t atMs) {
+      if (frames.size() >= 1000) rt::EndProgram(kRunaway);
       frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + gfx::kWidth * gfx::kHeight)});
       if (std::memcmp(&seen, &Board, sizeof Board) != 0) {
         seen = Board;
-        changes.push_back({atMs, Board});
+        changes.push_back({atMs, frames.size() - 1, Board});
         if (quitOnFirstChange && changes.size() == 1) {
           script::PushKey(script::Char('q'));
           script::PushKey(script::Char('x'));
@@ -120,6 +124,17 @@ class GameTest : public testsupport::Scripted {
       PlayGame();
     });
   }
+  // The same, with landed cells on the board and the screen before the game.
+  int PlayWith(const std::vector<Cell>& landed) {
+    return testsupport::RunEnding([&] {
+      DrawGameScreen();
+      for (const Cell& c : landed) {
+        Board(c.column, c.row) = static_cast<std::int16_t>(c.code);
+        gfx::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
+      }
+      PlayGame();
+    });
+  }
 
   // The last frame presented at or before `ms`.
   const Frame& FrameAt(std::uint64_t ms) const {
@@ -132,6 +147,7 @@ class GameTest : public testsupport::Scripted {
 
   struct Change {
     std::uint64_t atMs;
+    std::size_t frame;  // the first frame that shows it
     BoardCells board;
   };
   std::vector<Frame> frames;

@@ -23,7 +23,10 @@ rt::KeyPress Space() { return script::Char(' '); }
 struct Landing {
   int column = 0, row = 0, code = 0;
   std::uint64_t atMs = 0;
-  bool operator==(const Landing&) const = default;
+  int shown = 0;  // what the first frame after it shows in that cell
+  bool operator==(const Landing& o) const {
+    return column == o.column && row == o.row && code == o.code && atMs == o.atMs;
+  }
 };
 std::ostream& operator<<(std::ostream& os, const Landing& l) {
   return os << "code " << l.code << " at (" << l.column << ", " << l.row << ") at " << l.atMs << " ms";
@@ -50,6 +53,7 @@ class PlayTest : public GameTest {
         BoardCells was = before;
         if (after(c, r) != was(c, r)) landing = {c, r, after(c, r), landing.atMs};
       }
+    if (landing.column != 0) landing.shown = frames[changes[0].frame].Shows(landing.column, landing.row);
     return landing;
   }
 
@@ -118,11 +122,14 @@ TEST_F(PlayTest, SidewaysMovesAndLandings) {
       {"four turns bring the quarter back", {}, std::vector<TimedKey>(4, {150, Space()}), {6, 18, 5, 5500}},
       {"a turn, then a move", {}, {{150, Space()}, {150, Right()}}, {7, 18, 6, 5500}},
       {"a turn before the first fall step", {}, {{0, Space()}}, {6, 18, 6, 5200}},
+      {"a move, then a turn, over an occupied cell", {{7, 2, 3}}, {{150, Right()}, {150, Space()}}, {7, 1, 6, 400}},
   };
   for (const LandingCase& t : cases) {
     SCOPED_TRACE(t.name);
     Restart();
-    EXPECT_EQ(PlayToFirstLanding(t.cells, t.keys), t.landing);
+    const Landing landing = PlayToFirstLanding(t.cells, t.keys);
+    EXPECT_EQ(landing, t.landing);
+    EXPECT_EQ(landing.shown, landing.code) << "shown as it landed";
     ExpectStripAboveTheWellUntouched();
   }
 }
