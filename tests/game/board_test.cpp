@@ -1,5 +1,6 @@
 // The board model: clearing, the quarter turn, and the square rule on the
 // board and on the play screen.
+#include <cstring>
 #include <vector>
 
 #include "game/game_support.h"
@@ -164,4 +165,19 @@ TEST_F(BoardTest, TheScoreStopsAtItsLimitAndStaysInItsBand) {
     const auto ink = gametest::InkOfText(487, 348, rt::DecimalText(after), 6, 3, 0, 1);
     EXPECT_EQ(ink.shown, ink.pixels) << after;
   }
+}
+
+// Debug builds stop at an access outside 11 x 18; other builds count it and
+// touch nothing outside the board.
+TEST_F(BoardTest, AnAccessOutsideTheBoardIsCaught) {
+  [[maybe_unused]] const BoardCells before = Board;
+  EXPECT_DEBUG_DEATH({ Board(kColumns + 1, 1) = 7; }, "outside");
+#ifdef NDEBUG
+  EXPECT_EQ(BoardOutsideAccesses, 1);
+  EXPECT_EQ(Board(1, kRows + 1), 0) << "reads give an empty cell";
+  EXPECT_EQ(Board(0, 0), 0);
+  EXPECT_EQ(BoardOutsideAccesses, 3);
+  EXPECT_EQ(std::memcmp(&before, &Board, sizeof Board), 0);
+  BoardOutsideAccesses = 0;
+#endif
 }

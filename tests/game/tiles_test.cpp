@@ -153,3 +153,13 @@ TEST_F(TilesTest, AnImageTheHeapCannotGiveIsRuntimeError203) {
         << script::ErrorText();
   }
 }
+
+TEST_F(TilesTest, TheBombsTextStaysInsideTheBombsCell) {
+  gfx::EnterGraphics();
+  const auto ink = gametest::InkOfText(501, 432, "BOMB", 14, 2, 0, 2);
+  ASSERT_FALSE(ink.box.Empty());
+  EXPECT_GE(ink.box.x1, 499);
+  EXPECT_GE(ink.box.y1, 427);
+  EXPECT_LE(ink.box.x2, 518);
+  EXPECT_LE(ink.box.y2, 446);
+}
