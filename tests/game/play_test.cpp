@@ -175,3 +175,19 @@ TEST_F(PlayTest, ALandingInTheTopCellThatCompletesASquareGoesOn) {
   EXPECT_EQ(script::PendingScriptKeys(), 0u);
   EXPECT_NE(FrameAt(600).Shows(6, 1), 0) << "the next piece came in";
 }
+
+// A space read once the piece has landed turns nothing on the board, but
+// pauses 100 ms, and the next piece's first step comes without the wait.
+TEST_F(PlayTest, ASpaceBetweenPiecesOnlyPausesAndHurriesTheNextPiece) {
+  script::SetTimeOfDay(gametest::TimeOfDayFor([](auto& p) { return p[0] != kBomb; }));
+  script::PushKeyAt(5300, Space());
+  script::PushKeyAt(6000, script::Char('q'));
+  script::PushKeyAt(6000, script::Char('x'));
+  Record();
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(Board(6, 18), 5);
+  EXPECT_EQ(FrameAt(5500).Shows(6, 18), 5);
+  EXPECT_EQ(FrameAt(5499).Shows(6, 1), 0);
+  EXPECT_NE(FrameAt(5500).Shows(6, 1), 0) << "the next piece's first step, 100 ms after the landing";
+  EXPECT_NE(FrameAt(5800).Shows(6, 2), 0) << "then at the usual pace";
+}
