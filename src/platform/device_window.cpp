@@ -1,21 +1,234 @@
-// Placeholder window device: reports that no display can be opened.
-#include <chrono>
-#include <cstdio>
+// The window device, linked into the game: SDL2 events, waits, the stop
+// signals, clocks and the console. The window's picture is in
+// device_window_screen.cpp, the key mapping in device_window_keys.cpp.
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/device.h"
+#include "platform/device_window.h"
+#include "platform/device_window_keys.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// --- stop signals ----------------------------------------------------------
+// SIGINT and SIGTERM end the program with exit code 0. The handler only
+// notes the signal and writes a byte into a pipe that every sleep also
+// watches, so a signal that comes while the program sleeps wakes it.
+volatile std::sig_atomic_t stopRequested = 0;
+int signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const int saved = errno;
+  stopRequested = 1;
+  if (signalPipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] ssize_t n = write(signalPipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+// Runs before main: a closed or full standard output must show up as a
+// failed write, not end the process.
+struct SignalSetup {
+  SignalSetup() {
+    std::signal(SIGPIPE, SIG_IGN);
+    if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    // These signals are ours: SDL must not turn them into quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
+} signalSetup;
+
+void EndIfStopped() {
+  if (!stopRequested) return;
+  stopRequested = 0;  // a program run again in this process starts afresh
+  if (signalPipe[0] >= 0) {
+    char buf[64];
+    while (read(signalPipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+  rt::EndProgram(0);
+}
+
+// --- events ----------------------------------------------------------------
+windev::KeyTranslator translator;
+
+// Handles one event; true when it was input for the program.
+bool Handle(const SDL_Event& e, bool& repaint) {
+  switch (e.type) {
+    case SDL_QUIT:
+      rt::EndProgram(0);
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: rt::EndProgram(0);
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: repaint = true; break;
+        default: break;
+      }
+      return false;
+    case SDL_KEYDOWN: {
+      const windev::KeyAction a = translator.KeyDown(e.key.keysym.sym, e.key.keysym.mod);
+      if (a.kind == windev::KeyAction::kToggleFullscreen && !e.key.repeat) windev::ToggleFullscreen();
+      if (a.kind != windev::KeyAction::kKey) return false;
+      rt::PushKey(a.key);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      const std::vector<rt::KeyPress> keys = translator.Text(e.text.text);
+      for (const rt::KeyPress& k : keys) rt::PushKey(k);
+      return !keys.empty();
+    }
+    default: return false;
+  }
+}
+
+// Takes every pending event in; true when any of them was input.
+bool TakeEvents() {
+  if (windev::Window() == nullptr) return false;
+  SDL_PumpEvents();
+  bool input = false, repaint = false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= Handle(e, repaint);
+  if (repaint) windev::Repaint();
+  return input;
+}
+
+std::int64_t Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+
+// Sleeps on the signal pipe (and the X11 connection, when there is one)
+// until one has something or `timeoutUs` passes (negative: no limit).
+// The kernel lets a poll time-out run late by a thousandth of its length
+// (more for a niced process), so a long sleep ends a little early and a
+// short one finishes it: a 400 ms delay then ends within 0.1 ms too.
+void SleepOnFiles(std::int64_t timeoutUs) {
+  pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}};
+  if (timeoutUs < 0) {
+    ppoll(fds, 2, nullptr, nullptr);
+    return;
+  }
+  const std::int64_t deadline = Now() + timeoutUs;
+  for (std::int64_t rest = timeoutUs; rest > 0; rest = deadline - Now()) {
+    const std::int64_t us = rest > 1000 ? rest - rest / 100 - 200 : rest;
+    const timespec limit{us / 1000000, (us % 1000000) * 1000};
+    if (ppoll(fds, 2, &limit, nullptr) != 0) return;  // something came, or a signal
+  }
+}
+
+// Other video systems: SDL's own wait, which takes milliseconds, in slices
+// of at most 50 ms so that a stop signal is seen soon; the last two
+// milliseconds are a precise sleep.
+void SleepInSdl(std::int64_t timeoutUs) {
+  constexpr std::int64_t kSliceUs = 50000;
+  if (timeoutUs < 0 || timeoutUs >= 2000) {
+    const std::int64_t us = timeoutUs < 0 ? kSliceUs : std::min(kSliceUs, timeoutUs - 1000);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(us / 1000));
+    return;
+  }
+  const std::int64_t until = Now() + timeoutUs;
+  const timespec at{until / 1000000, (until % 1000000) * 1000};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+}  // namespace
+
+namespace windev {
+const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
+}  // namespace windev
 
 namespace device {
-int OpenDisplay() { return -2; }
-void Present(const std::uint8_t*, bool) {}
-void PollEvents() {}
-void WaitEvents(std::int64_t) {}
-std::uint64_t Micros() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+
+int OpenDisplay() {
+  if (windev::Window() != nullptr) return 0;
+  std::string why;
+  if (!windev::OpenWindow(why)) {
+    WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
+    return -2;
+  }
+  windev::LinkX11();
+  return 0;
 }
-std::uint32_t TimeOfDayMs() { return 0; }
-bool WriteConsole(std::string_view t) { return std::fwrite(t.data(), 1, t.size(), stdout) == t.size() && std::fflush(stdout) == 0; }
-void WriteError(std::string_view t) { std::fwrite(t.data(), 1, t.size(), stderr); }
+
+void Present(const std::uint8_t* pixels, bool graphicsOn) { windev::ShowFrame(pixels, graphicsOn); }
+
+void PollEvents() {
+  EndIfStopped();
+  TakeEvents();
+  EndIfStopped();
+}
+
+void WaitEvents(std::int64_t timeoutUs) {
+  EndIfStopped();
+  const std::int64_t start = Now();
+  if (TakeEvents() || timeoutUs == 0) return;
+  std::int64_t left = -1;  // no limit
+  if (timeoutUs > 0) {
+    left = timeoutUs - (Now() - start);
+    if (left <= 0) return;
+  }
+  if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
+    // Events already read from the connection would not wake the sleep.
+    if (windev::X11EventsQueued()) {
+      TakeEvents();
+      return;
+    }
+    SleepOnFiles(left);
+  } else {
+    SleepInSdl(left);
+  }
+  EndIfStopped();
+  TakeEvents();
+}
+
+std::uint64_t Micros() { return static_cast<std::uint64_t>(Now()); }
+
+std::uint32_t TimeOfDayMs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  tm local{};
+  localtime_r(&t.tv_sec, &local);
+  const std::uint32_t seconds = (local.tm_hour * 60u + local.tm_min) * 60u + local.tm_sec;
+  return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
+}
+
+namespace {
+// Writes all of `text` on `fd`, resuming after interruptions and short writes.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+}  // namespace
+
+bool WriteConsole(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
+
+void WriteError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
+
 bool MayAllocate(std::size_t) { return true; }
+
 }  // namespace device

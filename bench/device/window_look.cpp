@@ -1,0 +1,57 @@
+// A window to look at and type at: the 16 colours, a frame and a line of
+// text, and the codes of the keys read so far. Escape ends it; g leaves
+// graphics mode (the window goes black) until the next key. Each code read
+// is also written on the console.
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+
+namespace {
+
+void Draw(const std::string& codes) {
+  gfx::EnterGraphics();
+  if (gfx::GraphicsResult() != 0) rt::EndProgram(1);
+  for (int c = 0; c < 16; ++c)
+    for (int y = 40; y < 200; ++y) {
+      gfx::SetColour(c);
+      gfx::DrawLine(40 * c, y, 40 * c + 39, y);
+    }
+  gfx::SetColour(14);
+  gfx::DrawRect(0, 0, 639, 479);
+  gfx::SetColour(15);
+  gfx::DrawText(8, 8, "Mozaikon window check: type keys, Esc ends");
+  gfx::SetTextStyle(0, 0, 2);
+  gfx::DrawText(8, 240, "codes:");
+  gfx::SetTextStyle(0, 0, 1);
+  gfx::DrawText(8, 280, codes.substr(codes.size() > 76 ? codes.size() - 76 : 0));
+  gfx::SetColour(12);
+  gfx::FillEllipse(560, 400, 50, 30);
+}
+
+}  // namespace
+
+int main() {
+  try {
+    std::string codes;
+    Draw(codes);
+    for (bool second = false;; ) {
+      const int k = rt::ReadKey();
+      rt::WriteConsoleLine(rt::DecimalText(k));
+      codes += rt::DecimalText(k) + " ";
+      const bool typed = !second;  // a scan code after a 0 is no typed key
+      second = k == 0 && typed;
+      if (typed && k == 27) break;
+      if (typed && k == 'g') {
+        gfx::LeaveGraphics();
+        rt::ReadKey();
+      }
+      Draw(codes);
+    }
+    gfx::LeaveGraphics();
+  } catch (const rt::ProgramExit& e) {
+    return e.code;
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Inside the window device: the SDL2 window and how canvas frames are put
+// on it. Shared by the device's files, its tests and its benchmark; the
+// rest of the program knows only device.h.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace windev {
+
+// Where the canvas goes in a window of w x h pixels.
+struct Placement {
+  int x, y, w, h;
+};
+
+// The canvas scaled by the largest whole factor that fits, centred with black
+// bands around it; a window smaller than the canvas gets it shrunk to fit,
+// still with square pixels. Empty for an empty window.
+Placement PlaceCanvas(int windowW, int windowH);
+
+// The whole factor for a new window: the largest that fits in about 85% of
+// the desktop's usable area, at least 1.
+int InitialScale(int usableW, int usableH);
+
+// Opens the window (titled "Mozaikon") unless it is open; false, with the
+// reason in `why`, when no display can be had.
+bool OpenWindow(std::string& why);
+
+// The window, or null before it opens.
+SDL_Window* Window();
+
+// Keeps a copy of the frame (640 x 480 colour indices; ignored when
+// `graphicsOn` is false) and paints it.
+void ShowFrame(const std::uint8_t* pixels, bool graphicsOn);
+
+// Paints the last frame again (after an expose or a resize), or black when
+// graphics mode is off.
+void Repaint();
+
+// Switches between the window and the whole desktop.
+void ToggleFullscreen();
+
+// Under X11, finds the window's display connection so that waits can sleep
+// on it; false on other video systems (waits then use SDL's own).
+bool LinkX11();
+// The X11 connection's file descriptor, -1 when not linked.
+int X11ConnectionFd();
+// Flushes our X11 requests; true when events were read already and wait in
+// the X library (they would not wake a sleep on the connection).
+bool X11EventsQueued();
+
+// How the device sleeps: "x11" (the display connection and the signal pipe,
+// to the microsecond) or "sdl" (SDL's own wait, in slices).
+const char* WaitMethod();
+
+}  // namespace windev

@@ -1,0 +1,46 @@
+// Key mapping of the window device: SDL key-down and text events become the
+// key presses a PC keyboard buffer would hold. Pure code (no SDL calls), so
+// the tests feed it tables of events.
+#pragma once
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace windev {
+
+// What one key-down event asks for.
+struct KeyAction {
+  enum Kind { kNone, kKey, kToggleFullscreen };
+  Kind kind = kNone;
+  rt::KeyPress key{};
+};
+
+// The key press for a key-down event, from the layout's key code and the
+// modifiers; kNone for keys whose character comes as text instead.
+KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod);
+
+// The code page 437 code of a Unicode character, 0 when the code page lacks it.
+std::uint8_t Cp437FromUnicode(char32_t c);
+
+// The character keys of typed text (UTF-8): ASCII by value, the rest in code
+// page 437; characters it lacks, control characters and bad bytes are dropped.
+std::vector<rt::KeyPress> MapText(std::string_view utf8);
+
+// Follows the stream of key-down and text events, so that a key both events
+// describe (space, Alt with a letter) is delivered once, by its key-down.
+class KeyTranslator {
+ public:
+  KeyAction KeyDown(SDL_Keycode sym, std::uint16_t mod);
+  std::vector<rt::KeyPress> Text(std::string_view utf8);
+
+ private:
+  // The character the last key-down, already delivered, may still type as
+  // text right after it; 0 for none.
+  char echo_ = 0;
+};
+
+}  // namespace windev
