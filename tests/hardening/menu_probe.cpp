@@ -1,0 +1,17 @@
+// The main menu alone, linked with the real window device and its console:
+// with no display its entry into graphics mode fails, and it writes its
+// "Graphics error:" line on the real standard output. The program's own
+// window never fails after its first entry, so this is how the menus' error
+// path meets a standard output on /dev/full or a closed pipe.
+// Prints nothing of its own; exits with the code the run ends with.
+#include "platform/runtime.h"
+#include "shell/shell.h"
+
+int main() {
+  try {
+    MainMenu();
+  } catch (const rt::ProgramExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}

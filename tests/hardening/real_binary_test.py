@@ -1,0 +1,557 @@
+#!/usr/bin/env python3
+"""The real executable under faults and bad input, each situation a test.
+
+  real_binary_test.py --build BUILD --work DIR SITUATION
+
+Runs BUILD/mozaikon (and two helpers built beside it) in a private X server
+(tests/e2e/xharness.py), types at it with xdotool, and knows which screen it
+shows by comparing the window with the pictures the replay tool draws for
+the same keys. Every process it starts is ended by its own process id.
+Exit code 77: a program this needs is missing (the test is skipped).
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+try:
+    from xharness import HEIGHT, WIDTH, Harness, HarnessError, wait_until
+except ImportError as e:  # python3-xlib
+    print(f"skipped: {e} (scripts/install-deps test)")
+    sys.exit(77)
+
+# How long to wait for a window, a screen or an ending before giving up:
+# generous, for a loaded two-core machine.
+TIMEOUT = 30
+# A close request or a stop signal ends the game within half a second. The
+# time runs from just before the request to the kernel's report of the exit,
+# so it also holds the X server passing a close request on, the process
+# tearing down and this driver being woken: on a loaded two-core machine each
+# can wait for a scheduler slice or two, which the margin allows for. (Idle,
+# the game ends in a few milliseconds.) It stays under the slowest fall step,
+# 400 ms, plus the limit, so a game that ended only at its next step or key
+# would still fail.
+END_LIMIT, END_MARGIN = 0.5, 0.25
+# The X server's death ends the game within a second, with the same margin.
+X_DEATH_LIMIT = 1.0
+
+# The replay's pictures of the screens, in one scripted run. "x" is any key.
+REPLAY_SCRIPT = """\
+mark title
+x
+mark menu
+Down
+mark menu-down
+Down
+mark menu-down-down
+Down
+mark menu-bottom
+Up
+Up
+Up
+Down
+Down
+Enter
+mark credits
+x
+Down
+Enter
+mark help
+x
+Enter
+mark speed
+Enter
+mark game
+q +1
+mark score
+"""
+
+# Where each screen is reached from the start, as (key, picture shown then).
+TO_MENU = [("x", "menu")]
+TO_GAME = TO_MENU + [("Return", "speed"), ("Return", "game")]
+PATHS = {
+    "title": [],
+    "main menu": TO_MENU,
+    "speed menu": TO_MENU + [("Return", "speed")],
+    "help": TO_MENU + [("Down", "menu-down"), ("Return", "help")],
+    "credits": TO_MENU + [("Down", "menu-down"), ("Down", "menu-down-down"), ("Return", "credits")],
+    "mid-fall": TO_GAME,
+    "score box": TO_GAME + [("q", "score")],
+}
+
+# Pictures that are compared only in part: a game's well changes as the
+# piece falls, and the score box shows over it wherever the piece was.
+WELL = (199, 79, 421, 441)
+PARTS = {"game": ("outside", WELL), "score": ("inside", (200, 150, 400, 250))}
+
+
+class Failure(Exception):
+    pass
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failure(f"no resident size for {pid}")
+
+
+def cpu_seconds(pid):
+    """User and system time of a process, also of one that has ended and is
+    not yet reaped."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def png_rgb(path):
+    out = subprocess.run(["stream", "-map", "rgb", "-storage-type", "char", path, "-"],
+                         check=True, stdout=subprocess.PIPE).stdout
+    if len(out) != WIDTH * HEIGHT * 3:
+        raise Failure(f"{path} is not a 640 x 480 picture")
+    return out
+
+
+def same(got, want, part=None):
+    """Whether two 640 x 480 RGB pictures agree (in the part that counts)."""
+    if part is None:
+        return got == want
+    how, (x1, y1, x2, y2) = part
+    row = WIDTH * 3
+    for y in range(HEIGHT):
+        a, b = got[y * row:(y + 1) * row], want[y * row:(y + 1) * row]
+        if how == "inside":
+            if y1 <= y <= y2 and a[x1 * 3:(x2 + 1) * 3] != b[x1 * 3:(x2 + 1) * 3]:
+                return False
+        elif not (y1 <= y <= y2):
+            if a != b:
+                return False
+        elif a[:x1 * 3] != b[:x1 * 3] or a[(x2 + 1) * 3:] != b[(x2 + 1) * 3:]:
+            return False
+    return True
+
+
+def wait_exit(proc, timeout, since):
+    """Waits for `proc` to end, woken by the kernel at the exit itself (a
+    pidfd). Returns (exit code or None, seconds since `since`, CPU seconds
+    the process used in all)."""
+    fd = os.pidfd_open(proc.pid)
+    try:
+        ready, _, _ = select.select([fd], [], [], timeout)
+    finally:
+        os.close(fd)
+    took = time.monotonic() - since
+    if not ready:
+        return None, took, None
+    cpu = cpu_seconds(proc.pid)  # still there until it is reaped
+    return proc.wait(), took, cpu
+
+
+class Game:
+    """The real game in the harness's X server, and the replay's pictures."""
+
+    def __init__(self, args, h, pictures, name, exe=None):
+        self.args, self.h, self.pictures, self.name = args, h, pictures, name
+        self.log_path = os.path.join(args.work, name + ".log")
+        with open(self.log_path, "wb") as log:
+            self.proc = h.spawn([exe or args.game], stdout=subprocess.DEVNULL, stderr=log)
+        self.win = h.find_window(self.proc, timeout=TIMEOUT)
+        self.last = None
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def shows(self, picture, timeout=TIMEOUT):
+        """Waits until the window shows the replay's `picture`."""
+        want, part = self.pictures[picture], PARTS.get(picture)
+
+        def probe():
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended with {self.proc.returncode} while we waited for {picture}")
+            self.last = self.h.quick_capture(self.win)
+            return same(self.last, want, part)
+        try:
+            wait_until(f"the screen {picture}", probe, timeout, 0.005)
+        except HarnessError as e:
+            raise Failure(f"{self.name}: {e}")
+
+    def key(self, keysym):
+        self.h.key(self.win, keysym)
+
+    def go(self, path):
+        self.shows("title")
+        for keysym, picture in path:
+            self.key(keysym)
+            self.shows(picture)
+
+    def changes(self, count):
+        """Waits until the window's picture has changed `count` times."""
+        seen, last = 0, self.h.quick_capture(self.win)
+        deadline = time.monotonic() + TIMEOUT
+        while seen < count:
+            if time.monotonic() > deadline:
+                raise Failure(f"{self.name}: the picture stopped changing ({seen} of {count} changes)")
+            now = self.h.quick_capture(self.win)
+            if now != last:
+                seen, last = seen + 1, now
+            time.sleep(0.002)
+
+    def quit(self):
+        """From the main menu: "4. Quit", which must end the game with 0."""
+        for k in ("Down", "Down", "Down", "Return"):
+            self.key(k)
+        code, _, _ = wait_exit(self.proc, TIMEOUT, time.monotonic())
+        if code != 0:
+            raise Failure(f'{self.name}: "4. Quit" ended the game with {code}, not 0')
+
+
+def replay_pictures(args, replay=None, name="replay"):
+    out = os.path.join(args.work, name)
+    os.makedirs(out, exist_ok=True)
+    script = os.path.join(out, "keys.txt")
+    with open(script, "w") as f:
+        f.write(REPLAY_SCRIPT)
+    subprocess.run([replay or args.replay, "-q", "-o", out, script], check=True,
+                   stdout=subprocess.DEVNULL, timeout=120)
+    return {n[:-4]: png_rgb(os.path.join(out, n)) for n in os.listdir(out) if n.endswith(".png")}
+
+
+def no_display_env():
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY")}
+    return env
+
+
+# --- the situations -----------------------------------------------------------------
+
+def no_display(args, _h):
+    """DISPLAY unset: exit code 1 at once, nothing on standard output, one
+    line on standard error saying why."""
+    started = time.monotonic()
+    r = subprocess.run([args.game], env=no_display_env(), stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=TIMEOUT)
+    took = time.monotonic() - started
+    err = r.stderr.decode(errors="replace")
+    print(f"  exit code {r.returncode} after {took:.3f} s; stderr: {err.strip()!r}")
+    if r.returncode != 1:
+        raise Failure(f"exit code {r.returncode}, not 1")
+    if r.stdout:
+        raise Failure(f"standard output is not empty: {r.stdout!r}")
+    if err.count("\n") != 1 or not err.endswith("\n") or len(err.strip()) < 10:
+        raise Failure(f"standard error is not one line saying why: {err!r}")
+
+
+def console_write_fails(args, _h):
+    """The menus' error line on a standard output that fails: on /dev/full
+    and on a pipe whose reader has gone. The run-time error line goes to
+    standard error and the exit code is 101: no crash, no death by SIGPIPE."""
+    probe = os.path.join(args.build, "moz_hardening_menu_probe")
+    line = b"Graphics error:Graphics hardware not detected\r\n"
+
+    def run(exe, stdout):
+        r = subprocess.run([exe], env=no_display_env(), stdin=subprocess.DEVNULL, stdout=stdout,
+                           stderr=subprocess.PIPE, timeout=TIMEOUT)
+        return r.returncode, r.stderr.decode(errors="replace")
+
+    # The line itself, on a working standard output.
+    r = subprocess.run([probe], env=no_display_env(), capture_output=True, timeout=TIMEOUT)
+    if (r.returncode, r.stdout) != (0, line):
+        raise Failure(f"the menu's error line: exit {r.returncode}, output {r.stdout!r}")
+    print(f"  working output: exit 0, {line!r}")
+
+    def closed_pipe():
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        return write_end
+
+    for what, make in (("/dev/full", lambda: os.open("/dev/full", os.O_WRONLY)),
+                       ("a closed pipe", closed_pipe)):
+        fd = make()
+        try:
+            code, err = run(probe, fd)
+        finally:
+            os.close(fd)
+        print(f"  {what}: exit code {code}; stderr: {err.strip()!r}")
+        if code < 0:
+            raise Failure(f"{what}: the menu died of signal {-code}")
+        if code != 101:
+            raise Failure(f"{what}: exit code {code}, not 101")
+        last = err.splitlines()[-1] if err else ""
+        if not (last.startswith("Runtime error 101 at ") and last.endswith(".")):
+            raise Failure(f"{what}: no run-time error line on standard error: {err!r}")
+        # The game itself, with no display: it ends with 1, writing nothing there.
+        fd = make()
+        try:
+            code, err = run(args.game, fd)
+        finally:
+            os.close(fd)
+        if code != 1:
+            raise Failure(f"{what}: the game with no display ended with {code}, not 1")
+
+
+def endings(args, h, how):
+    """Ends the game by `how` on every screen and in every wait."""
+    pictures = replay_pictures(args)
+    h.start_xvfb()
+    worst = 0.0
+    for screen, path in PATHS.items():
+        g = Game(args, h, pictures, f"{how}-{screen.replace(' ', '-')}")
+        g.go(path)
+        since = time.monotonic()
+        if how == "close":
+            h.request_close(g.win)
+        else:
+            os.kill(g.proc.pid, signal.SIGINT if how == "sigint" else signal.SIGTERM)
+        code, took, _ = wait_exit(g.proc, TIMEOUT, since)
+        print(f"  {how} on {screen}: exit code {code} after {took:.3f} s")
+        if code is None:
+            raise Failure(f"{how} on {screen}: the game did not end within {TIMEOUT} s")
+        if code != 0:
+            raise Failure(f"{how} on {screen}: exit code {code}, not 0 ({g.log().strip()})")
+        if took > END_LIMIT + END_MARGIN:
+            raise Failure(f"{how} on {screen}: {took:.3f} s to end (limit {END_LIMIT} s, "
+                          f"with {END_MARGIN} s for measuring)")
+        worst = max(worst, took)
+    print(f"  slowest: {worst:.3f} s")
+
+
+def x_server_killed(args, _h):
+    """The X server killed under a running game, in a fall step's wait and
+    in a menu's key wait: the game ends within a second with a non-zero
+    code, and does not spin on the dead connection meanwhile."""
+    pictures = replay_pictures(args)
+    for screen in ("mid-fall", "main menu"):
+        with Harness(args.work) as h:
+            h.start_xvfb()
+            g = Game(args, h, pictures, f"x-killed-{screen.replace(' ', '-')}")
+            g.go(PATHS[screen])
+            cpu_before = cpu_seconds(g.proc.pid)
+            since = time.monotonic()
+            h.xvfb.kill()
+            code, took, cpu = wait_exit(g.proc, TIMEOUT, since)
+            h.xvfb.wait()
+            if code is None:
+                raise Failure(f"{screen}: the game still runs {TIMEOUT} s after the X server died")
+            spent = cpu - cpu_before
+            print(f"  {screen}: exit code {code} after {took:.3f} s, {spent:.2f} s of CPU on the way; "
+                  f"stderr: {g.log().strip()[:100]!r}")
+            if code == 0:
+                raise Failure(f"{screen}: exit code 0 after losing the display")
+            if took > X_DEATH_LIMIT + END_MARGIN:
+                raise Failure(f"{screen}: {took:.3f} s to end (limit {X_DEATH_LIMIT} s)")
+            if spent > took / 2 + 0.05:
+                raise Failure(f"{screen}: {spent:.2f} s of CPU in {took:.2f} s: it spun")
+
+
+def key_floods(args, h):
+    """Ten thousand keys as fast as xdotool types them, held keys that
+    repeat, and every key of a PC keyboard: the queue stays bounded (a key
+    typed after the flood is handled within the time of 16 queued keys),
+    memory stays flat, and the game stays responsive and correct."""
+    pictures = replay_pictures(args)
+    h.start_xvfb()
+    # Memory may move by what SDL and the X library keep for their own
+    # buffers; a queue that kept every key would hold far more.
+    allowed_kib = 1024
+
+    def after_backlog(g, what):
+        """Keys have piled up in a game at "1. Very Slow". While keys wait,
+        the game takes them one by one and makes no fall step, and a space
+        pauses 100 ms: so the first fall step after the keys stop shows how
+        many were queued. It must come within 16 spaces' pauses and a fall
+        delay (a queue that kept every key would take minutes); 3 s more
+        allow for a loaded machine. Then a "q" ends the game at once."""
+        since = time.monotonic()
+        g.changes(1)
+        took = time.monotonic() - since
+        print(f"  {what}: the piece fell again {took:.2f} s after the last key")
+        if took > 16 * 0.1 + 0.4 + 3.0:
+            raise Failure(f"{what}: the game took {took:.2f} s over the keys left: more than 16 were queued")
+        g.key("q")
+        g.shows("score")
+        g.key("Return")
+        g.shows("menu")
+
+    g = Game(args, h, pictures, "floods")
+    g.go(TO_GAME)
+    rss = [resident_kib(g.proc.pid)]
+    # Ten thousand spaces: each turns the piece and pauses 100 ms.
+    h.run(["xdotool", "windowfocus", "--sync", str(g.win.id)])
+    started = time.monotonic()
+    h.run(["xdotool", "key", "--delay", "0"] + ["space"] * 10000, timeout=300)
+    print(f"  10000 spaces typed in {time.monotonic() - started:.2f} s")
+    after_backlog(g, "10000 spaces")
+    rss.append(resident_kib(g.proc.pid))
+
+    # A held Down repeats at the desktop's rate: the bar goes to the last
+    # item and stays there; a held Up brings it back.
+    for keysym, picture in (("Down", "menu-bottom"), ("Up", "menu")):
+        h.run(["xdotool", "keydown", keysym])
+        try:
+            g.shows(picture)
+            time.sleep(1.0)  # held on for another 25 repeats or so, at the limit
+        finally:
+            h.run(["xdotool", "keyup", keysym])
+        g.shows(picture, timeout=1)
+        print(f"  {keysym} held: the bar goes to its limit and stays there")
+    # A held space in a game piles up keys faster than the turns take them.
+    g.key("Return")
+    g.shows("speed")
+    g.key("Return")
+    g.shows("game")
+    h.run(["xdotool", "keydown", "space"])
+    try:
+        time.sleep(2.0)  # held for 2 s: about 40 repeats, while the turns take 20
+    finally:
+        h.run(["xdotool", "keyup", "space"])
+    after_backlog(g, "space held")
+    rss.append(resident_kib(g.proc.pid))
+
+    # Every key of a PC keyboard at the main menu, but those that act there
+    # (the arrows, Enter, and the keypad's arrows and Enter): nothing moves.
+    keys = (["Escape"] + [f"F{i}" for i in range(1, 13)] + ["Print", "Scroll_Lock", "Pause"]
+            + list("`1234567890-=") + ["BackSpace", "Tab"] + list("qwertyuiop[]\\")
+            + list("asdfghjkl;'") + list("zxcvbnm,./")
+            + ["Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R", "Super_L", "Super_R",
+               "Menu", "space", "Insert", "Home", "Prior", "Delete", "End", "Next", "Left", "Right",
+               "KP_Divide", "KP_Multiply", "KP_Subtract", "KP_Add", "KP_Decimal", "KP_0", "KP_1",
+               "KP_3", "KP_4", "KP_5", "KP_6", "KP_7", "KP_9",
+               "Caps_Lock", "Caps_Lock", "Num_Lock", "Num_Lock"])
+    keysyms = {"`": "grave", "-": "minus", "=": "equal", "[": "bracketleft", "]": "bracketright",
+               "\\": "backslash", ";": "semicolon", "'": "apostrophe", ",": "comma", ".": "period",
+               "/": "slash"}
+    h.run(["xdotool", "windowfocus", "--sync", str(g.win.id)])
+    h.run(["xdotool", "key", "--delay", "5"] + [keysyms.get(k, k) for k in keys])
+    g.key("Down")  # it is still there, on the first item, and answers
+    g.shows("menu-down")
+    rss.append(resident_kib(g.proc.pid))
+    print(f"  {len(keys)} keys of a PC keyboard: the menu stayed on its first item")
+    print(f"  resident memory (KiB): {rss}")
+    if max(rss) - rss[0] > allowed_kib:
+        raise Failure(f"resident memory grew by {max(rss) - rss[0]} KiB (allowed {allowed_kib})")
+    g.key("Up")
+    g.shows("menu")
+    g.quit()
+
+
+def spoiled_fonts(folder, good):
+    """Every stroke font file bad in its own way."""
+    stems = ["TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"]
+
+    def more_glyphs(d):
+        head, rest = d.split(b"\n", 1)
+        words = head.split(b" ")
+        words[-1] = str(int(words[-1]) + 1).encode()
+        return b" ".join(words) + b"\n" + rest
+
+    def more_points(d):
+        head, first, rest = d.split(b"\n", 2)
+        pairs = int(first[5:8]) + 1
+        return head + b"\n" + first[:5] + f"{pairs:3d}".encode() + first[8:] + b"\n" + rest
+
+    spoils = [lambda d: b"", lambda d: d[:len(d) // 2], lambda d: d[:-3],
+              lambda d: bytes(0xFF if i % 97 == 40 else c for i, c in enumerate(d)),
+              more_glyphs, more_points, lambda d: os.urandom(4096),
+              lambda d: d.replace(b"MOZCHR 1", b"MOZCHR 9", 1), lambda d: d[:40], lambda d: b"\n" * 10]
+    os.makedirs(folder)
+    for stem, spoil in zip(stems, spoils):
+        with open(os.path.join(good, stem + ".CHR"), "rb") as f:
+            data = f.read()
+        with open(os.path.join(folder, stem + ".CHR"), "wb") as f:
+            f.write(spoil(data))
+
+
+def bad_font_files(args, h):
+    """The real game beside a fonts folder whose every file is empty,
+    truncated, corrupted or claims more glyphs or points than it holds:
+    each font falls back to font 0, every screen is as the replay tool
+    draws it with the same files, and the game plays on to "4. Quit"."""
+    bin_dir = os.path.join(args.work, "bin")
+    os.makedirs(bin_dir)
+    for exe in ("mozaikon", "mozaikon-replay"):
+        shutil.copy2(os.path.join(args.build, exe), bin_dir)
+    spoiled_fonts(os.path.join(bin_dir, "fonts"), os.path.join(args.build, "fonts"))
+    pictures = replay_pictures(args, os.path.join(bin_dir, "mozaikon-replay"), "replay-bad-fonts")
+    good = replay_pictures(args, None, "replay-good-fonts")
+    if pictures["title"] == good["title"]:
+        raise Failure("the spoiled fonts draw the title like the good ones: the files were not used")
+    h.start_xvfb()
+    g = Game(args, h, pictures, "bad-fonts", os.path.join(bin_dir, "mozaikon"))
+    g.go(PATHS["credits"])
+    g.key("x")
+    g.shows("menu")
+    g.key("Return")
+    g.shows("speed")
+    g.key("Return")
+    g.shows("game")
+    g.key("q")
+    g.shows("score")
+    g.key("Return")
+    g.shows("menu")
+    g.quit()
+    if g.log().strip():
+        raise Failure(f"the game wrote on standard error: {g.log().strip()!r}")
+    print("  title, menus, credits, game and score box as the replay draws them; exit code 0")
+
+
+def ten_thousand_entries_in_the_window(args, h):
+    """Ten thousand entries into graphics mode in the real window: resident
+    memory flat."""
+    h.start_xvfb()
+    out = h.run([os.path.join(args.build, "moz_hardening_window_entries"), "10000"], timeout=240)
+    print("  " + out.decode().strip())
+
+
+SITUATIONS = {
+    "no_display": no_display,
+    "console_write_fails": console_write_fails,
+    "window_closed_on_every_screen": lambda a, h: endings(a, h, "close"),
+    "sigint_on_every_screen": lambda a, h: endings(a, h, "sigint"),
+    "sigterm_on_every_screen": lambda a, h: endings(a, h, "sigterm"),
+    "x_server_killed": x_server_killed,
+    "key_floods": key_floods,
+    "bad_font_files": bad_font_files,
+    "ten_thousand_entries_in_the_window": ten_thousand_entries_in_the_window,
+}
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--build", required=True, help="the build folder (mozaikon, mozaikon-replay, fonts/)")
+    p.add_argument("--work", required=True, help="folder for pictures and logs (emptied first)")
+    p.add_argument("situation", choices=sorted(SITUATIONS))
+    args = p.parse_args()
+    args.game = os.path.join(args.build, "mozaikon")
+    args.replay = os.path.join(args.build, "mozaikon-replay")
+
+    missing = [t for t in ("Xvfb", "xdotool", "import", "stream") if shutil.which(t) is None]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
+        return 77
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    # A terminating signal (a test time-out) unwinds through the clean-up below.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
+    started = time.monotonic()
+    with Harness(args.work) as h:
+        try:
+            SITUATIONS[args.situation](args, h)
+        except (Failure, HarnessError, subprocess.SubprocessError) as e:
+            print(f"FAILED: {e}")
+            return 1
+    print(f"{args.situation}: passed in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
