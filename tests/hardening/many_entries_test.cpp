@@ -5,6 +5,11 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocator keeps its own count (its header is not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "hardening/hardening_support.h"
 #include "platform/script.h"
 #include "shell/program.h"
@@ -15,6 +20,15 @@ using hardening::Keys;
 
 class ManyEntries : public hardening::Program {};
 
+// Bytes the program holds on the heap now.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
 TEST_F(ManyEntries, TenThousandEntriesInOneRunHoldNoMoreHeap) {
   constexpr int kEntries = 10000;
   // Each help page and its key lead back into the main menu: one entry more.
@@ -24,8 +38,8 @@ TEST_F(ManyEntries, TenThousandEntriesInOneRunHoldNoMoreHeap) {
   std::size_t early = 0, late = 0;
   script::OnPresent([&](const std::uint8_t*, bool, std::uint64_t) {
     const int opens = script::DisplayOpens();
-    if (opens == 100 && early == 0) early = mallinfo2().uordblks;
-    if (opens == kEntries && late == 0) late = mallinfo2().uordblks;
+    if (opens == 100 && early == 0) early = HeapInUse();
+    if (opens == kEntries && late == 0) late = HeapInUse();
   });
   EXPECT_EQ(RunMozaikon(), 0);
   script::OnPresent(nullptr);
