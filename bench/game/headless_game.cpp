@@ -1,0 +1,162 @@
+// A whole game of 500 pieces under the scripted device, timed in real time.
+// First a player of our own plays it, watching the screen at every present:
+// each new piece is turned to the quarter it needs and steered to the two
+// columns where its shape's square is being built (bombs go to column 11),
+// so squares keep vanishing and the well never fills. Its keys and their
+// virtual times become the script, and the game is then replayed from that
+// script alone, start to score box, several times.
+//   moz_bench_headless_game [PIECES [PNG]]   prints one line of figures, and
+//                                            writes the game's last screen
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace {
+
+constexpr std::uint32_t kTimeOfDay = 10u * 3600u * 1000u;
+
+struct TimedKey {
+  std::uint64_t atMs;
+  rt::KeyPress key;
+};
+
+// The piece image shown in the cell whose top-left pixel is (x, y); 0 when none.
+int PieceShownAt(const std::uint8_t* pixels, int x, int y) {
+  for (int code = 1; code <= kPieceCodes; ++code) {
+    const auto* image = static_cast<const std::uint8_t*>(TileImages[code]) + 4;  // after width and height
+    bool same = true;
+    for (int j = 0; j < kCellSize && same; ++j)
+      same = std::memcmp(pixels + (y + j) * gfx::kWidth + x, image + j * kCellSize, kCellSize) == 0;
+    if (same) return code;
+  }
+  return 0;
+}
+
+// The player: squares built at the bottom of column pairs, one pair a shape.
+class Player {
+ public:
+  explicit Player(int pieces) : pieces_(pieces) {}
+
+  // At each present: a piece just shown in the top cell of the middle column
+  // is new; its keys come during this wait, to be read after its next fall step.
+  void Presented(const std::uint8_t* pixels) {
+    const int code = PieceShownAt(pixels, CellX(6), CellY(1));
+    if (code == 0) return;
+    if (++seen_ == pieces_) {
+      Push(script::Char('q'));
+      Push(script::Char('x'));  // closes the score box
+      return;
+    }
+    int column = 11, turns = 0;
+    if (code != kBomb) {
+      const int shape = ShapeOf(code);
+      // Bottom-left, bottom-right, top-left, top-right: the square is then complete.
+      static constexpr int kNeeded[4] = {3, 4, 1, 2};
+      int& built = built_[shape - 1];
+      const int need = kNeeded[built];
+      column = 2 * shape - 1 + (built % 2);
+      built = (built + 1) % 4;
+      turns = (Clockwise(need) - Clockwise(QuarterOf(code)) + 4) % 4;
+    }
+    for (int i = 0; i < turns; ++i) Push(script::Char(' '));
+    for (int c = 6; c < column; ++c) Push(script::Extended(rt::kScanRight));
+    for (int c = 6; c > column; --c) Push(script::Extended(rt::kScanLeft));
+  }
+
+  const std::vector<TimedKey>& Keys() const { return keys_; }
+  int Pieces() const { return seen_; }
+
+ private:
+  static int Clockwise(int quarter) {  // the quarters in turning order
+    static constexpr int kOrder[5] = {0, 0, 1, 3, 2};
+    return kOrder[quarter];
+  }
+  // A millisecond into the wait that is presenting: a key due at once would
+  // be seen by the key test just before it.
+  void Push(rt::KeyPress k) {
+    keys_.push_back({script::Now() + 1, k});
+    script::PushKeyAt(script::Now() + 1, k);
+  }
+
+  int pieces_;
+  int seen_ = 0;
+  int built_[kShapes] = {};
+  std::vector<TimedKey> keys_;
+};
+
+// A fresh device and board for one game at "6. Ultra Fast!".
+void FreshGame() {
+  script::Reset();
+  script::SetTimeOfDay(kTimeOfDay);
+  rt::ResetRuntime();
+  gfx::ResetGraphics();
+  ClearBoard();
+  Score = 0;
+  FallDelay = 50;
+}
+
+bool Play() {
+  try {
+    DrawGameScreen();
+    PlayGame();
+  } catch (const rt::ProgramExit& e) {
+    std::fprintf(stderr, "moz_bench_headless_game: the game ended the program (%d)\n", e.code);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int pieces = argc > 1 ? std::max(2, std::atoi(argv[1])) : 500;
+  script::Reset();
+  ResetGameState();
+  try {
+    BuildTiles();
+  } catch (const rt::ProgramExit&) {
+    return 1;
+  }
+
+  FreshGame();
+  Player player(pieces);
+  script::OnPresent([&](const std::uint8_t* pixels, bool on, std::uint64_t) {
+    if (on) player.Presented(pixels);
+  });
+  if (!Play()) return 1;
+  script::OnPresent(nullptr);
+  const std::int16_t score = Score;
+  const std::uint64_t virtualMs = script::Now();
+  if (player.Pieces() != pieces) {
+    std::fprintf(stderr, "moz_bench_headless_game: the player saw %d pieces, not %d\n", player.Pieces(), pieces);
+    return 1;
+  }
+
+  std::vector<double> ms;
+  for (int run = 0; run < 7; ++run) {
+    FreshGame();
+    for (const TimedKey& k : player.Keys()) script::PushKeyAt(k.atMs, k.key);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!Play()) return 1;
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (Score != score || script::Now() != virtualMs) {
+      std::fprintf(stderr, "moz_bench_headless_game: the replay differs (score %d, not %d)\n", Score, score);
+      return 1;
+    }
+  }
+  if (argc > 2 && !gfx::WritePng(argv[2], gfx::Pixels())) return 1;
+  std::sort(ms.begin(), ms.end());
+  std::printf("pieces %d squares %d score %d virtual_s %.1f keys %zu real_ms_median %.2f real_ms_min %.2f\n", pieces,
+              score / 10, score, virtualMs / 1e3, player.Keys().size(), ms[ms.size() / 2], ms.front());
+  return 0;
+}
