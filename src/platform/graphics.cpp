@@ -50,6 +50,10 @@ void HorizontalSpan(int x1, int x2, int y, std::uint8_t c) {
 
 // Bresenham's line, both end points included.
 void internal::Line(int x1, int y1, int x2, int y2) {
+  // A line wholly beside the canvas draws nothing: skip walking it.
+  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kWidth && x2 >= kWidth) ||
+      (y1 >= kHeight && y2 >= kHeight))
+    return;
   if (y1 == y2) return HorizontalSpan(x1, x2, y1, colour);
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
