@@ -15,7 +15,6 @@ missing (the test is skipped); run scripts/install-deps test.
 
 import argparse
 import os
-import shutil
 import signal
 import struct
 import subprocess
@@ -25,7 +24,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 try:
-    from xharness import HEIGHT, WIDTH, Harness, HarnessError, wait_exit, wait_until
+    from xharness import HEIGHT, WIDTH, Harness, HarnessError, run_case, wait_exit, wait_until
 except ImportError as e:  # python3-xlib
     print(f"skipped: {e} (scripts/install-deps test)")
     sys.exit(77)
@@ -290,27 +289,8 @@ def main():
     p.add_argument("scenario", choices=sorted(SCENARIOS))
     args = p.parse_args()
 
-    missing = [t for t in ("Xvfb", "xdotool", "import", "stream") if shutil.which(t) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
-        return 77
-
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    # A terminating signal (a test time-out) unwinds through the clean-up below.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
-    started = time.monotonic()
-    with Harness(args.work) as h:
-        try:
-            h.start_xvfb()
-            SCENARIOS[args.scenario](args, h)
-        except (Failure, HarnessError) as e:
-            print(f"FAILED: {e}")
-            return 1
-    print(f"{args.scenario}: passed in {time.monotonic() - started:.1f} s")
-    return 0
-
+    return run_case(args.scenario, args.work, lambda h: SCENARIOS[args.scenario](args, h),
+                    (Failure,), start_xvfb=True)
 
 if __name__ == "__main__":
     sys.exit(main())

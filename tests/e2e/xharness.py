@@ -12,8 +12,10 @@ if it is killed outright.
 import ctypes
 import os
 import select
+import shutil
 import signal
 import subprocess
+import sys
 import time
 
 from Xlib import X, display, error
@@ -308,3 +310,29 @@ def _split_ppm(ppm):
         pos = end
     pos += 1  # the single blank after the maximum
     return fields[0], int(fields[1]), int(fields[2]), int(fields[3]), ppm[pos:]
+
+
+def run_case(name, work, body, failures, start_xvfb=False):
+    """Runs one named case in a fresh work folder and harness, for a test's
+    main(): 77 (skipped) when a tool is missing, 1 when `body(harness)`
+    raises one of `failures` or a HarnessError, else 0."""
+    missing = [t for t in ("Xvfb", "xdotool", "import", "stream") if shutil.which(t) is None]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
+        return 77
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    # A terminating signal (a test time-out) unwinds through the clean-up below.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
+    started = time.monotonic()
+    with Harness(work) as h:
+        try:
+            if start_xvfb:
+                h.start_xvfb()
+            body(h)
+        except (HarnessError,) + tuple(failures) as e:
+            print(f"FAILED: {e}")
+            return 1
+    print(f"{name}: passed in {time.monotonic() - started:.1f} s")
+    return 0

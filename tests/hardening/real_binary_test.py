@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 try:
-    from xharness import HEIGHT, WIDTH, Harness, HarnessError, wait_until
+    from xharness import HEIGHT, WIDTH, Harness, HarnessError, run_case, wait_until
 except ImportError as e:  # python3-xlib
     print(f"skipped: {e} (scripts/install-deps test)")
     sys.exit(77)
@@ -533,25 +533,8 @@ def main():
     args.game = os.path.join(args.build, "mozaikon")
     args.replay = os.path.join(args.build, "mozaikon-replay")
 
-    missing = [t for t in ("Xvfb", "xdotool", "import", "stream") if shutil.which(t) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
-        return 77
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    # A terminating signal (a test time-out) unwinds through the clean-up below.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
-    started = time.monotonic()
-    with Harness(args.work) as h:
-        try:
-            SITUATIONS[args.situation](args, h)
-        except (Failure, HarnessError, subprocess.SubprocessError) as e:
-            print(f"FAILED: {e}")
-            return 1
-    print(f"{args.situation}: passed in {time.monotonic() - started:.1f} s")
-    return 0
-
+    return run_case(args.situation, args.work, lambda h: SITUATIONS[args.situation](args, h),
+                    (Failure, subprocess.SubprocessError))
 
 if __name__ == "__main__":
     sys.exit(main())
