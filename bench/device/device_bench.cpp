@@ -83,7 +83,7 @@ Stats DelayError(int ms, int count) {
   std::uint64_t last = device::Micros();
   for (int n = 0; n < count; ++n) {
     Scribble(n);
-    rt::Delay(static_cast<std::uint16_t>(ms));
+    rt::Pause(static_cast<std::uint16_t>(ms));
     const std::uint64_t now = device::Micros();
     err.push_back((static_cast<double>(now - last) - ms * 1000.0) / 1e3);
     last = now;
@@ -100,8 +100,8 @@ void Row(const char* what, const Stats& s, const char* note = "") {
 int main(int argc, char** argv) {
   const double blockedSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   gfx::EnterGraphics();
-  if (gfx::GraphicsResult() != 0) {
-    std::fprintf(stderr, "bench_device: %s\n", gfx::GraphicsErrorText(gfx::GraphicsResult()).c_str());
+  if (gfx::EntryResult() != 0) {
+    std::fprintf(stderr, "bench_device: %s\n", gfx::GraphicsErrorText(gfx::EntryResult()).c_str());
     return 1;
   }
   device::PollEvents();
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   const std::uint64_t t0 = device::Micros();
   int code = -1;
   try {
-    rt::ReadKey();
+    rt::TakeKeyCode();
   } catch (const rt::ProgramExit& e) {
     code = e.code;
   }

@@ -12,7 +12,7 @@ namespace {
 
 void Draw(const std::string& codes) {
   gfx::EnterGraphics();
-  if (gfx::GraphicsResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(1);
   for (int c = 0; c < 16; ++c)
     for (int y = 40; y < 200; ++y) {
       gfx::SetColour(c);
@@ -22,12 +22,12 @@ void Draw(const std::string& codes) {
   gfx::DrawRect(0, 0, 639, 479);
   gfx::SetColour(15);
   gfx::DrawText(8, 8, "Mozaikon window check: type keys, Esc ends");
-  gfx::SetTextStyle(0, 0, 2);
+  gfx::UseFont(0, 0, 2);
   gfx::DrawText(8, 240, "codes:");
-  gfx::SetTextStyle(0, 0, 1);
+  gfx::UseFont(0, 0, 1);
   gfx::DrawText(8, 280, codes.substr(codes.size() > 76 ? codes.size() - 76 : 0));
   gfx::SetColour(12);
-  gfx::FillEllipse(560, 400, 50, 30);
+  gfx::DrawSolidEllipse(560, 400, 50, 30);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ int main() {
     std::string codes;
     Draw(codes);
     for (bool second = false;; ) {
-      const int k = rt::ReadKey();
+      const int k = rt::TakeKeyCode();
       rt::WriteConsoleLine(rt::DecimalText(k));
       codes += rt::DecimalText(k) + " ";
       const bool typed = !second;  // a scan code after a 0 is no typed key
@@ -45,7 +45,7 @@ int main() {
       if (typed && k == 27) break;
       if (typed && k == 'g') {
         gfx::LeaveGraphics();
-        rt::ReadKey();
+        rt::TakeKeyCode();
       }
       Draw(codes);
     }

@@ -70,33 +70,33 @@ void Rings() {
 void PlayScreenTexts() {
   const std::string n9 = N9();
   gfx::SetColour(8);
-  gfx::SetTextStyle(2, 1, 4);
+  gfx::UseFont(2, 1, 4);
   gfx::DrawText(0, 5, n9);
   gfx::DrawText(630, 5, n9);
-  gfx::SetTextStyle(2, 0, 4);
+  gfx::UseFont(2, 0, 4);
   gfx::DrawText(4, 0, n9);
   gfx::DrawText(7, 468, " " + n9);
   gfx::SetColour(2);
-  gfx::SetTextStyle(4, 0, 6);
+  gfx::UseFont(4, 0, 6);
   gfx::DrawText(153, 5, "-=Mozaikon=-");
   gfx::DrawText(47, 10, "\xB2\xB2");
   gfx::DrawText(510, 10, "\xB2\xB2");
-  gfx::SetTextStyle(7, 0, 1);
+  gfx::UseFont(7, 0, 1);
   gfx::DrawText(14, 86, " Possible Shapes:");
   gfx::DrawText(458, 86, "Controllers:");
-  gfx::SetTextStyle(5, 0, 1);
+  gfx::UseFont(5, 0, 1);
   for (int i = 0; i < 5; ++i) gfx::DrawText(44, 350 + 20 * i, "If you misplace");
-  gfx::SetTextStyle(2, 0, 5);
+  gfx::UseFont(2, 0, 5);
   gfx::DrawText(458, 168, "<- Left arrow");
   gfx::DrawText(458, 188, "Right arrow ->");
   gfx::DrawText(458, 208, "Space to rotate");
-  gfx::SetTextStyle(3, 0, 1);
+  gfx::UseFont(3, 0, 1);
   gfx::DrawText(487, 348, "32767");
 }
 
 void BuiltInTexts() {
   gfx::SetColour(2);
-  gfx::SetTextStyle(0, 0, 1);
+  gfx::UseFont(0, 0, 1);
   for (int y = 0; y < gfx::kHeight; y += 8) gfx::DrawText(0, y, std::string(80, 'M'));
 }
 

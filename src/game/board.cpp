@@ -27,7 +27,7 @@ void TurnPiece(std::int16_t& pieceCode) {
       case 3: pieceCode -= 2; break;
     }
   }
-  rt::Delay(100);
+  rt::Pause(100);
 }
 
 namespace {
@@ -49,7 +49,7 @@ void DrawScore() {
   for (int y = 350; y <= 380; ++y) gfx::DrawLine(484, y, 540, y);
   gfx::SetColour(6);
   const std::string text = rt::DecimalText(Score);
-  gfx::SetTextStyle(3, 0, 1);
+  gfx::UseFont(3, 0, 1);
   gfx::DrawText(487, 348, text);
 }
 

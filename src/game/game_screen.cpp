@@ -36,21 +36,21 @@ void DrawFrameAndTitle() {
   Line(198, 442, 422, 442);
   Line(422, 442, 422, 78);
   gfx::SetColour(2);
-  gfx::SetTextStyle(4, 0, 6);
+  gfx::UseFont(4, 0, 6);
   gfx::DrawText(153, 5, "-=Mozaikon=-");
 }
 
 void DrawBorder() {
   const std::string n9 = Repeated("Mozaikon ", 9), n6 = Repeated("Mozaikon ", 6);
   gfx::SetColour(8);
-  gfx::SetTextStyle(2, 1, 4);
+  gfx::UseFont(2, 1, 4);
   gfx::DrawText(0, 5, n9);
-  gfx::SetTextStyle(2, 0, 4);
+  gfx::UseFont(2, 0, 4);
   gfx::DrawText(4, 0, n9);
   gfx::DrawText(470, 0, n6);
-  gfx::SetTextStyle(2, 1, 4);
+  gfx::UseFont(2, 1, 4);
   gfx::DrawText(630, 5, n9);
-  gfx::SetTextStyle(2, 0, 4);
+  gfx::UseFont(2, 0, 4);
   gfx::DrawText(7, 468, " " + n9);
   gfx::DrawText(480, 468, "Mozaikon Mozaikon Mozaikon");
   Line(14, 14, 630, 14);
@@ -61,11 +61,11 @@ void DrawBorder() {
 
 void DrawLegend() {
   gfx::SetColour(10);
-  gfx::SetTextStyle(7, 0, 1);
+  gfx::UseFont(7, 0, 1);
   gfx::DrawText(14, 86, " Possible Shapes:");
   for (const Paste& p : kLegend) gfx::PasteImage(p.x, p.y, TileImages[p.code]);
   gfx::SetColour(12);
-  gfx::SetTextStyle(3, 0, 1);
+  gfx::UseFont(3, 0, 1);
   gfx::DrawText(107, 304, "BOMB");
   // The arrow from the bomb to the lines about it.
   gfx::SetColour(13);
@@ -79,7 +79,7 @@ void DrawLegend() {
   Line(30, 394, 34, 390);
   Line(30, 386, 34, 390);
   gfx::SetColour(3);
-  gfx::SetTextStyle(5, 0, 1);
+  gfx::UseFont(5, 0, 1);
   gfx::DrawText(44, 350, "If you misplace");
   gfx::DrawText(44, 370, "a piece, you");
   gfx::DrawText(44, 390, "can make it dis-");
@@ -109,18 +109,18 @@ void DrawLegend() {
 void DrawControls() {
   // Arrows left of the well, fading downwards, and the corner glyphs.
   gfx::SetColour(15);
-  gfx::SetTextStyle(2, 0, 6);
+  gfx::UseFont(2, 0, 6);
   gfx::DrawText(170, 146, "->");
   gfx::SetColour(7);
   gfx::DrawText(170, 166, "->");
   gfx::SetColour(8);
   gfx::DrawText(170, 186, "->");
-  gfx::SetTextStyle(4, 0, 6);
+  gfx::UseFont(4, 0, 6);
   gfx::DrawText(47, 10, "\xB2\xB2");
   gfx::DrawText(510, 10, "\xB2\xB2");
   // The controls box, its title box and the posts between them.
   gfx::SetColour(10);
-  gfx::SetTextStyle(7, 0, 1);
+  gfx::UseFont(7, 0, 1);
   gfx::DrawText(458, 86, "Controllers:");
   gfx::SetColour(14);
   gfx::DrawRect(454, 84, 564, 114);
@@ -129,10 +129,10 @@ void DrawControls() {
   Line(515, 115, 515, 129);
   Line(538, 115, 538, 129);
   Line(539, 115, 539, 129);
-  gfx::SetTextStyle(6, 0, 2);
+  gfx::UseFont(6, 0, 2);
   gfx::DrawText(462, 130, "Movements:");
   gfx::SetColour(5);
-  gfx::SetTextStyle(2, 0, 5);
+  gfx::UseFont(2, 0, 5);
   gfx::DrawText(458, 168, "<- Left arrow");
   gfx::DrawText(458, 188, "Right arrow ->");
   gfx::SetColour(12);
@@ -141,13 +141,13 @@ void DrawControls() {
   gfx::DrawRect(450, 130, 580, 240);
   // Arrows right of the well.
   gfx::SetColour(15);
-  gfx::SetTextStyle(2, 0, 6);
+  gfx::UseFont(2, 0, 6);
   gfx::DrawText(428, 146, "<-");
   gfx::SetColour(7);
   gfx::DrawText(428, 166, "<-");
   gfx::SetColour(8);
   gfx::DrawText(428, 186, "<-");
-  gfx::SetTextStyle(10, 0, 13);
+  gfx::UseFont(10, 0, 13);
   gfx::DrawText(468, 176, "\xE8");
 }
 
@@ -157,16 +157,16 @@ void DrawScoreBoard() {
   gfx::SetColour(16);
   for (int y = 320; y <= 390; ++y) Line(490, y, 540, y);
   gfx::SetColour(2);
-  gfx::SetTextStyle(3, 0, 1);
+  gfx::UseFont(3, 0, 1);
   gfx::DrawText(487, 328, "Score:");
   gfx::SetColour(6);
   gfx::DrawText(487, 348, "0");  // the square rule rewrites the score here
   gfx::SetColour(11);
-  gfx::SetTextStyle(2, 0, 4);
+  gfx::UseFont(2, 0, 4);
   gfx::DrawText(482, 272, "Score Board");
   gfx::DrawText(482, 428, "Score Board");
   gfx::SetColour(4);
-  gfx::SetTextStyle(2, 0, 5);
+  gfx::UseFont(2, 0, 5);
   gfx::DrawText(250, 446, "Press -Q- to quit");
 }
 
@@ -178,7 +178,7 @@ void DrawScoreBoard() {
 // code 1 when graphics mode cannot be entered.
 void DrawGameScreen() {
   gfx::EnterGraphics();
-  if (gfx::GraphicsResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(1);
   DrawFrameAndTitle();
   DrawBorder();
   DrawLegend();

@@ -64,10 +64,10 @@ void ShowScoreBox() {
   gfx::DrawRect(220, 150, 400, 250);
   const std::string text = rt::JoinText("Score: ", rt::DecimalText(Score));
   gfx::SetColour(2);
-  gfx::SetTextStyle(6, 0, 1);
+  gfx::UseFont(6, 0, 1);
   gfx::DrawText(247, 168, text);
   gfx::SetColour(5);
-  gfx::SetTextStyle(2, 0, 4);
+  gfx::UseFont(2, 0, 4);
   gfx::DrawText(240, 208, "Press any key to Continue");
 }
 
@@ -84,7 +84,7 @@ void NextPiece(Play& p) {
 void FallCycle(Play& p) {
   if (!p.MovedRight && !p.MovedLeft) {
     p.PieceY += 20;
-    if (p.LastKey != ' ') rt::Delay(FallDelay);  // a turn's pause stands in for it
+    if (p.LastKey != ' ') rt::Pause(FallDelay);  // a turn's pause stands in for it
     p.LastKey = kNoKey;
     gfx::PasteImage(p.PieceX, p.PieceY, TileImages[p.PieceCode]);
     if (p.PieceY != CellY(1)) gfx::PasteImage(p.PieceX, p.PieceY - 20, BlankImage);
@@ -131,7 +131,7 @@ void PlayGame() {
     }
     // The key handling: one character, acted on by its value alone.
     if (p.GameOver) ShowScoreBox();
-    p.LastKey = rt::ReadKey();
+    p.LastKey = rt::TakeKeyCode();
     if (p.GameOver || IsQuit(p.LastKey)) ShowScoreBox();
     if (p.LastKey == 'M' && !p.Landed && InWell(p) && p.PieceX != kRightX &&
         Board(p.PieceColumn + 1, p.PieceRow) == kEmpty)
@@ -141,5 +141,5 @@ void PlayGame() {
       MoveLeft(p);
     if (p.LastKey == ' ' && p.PieceCode != kBomb) TurnPiece(p.PieceCode);
   }
-  if (!p.GameOver) rt::ReadKey();  // after a quit: the key that closes the box
+  if (!p.GameOver) rt::TakeKeyCode();  // after a quit: the key that closes the box
 }

@@ -46,9 +46,9 @@ void DrawShape3() {
   gfx::SetColour(2);
   Rows(210, 233, 10, 32);
   gfx::SetColour(2);
-  gfx::FillEllipse(21, 222, 4, 11);  // the cross: outlined green, filled white
+  gfx::DrawSolidEllipse(21, 222, 4, 11);  // the cross: outlined green, filled white
   gfx::SetColour(2);
-  gfx::FillEllipse(21, 222, 11, 4);
+  gfx::DrawSolidEllipse(21, 222, 11, 4);
 }
 
 void DrawShape4() {
@@ -93,7 +93,7 @@ void DrawBomb() {
     gfx::DrawCircle(508, 436, r);
   }
   gfx::SetColour(14);
-  gfx::SetTextStyle(2, 0, 2);
+  gfx::UseFont(2, 0, 2);
   gfx::DrawText(501, 432, "BOMB");
 }
 
@@ -112,7 +112,7 @@ void* Capture(int x1, int y1, int x2, int y2) {
 // cannot be entered; a buffer the heap cannot give is run-time error 203.
 void BuildTiles() {
   gfx::EnterGraphics();
-  if (gfx::GraphicsResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(1);
 
   DrawShape1();
   DrawShape2();

@@ -28,7 +28,7 @@ bool dirty = true;              // the canvas changed since the last present
 int result = 0;
 std::uint8_t colour = 15;
 std::uint8_t fillColour = 15;
-TextStyle style{0, 0, 1};
+FontStyle style{0, 0, 1};
 
 void SetDefaults() {
   colour = 15;
@@ -150,7 +150,7 @@ void EnterGraphics() {
   SetDefaults();
 }
 
-int GraphicsResult() { return result; }
+int EntryResult() { return result; }
 
 std::string GraphicsErrorText(int code) {
   switch (code) {
@@ -193,7 +193,7 @@ void SetColour(int c) {
   colour = static_cast<std::uint8_t>(c & 15);
 }
 
-void SetTextStyle(int font, int direction, int size) {
+void UseFont(int font, int direction, int size) {
   internal::RequireGraphics();
   style = {font, direction, size};
 }
@@ -221,7 +221,7 @@ void DrawCircle(int x, int y, int r) {
   Ring(x, y, std::abs(r));
 }
 
-void FillEllipse(int x, int y, int rx, int ry) {
+void DrawSolidEllipse(int x, int y, int rx, int ry) {
   internal::RequireGraphics();
   rx = std::abs(rx);
   ry = std::abs(ry);
@@ -282,7 +282,7 @@ std::uint8_t PixelAt(int x, int y) {
 }
 
 int CurrentColour() { return colour; }
-TextStyle CurrentTextStyle() { return style; }
+FontStyle CurrentFontStyle() { return style; }
 
 void PresentFrame() {
   if (!dirty && shownGraphicsOn == graphicsOn) return;

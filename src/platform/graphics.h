@@ -22,7 +22,7 @@ extern const std::uint32_t kPalette[16];
 // size 1, text left and top, copy mode). May be repeated while on.
 void EnterGraphics();
 // The last entry's result code, 0 for success.
-int GraphicsResult();
+int EntryResult();
 // The message text for a result code.
 std::string GraphicsErrorText(int code);
 // Leaves graphics mode: the text screen comes back. Does nothing when off.
@@ -32,12 +32,12 @@ bool GraphicsOn();
 // --- drawing -------------------------------------------------------------
 void ClearScreen();                          // canvas to black, settings kept
 void SetColour(int colour);                  // only the low four bits count
-void SetTextStyle(int font, int direction, int size);  // fonts 0..10, direction 0 or 1
+void UseFont(int font, int direction, int size);  // fonts 0..10, direction 0 or 1
 void DrawText(int x, int y, std::string_view text);    // code page 437, up to 255 characters
 void DrawLine(int x1, int y1, int x2, int y2);
 void DrawRect(int x1, int y1, int x2, int y2);          // outline
 void DrawCircle(int x, int y, int r);                   // outline
-void FillEllipse(int x, int y, int rx, int ry);         // fill colour inside, drawing colour outline
+void DrawSolidEllipse(int x, int y, int rx, int ry);    // fill colour inside, drawing colour outline
 
 // --- images --------------------------------------------------------------
 // Bytes to reserve for an image of the rectangle with corners (x1, y1), (x2, y2).
@@ -53,8 +53,8 @@ int ImageHeight(const void* store);
 const std::uint8_t* Pixels();           // 640 x 480 indices, row-major
 std::uint8_t PixelAt(int x, int y);     // 0 off the canvas
 int CurrentColour();
-struct TextStyle { int font, direction, size; };
-TextStyle CurrentTextStyle();
+struct FontStyle { int font, direction, size; };
+FontStyle CurrentFontStyle();
 // Shows the canvas through the display device (only when it changed).
 void PresentFrame();
 // Back to the start-up state: graphics mode off, canvas black, defaults.

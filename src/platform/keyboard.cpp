@@ -24,7 +24,7 @@ bool PushKey(KeyPress key) {
   return true;
 }
 
-std::uint8_t ReadKey() {
+std::uint8_t TakeKeyCode() {
   if (secondPending) {
     secondPending = false;
     return secondCode;

@@ -20,7 +20,7 @@ constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight 
 constexpr std::uint8_t kEnter = 13, kEscape = 27, kSpace = 32;
 
 // Reads one key code, blocking (presenting the canvas first) until a key is there.
-std::uint8_t ReadKey();
+std::uint8_t TakeKeyCode();
 
 // True while a key or an unread second code waits. Reads nothing; takes in
 // pending window events without blocking.

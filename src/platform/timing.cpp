@@ -22,7 +22,7 @@ std::uint32_t Next32() {
 
 }  // namespace
 
-void Delay(std::uint16_t ms) {
+void Pause(std::uint16_t ms) {
   if (ms == 0) return;
   const std::uint64_t deadline = device::Micros() + std::uint64_t{ms} * 1000u;
   gfx::PresentFrame();

@@ -6,7 +6,7 @@ namespace rt {
 
 // Presents the canvas, then waits until `ms` milliseconds have passed since
 // the call began (the present counts inside them). 0 returns at once.
-void Delay(std::uint16_t ms);
+void Pause(std::uint16_t ms);
 
 // Seeds the random generator from the time of day.
 void SeedRandomFromClock();

@@ -37,16 +37,16 @@ constexpr HelpLine kHelpLines[] = {
 void ShowHelp() {
   gfx::ClearScreen();
   gfx::SetColour(2);
-  gfx::SetTextStyle(9, 0, 2);
+  gfx::UseFont(9, 0, 2);
   gfx::DrawText(200, 4, "Mozaikon Help");
   gfx::SetColour(8);
   gfx::DrawRect(20, 60, 606, 390);
   gfx::SetColour(7);
-  gfx::SetTextStyle(2, 0, 5);
+  gfx::UseFont(2, 0, 5);
   for (const HelpLine& line : kHelpLines)
     gfx::DrawText(36, line.y, std::string(line.text) + std::string(line.trailingBlanks, ' '));
   gfx::SetColour(8);
-  gfx::SetTextStyle(9, 0, 1);
+  gfx::UseFont(9, 0, 1);
   gfx::DrawText(136, 310, "Press any key to continue");
-  rt::ReadKey();
+  rt::TakeKeyCode();
 }

@@ -14,16 +14,16 @@ constexpr const char* kMainItems[] = {
 
 void DrawMainTitles() {
   gfx::SetColour(2);
-  gfx::SetTextStyle(4, 0, 5);
+  gfx::UseFont(4, 0, 5);
   gfx::DrawText(68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-");
   gfx::SetColour(8);
-  gfx::SetTextStyle(2, 0, 5);
+  gfx::UseFont(2, 0, 5);
   gfx::DrawText(236, 100, "Shareware ver. 1.0");
   gfx::SetColour(6);
-  gfx::SetTextStyle(10, 0, 4);
+  gfx::UseFont(10, 0, 4);
   gfx::DrawText(224, 390, "Mozaikon");
   gfx::SetColour(9);
-  gfx::SetTextStyle(3, 0, 2);
+  gfx::UseFont(3, 0, 2);
   gfx::DrawText(230, 294, "   Choose one");
 }
 

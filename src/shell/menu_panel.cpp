@@ -19,7 +19,7 @@ void PaintBar(std::int16_t barY, int colour) {
 
 bool EnterMenuGraphics() {
   gfx::EnterGraphics();
-  const int result = gfx::GraphicsResult();
+  const int result = gfx::EntryResult();
   if (result == 0) return true;
   rt::WriteConsoleLine("Graphics error:" + gfx::GraphicsErrorText(result));
   return false;
@@ -46,7 +46,7 @@ void DrawShadow() {
 
 void DrawHints() {
   gfx::SetColour(8);
-  gfx::SetTextStyle(2, 0, 4);
+  gfx::UseFont(2, 0, 4);
   gfx::DrawText(4, 240, "Use up and down");
   gfx::DrawText(4, 255, "arrow keys to move");
   gfx::DrawText(4, 270, "\xE4" "nter to select");  // code 228 stands in for the E
@@ -56,7 +56,7 @@ void DrawBar(const MenuBar& menu) { PaintBar(menu.BarY, 4); }
 
 void DrawMenuItems(const MenuBar& menu) {
   gfx::SetColour(2);
-  gfx::SetTextStyle(0, 0, 1);
+  gfx::UseFont(0, 0, 1);
   int y = 180;
   for (const char* item : menu.items) {
     gfx::DrawText(210, y, item);
@@ -83,7 +83,7 @@ void MoveBarUp(MenuBar& menu) {
 void RunMenuKeys(MenuBar& menu) {
   std::uint8_t code;
   do {
-    code = rt::ReadKey();
+    code = rt::TakeKeyCode();
     if (code == rt::kScanDown)
       MoveBarDown(menu);
     else if (code == rt::kScanUp)

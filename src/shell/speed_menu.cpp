@@ -18,9 +18,9 @@ constexpr std::uint16_t kFallDelays[] = {400, 350, 300, 250, 150, 50};
 
 void DrawSpeedTitles() {
   gfx::SetColour(40);  // draws as colour 8
-  gfx::SetTextStyle(4, 0, 5);
+  gfx::UseFont(4, 0, 5);
   gfx::DrawText(56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-");
-  gfx::SetTextStyle(10, 0, 1);
+  gfx::UseFont(10, 0, 1);
   gfx::DrawText(176, 380, "Choose Game Speed");
 }
 

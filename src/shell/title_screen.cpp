@@ -6,19 +6,19 @@
 
 void ShowTitleScreen() {
   gfx::EnterGraphics();  // gives a cleared screen, so nothing to clear here
-  if (gfx::GraphicsResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(1);
   gfx::SetColour(5);
-  gfx::SetTextStyle(10, 0, 6);
+  gfx::UseFont(10, 0, 6);
   gfx::DrawText(153, 5, "Mozaikon");
   gfx::SetColour(8);
-  gfx::SetTextStyle(9, 0, 1);
+  gfx::UseFont(9, 0, 1);
   gfx::DrawText(180, 145, "Shareware ver. 1.0");
   gfx::SetColour(2);
-  gfx::SetTextStyle(1, 0, 3);
+  gfx::UseFont(1, 0, 3);
   gfx::DrawText(223, 265, "By: Dara Kelmon");
   gfx::SetColour(1);
-  gfx::SetTextStyle(4, 0, 4);
+  gfx::UseFont(4, 0, 4);
   gfx::DrawText(140, 345, "Press any key to continue");
-  rt::ReadKey();  // one code: an arrow's second code is left for the main menu
+  rt::TakeKeyCode();  // one code: an arrow's second code is left for the main menu
   gfx::LeaveGraphics();
 }

@@ -47,7 +47,7 @@ void DrawEverything(int font, const gfx::text::StrokeFont& f) {
   for (const int size : {1, 4, 10}) {
     if (huge && size > 1) break;
     for (const int direction : {0, 1}) {
-      gfx::SetTextStyle(font, direction, size);
+      gfx::UseFont(font, direction, size);
       for (std::size_t start = 0; start < all.size(); start += rt::kMaxText) {
         const std::string_view part = std::string_view(all).substr(start, rt::kMaxText);
         gfx::DrawText(3, 2, part);

@@ -180,7 +180,7 @@ inline TextInk InkOfText(int x, int y, const std::string& text, int colour, int 
   gfx::CaptureImage(0, 0, gfx::kWidth - 1, gfx::kHeight - 1, saved.data());
   gfx::ClearScreen();
   gfx::SetColour(colour);
-  gfx::SetTextStyle(font, direction, size);
+  gfx::UseFont(font, direction, size);
   gfx::DrawText(x, y, text);
   TextInk ink;
   ink.box = testsupport::InkBox();

@@ -162,7 +162,7 @@ TEST_F(EndTest, QuittingShowsTheScoreBoxAndTakesOneMoreKey) {
     EXPECT_EQ(FrameAt(600).Shows(6, 2), 5) << "the piece stays where it was";
     ExpectScoreBox("Score: 0");
     EXPECT_TRUE(rt::KeyWaiting()) << "only the closing key's first code was read";
-    EXPECT_EQ(rt::ReadKey(), rt::kScanRight);
+    EXPECT_EQ(rt::TakeKeyCode(), rt::kScanRight);
   }
 }
 

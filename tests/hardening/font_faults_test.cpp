@@ -142,12 +142,12 @@ TEST_F(FontFaults, AFontThatCannotBeHadDrawsAsFontZeroAtSizeOne) {
   gfx::text::SetFontDirectory((fs::path(::testing::TempDir()) / "moz-no-fonts-here").string());
   gfx::EnterGraphics();
   gfx::SetColour(5);
-  gfx::SetTextStyle(10, 0, 6);
+  gfx::UseFont(10, 0, 6);
   gfx::DrawText(153, 5, "Mozaikon");
   const std::string stroked(reinterpret_cast<const char*>(gfx::Pixels()), gfx::kWidth * gfx::kHeight);
   gfx::EnterGraphics();
   gfx::SetColour(5);
-  gfx::SetTextStyle(0, 0, 1);
+  gfx::UseFont(0, 0, 1);
   gfx::DrawText(153, 5, "Mozaikon");
   EXPECT_EQ(stroked, std::string(reinterpret_cast<const char*>(gfx::Pixels()), gfx::kWidth * gfx::kHeight));
   EXPECT_FALSE(testsupport::InkBox(5).Empty());

@@ -30,12 +30,12 @@ int main(int argc, char** argv) {
   try {
     for (int i = 1; i <= entries; ++i) {
       gfx::EnterGraphics();
-      if (gfx::GraphicsResult() != 0) {
-        std::fprintf(stderr, "entry %d failed with %d\n", i, gfx::GraphicsResult());
+      if (gfx::EntryResult() != 0) {
+        std::fprintf(stderr, "entry %d failed with %d\n", i, gfx::EntryResult());
         return 2;
       }
       gfx::SetColour(i);
-      gfx::SetTextStyle(i % 11, i % 2, 1 + i % 10);
+      gfx::UseFont(i % 11, i % 2, 1 + i % 10);
       gfx::DrawText(10, 10, "Mozaikon");
       gfx::DrawLine(0, i % 480, 639, 479 - i % 480);
       if (i % 5 == 0) gfx::PresentFrame();  // as a key read or a delay would

@@ -27,7 +27,7 @@ class FontLayoutTest : public testsupport::Scripted {
 Box Ink(int font, int direction, int size, int x, int y, const std::string& text) {
   gfx::ClearScreen();
   gfx::SetColour(15);
-  gfx::SetTextStyle(font, direction, size);
+  gfx::UseFont(font, direction, size);
   gfx::DrawText(x, y, text);
   return InkBox();
 }
@@ -211,7 +211,7 @@ TEST_F(FontLayoutTest, FontsCoverAsciiAndTheDecorations) {
     for (const int c : codes) {
       const std::string s(1, static_cast<char>(c));
       gfx::ClearScreen();
-      gfx::SetTextStyle(font, 0, 4);
+      gfx::UseFont(font, 0, 4);
       gfx::DrawText(100, 100, s);
       EXPECT_FALSE(InkBox(-1, 50, 50, 200, 200).Empty()) << "font " << font << " code " << c;
       EXPECT_GT(gfx::text::Measure(s, font, 0, 4).width, 0) << "font " << font << " code " << c;

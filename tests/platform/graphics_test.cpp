@@ -17,7 +17,7 @@ class GraphicsTest : public testsupport::Scripted {
   void SetUp() override {
     Scripted::SetUp();
     gfx::EnterGraphics();
-    ASSERT_EQ(gfx::GraphicsResult(), 0);
+    ASSERT_EQ(gfx::EntryResult(), 0);
   }
   static int Count(int colour) {
     int n = 0;
@@ -64,7 +64,7 @@ TEST_F(GraphicsTest, DrawingOffTheCanvasIsClippedAtAllFourEdges) {
   gfx::DrawRect(-5, -5, 644, 484);
   gfx::DrawCircle(0, 0, 30);
   gfx::DrawCircle(639, 479, 30);
-  gfx::FillEllipse(320, -3, 40, 10);
+  gfx::DrawSolidEllipse(320, -3, 40, 10);
   EXPECT_EQ(gfx::PixelAt(0, 10), 9);
   EXPECT_EQ(gfx::PixelAt(639, 10), 9);
   EXPECT_EQ(gfx::PixelAt(10, 0), 9);
@@ -103,7 +103,7 @@ TEST_F(GraphicsTest, RingsOfEveryRadiusMakeADiscWithoutHoles) {
 
 TEST_F(GraphicsTest, FilledEllipseIsFilledInTheFillColourAndOutlinedInTheDrawingColour) {
   gfx::SetColour(2);
-  gfx::FillEllipse(100, 100, 11, 4);
+  gfx::DrawSolidEllipse(100, 100, 11, 4);
   EXPECT_EQ(gfx::PixelAt(100, 100), 15);  // default fill: solid 15
   EXPECT_EQ(gfx::PixelAt(111, 100), 2);
   EXPECT_EQ(gfx::PixelAt(89, 100), 2);
@@ -141,14 +141,14 @@ TEST_F(GraphicsTest, CaptureAndPasteRoundTripAndPasteClips) {
 
 TEST_F(GraphicsTest, EveryEntryRestoresTheDefaultsAndClears) {
   gfx::SetColour(3);
-  gfx::SetTextStyle(2, 1, 4);
+  gfx::UseFont(2, 1, 4);
   gfx::DrawLine(0, 0, 639, 479);
   gfx::EnterGraphics();
-  EXPECT_EQ(gfx::GraphicsResult(), 0);
+  EXPECT_EQ(gfx::EntryResult(), 0);
   EXPECT_EQ(gfx::CurrentColour(), 15);
-  EXPECT_EQ(gfx::CurrentTextStyle().font, 0);
-  EXPECT_EQ(gfx::CurrentTextStyle().direction, 0);
-  EXPECT_EQ(gfx::CurrentTextStyle().size, 1);
+  EXPECT_EQ(gfx::CurrentFontStyle().font, 0);
+  EXPECT_EQ(gfx::CurrentFontStyle().direction, 0);
+  EXPECT_EQ(gfx::CurrentFontStyle().size, 1);
   EXPECT_EQ(Count(0), gfx::kWidth * gfx::kHeight);
   gfx::SetColour(9);
   gfx::DrawLine(5, 5, 5, 5);
@@ -160,11 +160,11 @@ TEST_F(GraphicsTest, EveryEntryRestoresTheDefaultsAndClears) {
 TEST_F(GraphicsTest, AFailedEntryLeavesGraphicsModeOff) {
   script::FailGraphicsEntries(1, -5);
   gfx::EnterGraphics();
-  EXPECT_EQ(gfx::GraphicsResult(), -5);
+  EXPECT_EQ(gfx::EntryResult(), -5);
   EXPECT_FALSE(gfx::GraphicsOn());
   gfx::LeaveGraphics();  // leaving while off does nothing
   gfx::EnterGraphics();
-  EXPECT_EQ(gfx::GraphicsResult(), 0);
+  EXPECT_EQ(gfx::EntryResult(), 0);
   EXPECT_TRUE(gfx::GraphicsOn());
 }
 
@@ -172,12 +172,12 @@ TEST_F(GraphicsTest, DrawingWhileOffWritesTheConsoleLineAndEndsWithCode1) {
   const std::pair<const char*, void (*)()> drawing[] = {
       {"clear", [] { gfx::ClearScreen(); }},
       {"colour", [] { gfx::SetColour(1); }},
-      {"text style", [] { gfx::SetTextStyle(2, 0, 4); }},
+      {"text style", [] { gfx::UseFont(2, 0, 4); }},
       {"text", [] { gfx::DrawText(0, 0, "x"); }},
       {"line", [] { gfx::DrawLine(0, 0, 1, 1); }},
       {"rectangle", [] { gfx::DrawRect(0, 0, 1, 1); }},
       {"circle", [] { gfx::DrawCircle(5, 5, 2); }},
-      {"ellipse", [] { gfx::FillEllipse(5, 5, 2, 3); }},
+      {"ellipse", [] { gfx::DrawSolidEllipse(5, 5, 2, 3); }},
       {"image size", [] { gfx::ImageBytes(0, 0, 1, 1); }},
       {"capture", [] { std::uint8_t b[64]; gfx::CaptureImage(0, 0, 1, 1, b); }},
       {"paste", [] { std::uint8_t b[8] = {1, 0, 1, 0, 7}; gfx::PasteImage(0, 0, b); }},
@@ -191,7 +191,7 @@ TEST_F(GraphicsTest, DrawingWhileOffWritesTheConsoleLineAndEndsWithCode1) {
   // Entering, leaving, the result code and the error texts are not drawing.
   script::Reset();
   gfx::ResetGraphics();
-  EXPECT_EQ(RunEnding([] { gfx::LeaveGraphics(); gfx::GraphicsResult(); gfx::GraphicsErrorText(-3); }), 0);
+  EXPECT_EQ(RunEnding([] { gfx::LeaveGraphics(); gfx::EntryResult(); gfx::GraphicsErrorText(-3); }), 0);
   EXPECT_EQ(script::ConsoleText(), "");
 }
 

@@ -17,43 +17,43 @@ TEST_F(KeyboardTest, TwoCodeKeysLeaveTheirSecondCodePending) {
   script::PushKey(script::Extended(rt::kScanDown));
   script::PushKey(script::Char('q'));
   EXPECT_TRUE(rt::KeyWaiting());
-  EXPECT_EQ(rt::ReadKey(), 0);
+  EXPECT_EQ(rt::TakeKeyCode(), 0);
   EXPECT_TRUE(rt::KeyWaiting());  // the 80 is still there
-  EXPECT_EQ(rt::ReadKey(), 80);
-  EXPECT_EQ(rt::ReadKey(), 'q');
+  EXPECT_EQ(rt::TakeKeyCode(), 80);
+  EXPECT_EQ(rt::TakeKeyCode(), 'q');
   EXPECT_FALSE(rt::KeyWaiting());
 }
 
 TEST_F(KeyboardTest, KeyWaitingReadsNothing) {
   script::PushKey(script::Char('a'));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(rt::KeyWaiting());
-  EXPECT_EQ(rt::ReadKey(), 'a');
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');
 }
 
 TEST_F(KeyboardTest, QueueHoldsSixteenKeysAndDropsTheNewest) {
   for (int i = 0; i < 20; ++i) script::PushKey(script::Char(static_cast<char>('a' + i)));
   EXPECT_TRUE(rt::KeyWaiting());
   EXPECT_EQ(rt::QueuedKeys(), rt::kKeyQueueSize);
-  for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::ReadKey(), 'a' + i);
+  for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::TakeKeyCode(), 'a' + i);
   EXPECT_FALSE(rt::KeyWaiting());
 }
 
 TEST_F(KeyboardTest, BlockingReadWaitsForAKeyAtItsVirtualTime) {
   script::PushKeyAt(1500, script::Char(' '));
-  EXPECT_EQ(rt::ReadKey(), ' ');
+  EXPECT_EQ(rt::TakeKeyCode(), ' ');
   EXPECT_EQ(script::Now(), 1500u);
 }
 
 TEST_F(KeyboardTest, ReadWithNoKeyLeftEndsTheScriptedRun) {
-  EXPECT_EQ(RunEnding([] { rt::ReadKey(); }), script::kScriptEnded);
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), script::kScriptEnded);
 }
 
 TEST_F(RuntimeTest, DelayAdvancesTheVirtualClockAndDeliversKeysOnTheWay) {
   script::PushKeyAt(250, script::Char('x'));
-  rt::Delay(300);
+  rt::Pause(300);
   EXPECT_EQ(script::Now(), 300u);
   EXPECT_TRUE(rt::KeyWaiting());
-  rt::Delay(0);
+  rt::Pause(0);
   EXPECT_EQ(script::Now(), 300u);
 }
 

@@ -28,7 +28,7 @@ Picture Snapshot() { return Picture(gfx::Pixels(), gfx::Pixels() + gfx::kWidth *
 Picture Drawn(int font, int direction, int size, int x, int y, const std::string& text) {
   gfx::ClearScreen();
   gfx::SetColour(15);
-  gfx::SetTextStyle(font, direction, size);
+  gfx::UseFont(font, direction, size);
   gfx::DrawText(x, y, text);
   return Snapshot();
 }

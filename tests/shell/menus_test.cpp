@@ -90,12 +90,12 @@ TEST_F(MenuTest, EveryMenuOpensOnItsFirstItemAndReadsNoFurtherThanEnter) {
   EXPECT_EQ(FallDelay, 250);
   SpeedMenu();
   EXPECT_EQ(FallDelay, 400);
-  EXPECT_EQ(rt::ReadKey(), 'x');  // the key after Enter is left for the next screen
+  EXPECT_EQ(rt::TakeKeyCode(), 'x');  // the key after Enter is left for the next screen
 }
 
 TEST_F(MenuTest, PendingSecondCodeIsTheMenusFirstKey) {
   PushKeys("DE");
-  EXPECT_EQ(rt::ReadKey(), 0);  // an earlier screen took only the 0
+  EXPECT_EQ(rt::TakeKeyCode(), 0);  // an earlier screen took only the 0
   MainMenu();
   EXPECT_EQ(MenuChoice, 2.0);
 }

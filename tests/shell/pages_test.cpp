@@ -34,7 +34,7 @@ void LeaveAMenuOnScreen() {
   gfx::SetColour(1);
   for (int y = 0; y < gfx::kHeight; y += 2) gfx::DrawLine(0, y, 639, y);
   gfx::SetColour(12);
-  gfx::SetTextStyle(3, 1, 7);
+  gfx::UseFont(3, 1, 7);
 }
 
 TEST_F(PageTest, EachPageShowsItsLayoutOnAClearedScreen) {
@@ -79,7 +79,7 @@ TEST_F(PageTest, AnyKeyEndsAPageAndOnlyItsFirstCodeIsRead) {
       page.show();
       EXPECT_EQ(rt::KeyWaiting(), key.leavesCode);
       if (key.leavesCode) {
-        EXPECT_EQ(rt::ReadKey(), key.left);
+        EXPECT_EQ(rt::TakeKeyCode(), key.left);
       }
     }
 }

@@ -53,7 +53,7 @@ inline std::vector<int> InkOf(const Label& l) {
   if (!gfx::GraphicsOn()) gfx::EnterGraphics();
   gfx::ClearScreen();
   gfx::SetColour(15);
-  gfx::SetTextStyle(l.font, 0, l.size);
+  gfx::UseFont(l.font, 0, l.size);
   gfx::DrawText(l.x, l.y, l.text);
   std::vector<int> ink;
   const std::uint8_t* p = gfx::Pixels();

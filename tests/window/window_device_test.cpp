@@ -205,7 +205,7 @@ TEST_F(WindowDevice, WindowEventsBecomeKeyCodesInTheQueue) {
   PushKeyDown(SDLK_RETURN);
   EXPECT_TRUE(rt::KeyWaiting());  // takes the events in without blocking
   const int want[] = {0, 80, 32, 0, 16, 81, 13};
-  for (int code : want) EXPECT_EQ(rt::ReadKey(), code);
+  for (int code : want) EXPECT_EQ(rt::TakeKeyCode(), code);
   EXPECT_FALSE(rt::KeyWaiting());
 }
 
@@ -213,7 +213,7 @@ TEST_F(WindowDevice, AFloodOfKeysKeepsTheFirstSixteen) {
   for (int i = 0; i < 20; ++i) PushText(std::string(1, static_cast<char>('a' + i)).c_str());
   device::PollEvents();
   EXPECT_EQ(rt::QueuedKeys(), rt::kKeyQueueSize);
-  for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::ReadKey(), 'a' + i);
+  for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::TakeKeyCode(), 'a' + i);
   EXPECT_FALSE(rt::KeyWaiting());
 }
 
@@ -231,7 +231,7 @@ TEST_F(WindowDevice, AltEnterTogglesFullscreenAndIsNoKey) {
 TEST_F(WindowDevice, KeylessWaitsReturnAndDelayNeverEndsEarly) {
   for (std::int64_t us : {0, 1, 500, 1500, 20000}) device::WaitEvents(us);
   const std::uint64_t start = device::Micros();
-  rt::Delay(30);
+  rt::Pause(30);
   EXPECT_GE(device::Micros() - start, 30000u);
   EXPECT_FALSE(rt::KeyWaiting());
 }
@@ -241,7 +241,7 @@ TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     PushText("k");
   });
-  EXPECT_EQ(rt::ReadKey(), 'k');
+  EXPECT_EQ(rt::TakeKeyCode(), 'k');
   typist.join();
 }
 
@@ -251,7 +251,7 @@ TEST_F(WindowDevice, ClosingTheWindowEndsTheProgramWithCodeZero) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
-  EXPECT_EQ(RunEnding([] { rt::ReadKey(); }), 0);
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
 }
 
 TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
@@ -263,7 +263,7 @@ TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     kill(getpid(), SIGINT);
   });
-  EXPECT_EQ(RunEnding([] { rt::ReadKey(); }), 0);
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
   sender.join();
 }
 

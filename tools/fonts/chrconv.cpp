@@ -23,7 +23,7 @@ using Glyph = std::string;
 using Face = std::map<int, Glyph>;  // by character code
 
 
-struct FontSpec {
+struct FontRecipe {
   const char* stem;
   const char* face;       // printable ASCII
   const char* greek;      // Σ and Φ
@@ -37,7 +37,7 @@ struct FontSpec {
 
 // The game's fonts. Scales are calibrated against the layout (see the
 // font tests for the texts that fix them).
-const FontSpec kFonts[] = {
+const FontRecipe kFonts[] = {
     {"TRIP", "rowmant", "timesg", -16, 9, 700, 800, true},
     {"LITT", "futural", "greek", -15, 9, 338, 310, true, 0, 83, 70},
     {"SANS", "futuram", "greek", -16, 9, 880, 880, true},
@@ -201,23 +201,23 @@ int Build(const std::string& hershey, const std::string& decorations, const std:
     }
     return &it->second;
   };
-  for (const FontSpec& spec : kFonts) {
-    const Face* ascii = face(spec.face);
-    const Face* greek = face(spec.greek);
+  for (const FontRecipe& recipe : kFonts) {
+    const Face* ascii = face(recipe.face);
+    const Face* greek = face(recipe.greek);
     if (ascii == nullptr || greek == nullptr) return 1;
     Face out = *ascii;
     out.erase(127);
     for (auto& [code, g] : out) {
       const bool cap = code >= 'A' && code <= 'Z';
       const bool symbol = std::string_view("<>-=+").find(char(code)) != std::string_view::npos;
-      const int percent = cap ? spec.capsWidth : symbol ? spec.symbolWidth : 100;
+      const int percent = cap ? recipe.capsWidth : symbol ? recipe.symbolWidth : 100;
       if (percent != 100) g = Reshape(g, percent);
     }
     out[228] = greek->at('S');  // Σ
-    if (spec.phi) out[232] = greek->at('F');  // Φ
+    if (recipe.phi) out[232] = greek->at('F');  // Φ
     for (const auto& [code, g] : deco) out[code] = g;
-    if (!WriteFont(outDir + "/" + spec.stem + ".CHR", spec.stem, spec.top, spec.base,
-                   spec.xScale, spec.yScale, spec.pen, out))
+    if (!WriteFont(outDir + "/" + recipe.stem + ".CHR", recipe.stem, recipe.top, recipe.base,
+                   recipe.xScale, recipe.yScale, recipe.pen, out))
       return 1;
   }
   return 0;

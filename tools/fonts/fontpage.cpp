@@ -13,33 +13,33 @@ namespace {
 
 void Label(int x, int y, const std::string& s) {
   gfx::SetColour(8);
-  gfx::SetTextStyle(0, 0, 1);
+  gfx::UseFont(0, 0, 1);
   gfx::DrawText(x, y, s);
 }
 
 void BuiltInPage() {
   Label(4, 4, "font 0: code page 437, size 1 and size 2");
   gfx::SetColour(15);
-  gfx::SetTextStyle(0, 0, 1);
+  gfx::UseFont(0, 0, 1);
   for (int row = 0; row < 16; ++row) {
     std::string s;
     for (int c = 0; c < 16; ++c) s += static_cast<char>(row * 16 + c);
     gfx::DrawText(8, 20 + row * 10, s);
-    gfx::SetTextStyle(0, 0, 2);
+    gfx::UseFont(0, 0, 2);
     gfx::DrawText(160, 20 + row * 18, s);
-    gfx::SetTextStyle(0, 0, 1);
+    gfx::UseFont(0, 0, 1);
   }
   gfx::SetColour(14);
-  gfx::SetTextStyle(0, 1, 2);
+  gfx::UseFont(0, 1, 2);
   gfx::DrawText(600, 20, "Mozaikon \xCD\xF0\xE4\xF8\xB2\xE8");
-  gfx::SetTextStyle(0, 1, 1);
+  gfx::UseFont(0, 1, 1);
   gfx::DrawText(580, 20, "Bottom to top");
 }
 
 // Draws one line of text and returns the y for the next, below its
 // descenders.
 int Line(int x, int y, int font, int size, const std::string& s) {
-  gfx::SetTextStyle(font, 0, size);
+  gfx::UseFont(font, 0, size);
   gfx::DrawText(x, y, s);
   return y + gfx::text::Measure(s, font, 0, size).height * 3 / 2 + 4;
 }
@@ -66,7 +66,7 @@ void StrokePage(int font) {
       {626, 20, 1, "Mozaikon Mozaikon"}, {596, 20, 4, "Mozaikon Mozaikon"}, {470, 230, 10, "Mo"}};
   for (const auto& t : turned) {
     gfx::SetColour(10);
-    gfx::SetTextStyle(font, 1, t.size);
+    gfx::UseFont(font, 1, t.size);
     gfx::DrawText(t.x, t.y, t.text);
     gfx::SetColour(12);
     gfx::DrawLine(t.x - 3, t.y, t.x - 1, t.y);
