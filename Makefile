@@ -1,5 +1,6 @@
 # The front door. `make run` plays the game, `make test` runs every test.
 # Both install whatever Debian packages are missing first.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build deps test-deps screens bench package fuzz clean
@@ -14,7 +15,10 @@ build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-run: build
+# Playing needs only the game and its fonts.
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target mozaikon
 	./build/release/mozaikon
 
 # Every test in the release build, then the in-process suite again under
