@@ -1,10 +1,7 @@
 // The desktop icon from the tile artwork. See icon.h.
 #include "icon.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstdio>
 
 #include "game/game.h"
 #include "platform/graphics.h"
@@ -79,24 +76,7 @@ std::vector<std::uint8_t> ScaleSquare(const std::vector<std::uint8_t>& square, i
 }
 
 bool WriteRgbaPng(const std::string& path, const std::vector<std::uint8_t>& rgba, int size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y)
-    png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return gfx::WritePngImage(path, rgba.data(), size, size, true);
 }
 
 }  // namespace icon
