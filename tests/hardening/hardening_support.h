@@ -15,24 +15,10 @@ namespace hardening {
 // The virtual time of the last key scheduled by Keys in this run.
 inline std::uint64_t lastKeyAt = 0;
 
-// Schedules one key per letter, `spacingMs` apart, after the keys scheduled
-// before: D down, U up, L left, R right, E Enter, _ space; any other letter
-// is typed as itself.
+// Schedules one key per letter (the letters of testsupport::PushKeys),
+// `spacingMs` apart, after the keys scheduled before.
 inline void Keys(std::string_view keys, std::uint64_t spacingMs = 10) {
-  std::uint64_t& at = lastKeyAt;
-  for (const char k : keys) {
-    at += spacingMs;
-    rt::KeyPress press = script::Char(k);
-    switch (k) {
-      case 'D': press = script::Extended(rt::kScanDown); break;
-      case 'U': press = script::Extended(rt::kScanUp); break;
-      case 'L': press = script::Extended(rt::kScanLeft); break;
-      case 'R': press = script::Extended(rt::kScanRight); break;
-      case 'E': press = script::Char(rt::kEnter); break;
-      case '_': press = script::Char(' '); break;
-    }
-    script::PushKeyAt(at, press);
-  }
+  lastKeyAt = testsupport::PushKeys(std::string(keys), spacingMs, lastKeyAt);
 }
 
 // In the next run, entry `nth` into graphics mode (counted from 1) and the

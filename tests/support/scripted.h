@@ -56,4 +56,31 @@ inline Box InkBox(int colour = -1, int rx1 = 0, int ry1 = 0, int rx2 = gfx::kWid
   return b;
 }
 
+// A key script, one letter a key: 'D', 'U', 'L', 'R' the arrows, 'F' F1 (all
+// two codes), 'E' Enter, '~' Escape, '_' the space bar, '|' ten minutes
+// without a key; any other letter is typed as itself. Keys come `spacingMs`
+// apart from `startMs` on, so the 16-key queue never overflows. Returns the
+// time of the last key, to chain scripts.
+inline std::uint64_t PushKeys(const std::string& keys, std::uint64_t spacingMs = 0,
+                              std::uint64_t startMs = script::Now()) {
+  std::uint64_t at = startMs;
+  for (char k : keys) {
+    at += spacingMs;
+    rt::KeyPress press = script::Char(k);
+    switch (k) {
+      case 'D': press = script::Extended(rt::kScanDown); break;
+      case 'U': press = script::Extended(rt::kScanUp); break;
+      case 'L': press = script::Extended(rt::kScanLeft); break;
+      case 'R': press = script::Extended(rt::kScanRight); break;
+      case 'F': press = script::Extended(59); break;
+      case 'E': press = script::Char(rt::kEnter); break;
+      case '~': press = script::Char(rt::kEscape); break;
+      case '_': press = script::Char(' '); break;
+      case '|': at += 600000; continue;
+    }
+    script::PushKeyAt(at, press);
+  }
+  return at;
+}
+
 }  // namespace testsupport
