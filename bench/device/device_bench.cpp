@@ -21,7 +21,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/timing.h"
+#include "platform/delay.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void Scribble(int n) {
 bool ResizeWindow(int w, int h) {
   SDL_SetWindowSize(windev::Window(), w, h);
   for (int i = 0; i < 100; ++i) {
-    device::WaitEvents(10000);
+    device::WaitEvent(10000);
     SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
     if (s != nullptr && s->w == w && s->h == h) return true;
   }
@@ -70,7 +71,7 @@ Stats PresentCost(int frames) {
   for (int n = 0; n < frames; ++n) {
     Scribble(n);
     const std::uint64_t t0 = device::Micros();
-    device::Present(gfx::Pixels(), true);
+    device::Present(gfx::Pixels(), gfx::kPalette);
     ms.push_back((device::Micros() - t0) / 1e3);
   }
   return Summarise(ms);
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_device: %s\n", gfx::GraphicsErrorText(gfx::EntryResult()).c_str());
     return 1;
   }
-  device::PollEvents();
+  device::WaitEvent(0);
   std::printf("window device: video driver %s, waits on %s, resident %.1f MiB after opening\n\n",
               SDL_GetCurrentVideoDriver(), windev::WaitMethod(), ResidentMiB());
   std::printf("| %-34s | %8s | %8s | %8s |\n", "measure (ms)", "median", "p99", "max");

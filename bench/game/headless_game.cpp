@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/platform.h"
 #include "platform/graphics.h"
+#include "platform/png.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ class Player {
 void FreshGame() {
   script::Reset();
   script::SetTimeOfDay(kTimeOfDay);
-  rt::ResetRuntime();
+  rt::ResetPlatform();
   gfx::ResetGraphics();
   ClearBoard();
   Score = 0;
@@ -130,8 +132,8 @@ int main(int argc, char** argv) {
 
   FreshGame();
   Player player(pieces);
-  script::OnPresent([&](const std::uint8_t* pixels, bool on, std::uint64_t) {
-    if (on) player.Presented(pixels);
+  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t) {
+    if (pixels) player.Presented(pixels);
   });
   if (!Play()) return 1;
   script::OnPresent(nullptr);

@@ -9,7 +9,8 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 
 namespace {

@@ -1,12 +1,31 @@
 // The board model: clearing the board, the quarter turn of a piece, and the
 // square rule that removes a complete 2 x 2 pattern and scores it.
+#include <cstring>
+
 #include "game/game.h"
+#include "platform/delay.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
-#include "platform/timing.h"
 
 BoardCells Board;
 std::int16_t Score;
+long BoardOutsideAccesses;
+
+std::int16_t& BoardOutside([[maybe_unused]] int column, [[maybe_unused]] int row) {
+  assert(!"board access outside 11 x 18");
+  static std::int16_t spare;
+  ++BoardOutsideAccesses;
+  spare = kEmpty;
+  return spare;
+}
+
+void ResetGameState() {
+  std::memset(&Board, 0, sizeof Board);
+  Score = 0;
+  BoardOutsideAccesses = 0;
+  FallDelay = 0;
+  ForgetTileImages();
+}
 
 // Called by the program flow before each game: all 198 cells to empty,
 // column by column. Draws nothing and leaves Score alone.

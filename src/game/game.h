@@ -55,6 +55,8 @@ extern void* BlankImage;                   // an all-black cell
 
 // Sets every program-wide variable of the game to zero (the program's start).
 void ResetGameState();
+// Forgets the 22 images (part of ResetGameState).
+void ForgetTileImages();
 
 // --- the game's procedures (each documented where it is defined) -------------
 void BuildTiles();        // draws the artwork and captures the 22 images

@@ -8,7 +8,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/timing.h"
+#include "platform/delay.h"
+#include "platform/random.h"
 
 std::uint16_t FallDelay;
 

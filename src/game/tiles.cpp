@@ -8,6 +8,12 @@
 void* TileImages[kPieceCodes + 1];
 void* BlankImage;
 
+// The images are never released: a fresh start simply forgets them.
+void ForgetTileImages() {
+  for (void*& image : TileImages) image = nullptr;
+  BlankImage = nullptr;
+}
+
 namespace {
 
 // One horizontal line from x `x1` to `x2` on every row y1..y2, top down.

@@ -1,9 +1,10 @@
-// The display device: the only code that touches the machine. Two
-// implementations of this header are picked at link time: the SDL2 window
-// (device_window*.cpp) for the game, the scripted device (device_script*.cpp)
-// for tests and tools.
+// The display device: the only code that touches the machine, and the
+// bottom layer of the program. It calls nothing above it; the keyboard pulls
+// its events and the canvas hands it frames. Implementations are picked at
+// link time: the SDL2 window (device_window*.cpp) for the desktop, the
+// scripted device (device_script*.cpp) for tests and tools, the web page
+// (device_web*.cpp) for the browser edition.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,22 +13,40 @@ namespace device {
 constexpr int kCanvasWidth = 640;
 constexpr int kCanvasHeight = 480;
 
-// Called at each entry into graphics mode. Opens the window on the first
+// One key press as a PC keyboard buffer holds it. `code` 0 means a key
+// without a character, and `scan` is then the second code a read returns.
+struct KeyPress {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+};
+
+// What a wait brings back.
+struct Event {
+  enum Kind : std::uint8_t {
+    kNone,   // the time-out passed, or the device woke for its own reasons
+    kKey,    // a key press, in `key`
+    kClose,  // the player closed the window: the program ends with `exitCode`
+    kStop,   // a stop signal, or the end of a script: the program ends with `exitCode`
+  };
+  Kind kind = kNone;
+  KeyPress key;
+  int exitCode = 0;
+};
+
+// Called at each entry into graphics mode. Opens the display on the first
 // call and keeps it; returns 0, or a graphics result code (-2 when no
 // display can be opened, after one line on standard error saying why).
 int OpenDisplay();
 
-// Shows `pixels` (640 x 480 colour indices, row-major) when `graphicsOn`,
-// or the black text screen when not.
-void Present(const std::uint8_t* pixels, bool graphicsOn);
+// Shows a frame: 640 x 480 colour indices (row-major, low four bits count)
+// through `palette` (16 entries of 0xRRGGBB), or the black text screen when
+// `pixels` is null.
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette);
 
-// Takes pending events (keys, close requests) in without blocking.
-void PollEvents();
-
-// Blocks until an event arrives or `timeoutUs` microseconds pass; a
-// negative timeout waits for as long as it takes. Keys go to rt::PushKey.
-// It may return early; callers loop on the clock.
-void WaitEvents(std::int64_t timeoutUs);
+// Waits for the next event for at most `timeoutUs` microseconds (0: only
+// looks; negative: for as long as it takes). It may return kNone early;
+// callers loop on the clock.
+Event WaitEvent(std::int64_t timeoutUs);
 
 // Microseconds from a fixed point; only differences count.
 std::uint64_t Micros();
@@ -40,8 +59,5 @@ bool WriteConsole(std::string_view text);
 
 // Writes diagnostic text on standard error.
 void WriteError(std::string_view text);
-
-// False when the heap must refuse a buffer of `bytes` (fault injection).
-bool MayAllocate(std::size_t bytes);
 
 }  // namespace device

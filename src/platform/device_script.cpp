@@ -2,151 +2,157 @@
 // console, injected faults. Linked into tests and tools instead of the window.
 #include <cstdint>
 #include <deque>
-#include <limits>
+#include <string>
 
 #include "platform/device.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 
 namespace {
 
 struct ScheduledKey {
   std::uint64_t atUs;
-  rt::KeyPress key;
+  device::KeyPress key;
 };
 
 constexpr std::uint32_t kNoon = 12u * 3600u * 1000u;
+constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
 
-std::uint64_t nowUs = 0;
-std::uint32_t timeOfDay = kNoon;
-std::deque<ScheduledKey> keys;
-int failEntries = 0;
-int failCode = 0;
-std::size_t heapBudget = std::numeric_limits<std::size_t>::max();
-bool failConsole = false;
-std::string console;
-std::string errors;
-script::FrameSink sink;
-std::uint64_t presents = 0;
-int opens = 0;
+// Everything the device holds, reset as one.
+struct ScriptState {
+  std::uint64_t nowUs = 0;
+  std::uint32_t timeOfDay = kNoon;
+  std::deque<ScheduledKey> keys;
+  int failEntries = 0;
+  int failCode = 0;
+  bool failConsole = false;
+  std::string console;
+  std::string errors;
+  script::FrameSink sink;
+  std::uint64_t presents = 0;
+  int opens = 0;
+  std::uint64_t stillWaits = 0;  // waits in a row that found no key and left the clock where it was
+};
+ScriptState state;
 
-// Moves every key whose time has come into the keyboard queue (a full queue
-// drops it, as the keyboard would).
-bool DeliverDueKeys() {
-  bool any = false;
-  while (!keys.empty() && keys.front().atUs <= nowUs) {
-    rt::PushKey(keys.front().key);
-    keys.pop_front();
-    any = true;
-  }
-  return any;
+// The next key, when its time has come.
+bool TakeDueKey(device::KeyPress& key) {
+  if (state.keys.empty() || state.keys.front().atUs > state.nowUs) return false;
+  key = state.keys.front().key;
+  state.keys.pop_front();
+  return true;
+}
+
+device::Event KeyEvent(device::KeyPress key) {
+  state.stillWaits = 0;
+  device::Event e;
+  e.kind = device::Event::kKey;
+  e.key = key;
+  return e;
+}
+
+device::Event StopEvent(int code) {
+  device::Event e;
+  e.kind = device::Event::kStop;
+  e.exitCode = code;
+  return e;
 }
 
 }  // namespace
 
 namespace script {
 
-void Reset() {
-  nowUs = 0;
-  timeOfDay = kNoon;
-  keys.clear();
-  failEntries = failCode = 0;
-  heapBudget = std::numeric_limits<std::size_t>::max();
-  failConsole = false;
-  console.clear();
-  errors.clear();
-  sink = nullptr;
-  presents = 0;
-  opens = 0;
-}
+void Reset() { state = ScriptState{}; }
 
-void SetTimeOfDay(std::uint32_t ms) { timeOfDay = ms; }
+void SetTimeOfDay(std::uint32_t ms) { state.timeOfDay = ms; }
 
-void PushKeyAt(std::uint64_t atMs, rt::KeyPress key) {
+void PushKeyAt(std::uint64_t atMs, device::KeyPress key) {
   std::uint64_t at = atMs * 1000u;
   // Keys keep their order: one scheduled earlier than its predecessor waits for it.
-  if (!keys.empty() && at < keys.back().atUs) at = keys.back().atUs;
-  keys.push_back({at, key});
+  if (!state.keys.empty() && at < state.keys.back().atUs) at = state.keys.back().atUs;
+  state.keys.push_back({at, key});
 }
 
-void PushKey(rt::KeyPress key) {
-  std::uint64_t at = nowUs;
-  if (!keys.empty() && at < keys.back().atUs) at = keys.back().atUs;
-  keys.push_back({at, key});
+void PushKey(device::KeyPress key) {
+  std::uint64_t at = state.nowUs;
+  if (!state.keys.empty() && at < state.keys.back().atUs) at = state.keys.back().atUs;
+  state.keys.push_back({at, key});
 }
 
-rt::KeyPress Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
-rt::KeyPress Extended(std::uint8_t scan) { return {0, scan}; }
+device::KeyPress Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+device::KeyPress Extended(std::uint8_t scan) { return {0, scan}; }
 
-std::size_t PendingScriptKeys() { return keys.size(); }
-std::uint64_t Now() { return nowUs / 1000u; }
+std::size_t PendingScriptKeys() { return state.keys.size(); }
+std::uint64_t Now() { return state.nowUs / 1000u; }
 
 void FailGraphicsEntries(int count, int code) {
-  failEntries = count;
-  failCode = code;
+  state.failEntries = count;
+  state.failCode = code;
 }
-void SetHeapBudget(std::size_t bytes) { heapBudget = bytes; }
-void FailConsoleWrites(bool fail) { failConsole = fail; }
-const std::string& ConsoleText() { return console; }
-const std::string& ErrorText() { return errors; }
-void OnPresent(FrameSink s) { sink = std::move(s); }
-std::uint64_t PresentCount() { return presents; }
-int DisplayOpens() { return opens; }
+void FailConsoleWrites(bool fail) { state.failConsole = fail; }
+const std::string& ConsoleText() { return state.console; }
+const std::string& ErrorText() { return state.errors; }
+void OnPresent(FrameSink s) { state.sink = std::move(s); }
+std::uint64_t PresentCount() { return state.presents; }
+int DisplayOpens() { return state.opens; }
 
 }  // namespace script
 
 namespace device {
 
 int OpenDisplay() {
-  if (failEntries > 0) {
-    --failEntries;
-    return failCode;
+  if (state.failEntries > 0) {
+    --state.failEntries;
+    return state.failCode;
   }
-  ++opens;
+  ++state.opens;
   return 0;
 }
 
-void Present(const std::uint8_t* pixels, bool graphicsOn) {
-  ++presents;
-  if (sink) sink(pixels, graphicsOn, nowUs / 1000u);
+void Present(const std::uint8_t* pixels, const std::uint32_t*) {
+  ++state.presents;
+  if (state.sink) state.sink(pixels, state.nowUs / 1000u);
 }
 
-void PollEvents() { DeliverDueKeys(); }
-
-void WaitEvents(std::int64_t timeoutUs) {
-  if (DeliverDueKeys()) return;
+// Hands out the next key once its time has come. A wait without a limit
+// jumps the clock to the next key, and ends the run when none is left; a
+// wait with a limit moves the clock to the limit or to the next key,
+// whichever comes first.
+Event WaitEvent(std::int64_t timeoutUs) {
+  KeyPress key;
+  if (TakeDueKey(key)) return KeyEvent(key);
   if (timeoutUs < 0) {
-    // Blocked for good: jump to the next key, or end the run when none is left.
-    if (keys.empty()) rt::EndProgram(script::kScriptEnded);
-    nowUs = keys.front().atUs;
-  } else {
-    std::uint64_t until = nowUs + static_cast<std::uint64_t>(timeoutUs);
-    if (!keys.empty() && keys.front().atUs < until) until = keys.front().atUs;
-    nowUs = until;
+    if (state.keys.empty()) return StopEvent(script::kScriptEnded);
+    state.nowUs = state.keys.front().atUs;
+  } else if (timeoutUs > 0) {
+    std::uint64_t until = state.nowUs + static_cast<std::uint64_t>(timeoutUs);
+    if (!state.keys.empty() && state.keys.front().atUs < until) until = state.keys.front().atUs;
+    state.nowUs = until;
   }
-  DeliverDueKeys();
+  if (TakeDueKey(key)) return KeyEvent(key);
+  if (timeoutUs > 0) {
+    state.stillWaits = 0;
+  } else if (!state.keys.empty() && ++state.stillWaits >= script::kStuckWaits) {
+    state.errors += "script: the virtual clock stands still at " + std::to_string(state.nowUs / 1000u) +
+                    " ms with " + std::to_string(state.keys.size()) +
+                    " keys still to come: the program polls for keys but never waits\n";
+    state.stillWaits = 0;
+    return StopEvent(script::kScriptStuck);
+  }
+  return {};
 }
 
-std::uint64_t Micros() { return nowUs; }
+std::uint64_t Micros() { return state.nowUs; }
+
 // The set time of day moves on with the virtual clock, so two games of one
 // run get different pieces while a script still replays exactly.
-std::uint32_t TimeOfDayMs() {
-  return static_cast<std::uint32_t>((timeOfDay + nowUs / 1000u) % (24u * 3600u * 1000u));
-}
+std::uint32_t TimeOfDayMs() { return static_cast<std::uint32_t>((state.timeOfDay + state.nowUs / 1000u) % kDayMs); }
 
 bool WriteConsole(std::string_view text) {
-  if (failConsole) return false;
-  console += text;
+  if (state.failConsole) return false;
+  state.console += text;
   return true;
 }
 
-void WriteError(std::string_view text) { errors += text; }
-
-bool MayAllocate(std::size_t bytes) {
-  if (bytes > heapBudget) return false;
-  heapBudget -= bytes;
-  return true;
-}
+void WriteError(std::string_view text) { state.errors += text; }
 
 }  // namespace device

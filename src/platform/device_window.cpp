@@ -10,14 +10,13 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/device.h"
 #include "platform/device_window.h"
 #include "platform/device_window_keys.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
 
 namespace {
 
@@ -55,60 +54,83 @@ struct SignalSetup {
   }
 } signalSetup;
 
-void EndIfStopped() {
-  if (!stopRequested) return;
+// True (once) when a stop signal has come since the last look.
+bool TakeStop() {
+  if (!stopRequested) return false;
   stopRequested = 0;  // a program run again in this process starts afresh
   if (signalPipe[0] >= 0) {
     char buf[64];
     while (read(signalPipe[0], buf, sizeof buf) > 0) {
     }
   }
-  rt::EndProgram(0);
+  return true;
 }
 
 // --- events ----------------------------------------------------------------
 windev::KeyTranslator translator;
+std::deque<device::Event> pending;  // taken from SDL, not yet handed out
 
-// Handles one event; true when it was input for the program.
-bool Handle(const SDL_Event& e, bool& repaint) {
+device::Event KeyEvent(device::KeyPress key) {
+  device::Event e;
+  e.kind = device::Event::kKey;
+  e.key = key;
+  return e;
+}
+
+device::Event EndEvent(device::Event::Kind kind) {
+  device::Event e;
+  e.kind = kind;
+  e.exitCode = 0;
+  return e;
+}
+
+// Turns one SDL event into what the program sees, if anything.
+void Handle(const SDL_Event& e, bool& repaint) {
   switch (e.type) {
-    case SDL_QUIT:
-      rt::EndProgram(0);
+    case SDL_QUIT: pending.push_back(EndEvent(device::Event::kClose)); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: rt::EndProgram(0);
+        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(device::Event::kClose)); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: repaint = true; break;
         default: break;
       }
-      return false;
+      break;
     case SDL_KEYDOWN: {
       const windev::KeyAction a = translator.KeyDown(e.key.keysym.sym, e.key.keysym.mod);
       if (a.kind == windev::KeyAction::kToggleFullscreen && !e.key.repeat) windev::ToggleFullscreen();
-      if (a.kind != windev::KeyAction::kKey) return false;
-      rt::PushKey(a.key);
-      return true;
+      if (a.kind == windev::KeyAction::kKey) pending.push_back(KeyEvent(a.key));
+      break;
     }
-    case SDL_TEXTINPUT: {
-      const std::vector<rt::KeyPress> keys = translator.Text(e.text.text);
-      for (const rt::KeyPress& k : keys) rt::PushKey(k);
-      return !keys.empty();
-    }
-    default: return false;
+    case SDL_TEXTINPUT:
+      for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
+      break;
+    default: break;
   }
 }
 
-// Takes every pending event in; true when any of them was input.
-bool TakeEvents() {
-  if (windev::Window() == nullptr) return false;
+// Takes every event SDL holds into `pending`.
+void TakeEvents() {
+  if (windev::Window() == nullptr) return;
   SDL_PumpEvents();
-  bool input = false, repaint = false;
+  bool repaint = false;
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= Handle(e, repaint);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, repaint);
   if (repaint) windev::Repaint();
-  return input;
+}
+
+// The next event for the program: a stop first, then what SDL gave.
+bool NextEvent(device::Event& out) {
+  if (TakeStop()) {
+    out = EndEvent(device::Event::kStop);
+    return true;
+  }
+  if (pending.empty()) return false;
+  out = pending.front();
+  pending.pop_front();
+  return true;
 }
 
 std::int64_t Now() {
@@ -170,35 +192,33 @@ int OpenDisplay() {
   return 0;
 }
 
-void Present(const std::uint8_t* pixels, bool graphicsOn) { windev::ShowFrame(pixels, graphicsOn); }
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette) { windev::ShowFrame(pixels, palette); }
 
-void PollEvents() {
-  EndIfStopped();
-  TakeEvents();
-  EndIfStopped();
-}
-
-void WaitEvents(std::int64_t timeoutUs) {
-  EndIfStopped();
+Event WaitEvent(std::int64_t timeoutUs) {
+  Event e;
+  if (NextEvent(e)) return e;
   const std::int64_t start = Now();
-  if (TakeEvents() || timeoutUs == 0) return;
+  TakeEvents();
+  if (NextEvent(e) || timeoutUs == 0) return e;
   std::int64_t left = -1;  // no limit
   if (timeoutUs > 0) {
     left = timeoutUs - (Now() - start);
-    if (left <= 0) return;
+    if (left <= 0) return e;
   }
   if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
     // Events already read from the connection would not wake the sleep.
     if (windev::X11EventsQueued()) {
       TakeEvents();
-      return;
+      NextEvent(e);
+      return e;
     }
     SleepOnFiles(left);
   } else {
     SleepInSdl(left);
   }
-  EndIfStopped();
   TakeEvents();
+  NextEvent(e);
+  return e;
 }
 
 std::uint64_t Micros() { return static_cast<std::uint64_t>(Now()); }
@@ -228,7 +248,5 @@ bool WriteAll(int fd, std::string_view text) {
 bool WriteConsole(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 
 void WriteError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
-
-bool MayAllocate(std::size_t) { return true; }
 
 }  // namespace device

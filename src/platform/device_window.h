@@ -30,9 +30,10 @@ bool OpenWindow(std::string& why);
 // The window, or null before it opens.
 SDL_Window* Window();
 
-// Keeps a copy of the frame (640 x 480 colour indices; ignored when
-// `graphicsOn` is false) and paints it.
-void ShowFrame(const std::uint8_t* pixels, bool graphicsOn);
+// Keeps a copy of the frame (640 x 480 colour indices, low four bits
+// count) and its 16-colour palette and paints it; null pixels paint the
+// black text screen.
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette);
 
 // Paints the last frame again (after an expose or a resize), or black when
 // graphics mode is off.

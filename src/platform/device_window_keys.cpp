@@ -99,8 +99,8 @@ std::uint8_t Cp437FromUnicode(char32_t c) {
   return 0;
 }
 
-std::vector<rt::KeyPress> MapText(std::string_view utf8) {
-  std::vector<rt::KeyPress> out;
+std::vector<device::KeyPress> MapText(std::string_view utf8) {
+  std::vector<device::KeyPress> out;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -147,7 +147,7 @@ KeyAction KeyTranslator::KeyDown(SDL_Keycode sym, std::uint16_t mod) {
   return a;
 }
 
-std::vector<rt::KeyPress> KeyTranslator::Text(std::string_view utf8) {
+std::vector<device::KeyPress> KeyTranslator::Text(std::string_view utf8) {
   const char echo = echo_;
   echo_ = 0;
   if (echo != 0 && utf8.size() == 1) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/device.h"
 
 namespace windev {
 
@@ -16,7 +16,7 @@ namespace windev {
 struct KeyAction {
   enum Kind { kNone, kKey, kToggleFullscreen };
   Kind kind = kNone;
-  rt::KeyPress key{};
+  device::KeyPress key{};
 };
 
 // The key press for a key-down event, from the layout's key code and the
@@ -28,14 +28,14 @@ std::uint8_t Cp437FromUnicode(char32_t c);
 
 // The character keys of typed text (UTF-8): ASCII by value, the rest in code
 // page 437; characters it lacks, control characters and bad bytes are dropped.
-std::vector<rt::KeyPress> MapText(std::string_view utf8);
+std::vector<device::KeyPress> MapText(std::string_view utf8);
 
 // Follows the stream of key-down and text events, so that a key both events
 // describe (space, Alt with a letter) is delivered once, by its key-down.
 class KeyTranslator {
  public:
   KeyAction KeyDown(SDL_Keycode sym, std::uint16_t mod);
-  std::vector<rt::KeyPress> Text(std::string_view utf8);
+  std::vector<device::KeyPress> Text(std::string_view utf8);
 
  private:
   // The character the last key-down, already delivered, may still type as

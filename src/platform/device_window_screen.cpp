@@ -14,7 +14,6 @@
 
 #include "platform/device.h"
 #include "platform/device_window.h"
-#include "platform/graphics.h"
 
 namespace windev {
 namespace {
@@ -23,6 +22,7 @@ constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
 
 SDL_Window* window = nullptr;
 std::array<std::uint8_t, kW * kH> frame{};  // the last frame, for repaints
+std::array<std::uint32_t, 16> palette{};    // and its colours, 0xRRGGBB
 bool frameOn = false;
 std::vector<int> columnOf;  // canvas column of each window column, for the current width
 
@@ -33,17 +33,17 @@ void WriteRow(std::uint8_t* out, const std::uint8_t* src, int w, const std::uint
   if (w % kW == 0) {  // a whole factor: each canvas pixel repeated
     const int scale = w / kW;
     for (int x = 0; x < kW; ++x) {
-      const auto v = static_cast<Pixel>(colours[src[x]]);
+      const auto v = static_cast<Pixel>(colours[src[x] & 15]);
       for (int k = 0; k < scale; ++k) *p++ = v;
     }
     return;
   }
-  for (int i = 0; i < w; ++i) p[i] = static_cast<Pixel>(colours[src[columnOf[i]]]);
+  for (int i = 0; i < w; ++i) p[i] = static_cast<Pixel>(colours[src[columnOf[i]] & 15]);
 }
 
 // Three-byte and one-byte pixels: the value's low bytes, in memory order.
 void WriteRowBytes(std::uint8_t* out, const std::uint8_t* src, int w, const std::uint32_t* colours, int bpp) {
-  for (int i = 0; i < w; ++i) std::memcpy(out + i * bpp, &colours[src[columnOf[i]]], bpp);
+  for (int i = 0; i < w; ++i) std::memcpy(out + i * bpp, &colours[src[columnOf[i]] & 15], bpp);
 }
 
 void Paint() {
@@ -67,7 +67,7 @@ void Paint() {
 
   std::uint32_t colours[16];
   for (int c = 0; c < 16; ++c) {
-    const std::uint32_t rgb = gfx::kPalette[c];
+    const std::uint32_t rgb = palette[c];
     colours[c] = SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
   columnOf.resize(p.w);
@@ -169,10 +169,13 @@ bool OpenWindow(std::string& why) {
 
 SDL_Window* Window() { return window; }
 
-void ShowFrame(const std::uint8_t* pixels, bool graphicsOn) {
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours) {
   if (window == nullptr) return;
-  frameOn = graphicsOn;
-  if (graphicsOn) std::memcpy(frame.data(), pixels, frame.size());
+  frameOn = pixels != nullptr;
+  if (frameOn) {
+    std::memcpy(frame.data(), pixels, frame.size());
+    std::copy(colours, colours + 16, palette.begin());
+  }
   Paint();
 }
 

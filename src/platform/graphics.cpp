@@ -10,6 +10,7 @@
 #include "platform/canvas_internal.h"
 #include "platform/device.h"
 #include "platform/runtime.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 
 namespace gfx {
@@ -21,19 +22,23 @@ const std::uint32_t kPalette[16] = {
 
 namespace {
 
-std::array<std::uint8_t, kWidth * kHeight> canvas{};
-bool graphicsOn = false;
-bool shownGraphicsOn = false;   // what the device shows now
-bool dirty = true;              // the canvas changed since the last present
-int result = 0;
-std::uint8_t colour = 15;
-std::uint8_t fillColour = 15;
-FontStyle style{0, 0, 1};
+// Everything the canvas holds, reset as one at the program's start.
+struct CanvasState {
+  std::array<std::uint8_t, kWidth * kHeight> pixels{};
+  bool graphicsOn = false;
+  bool shownGraphicsOn = false;  // what the device shows now
+  bool dirty = true;             // the canvas changed since the last present
+  int result = 0;
+  std::uint8_t colour = 15;
+  std::uint8_t fillColour = 15;
+  FontStyle style{0, 0, 1};
+};
+CanvasState g;
 
 void SetDefaults() {
-  colour = 15;
-  fillColour = 15;
-  style = {0, 0, 1};
+  g.colour = 15;
+  g.fillColour = 15;
+  g.style = {0, 0, 1};
 }
 
 void HorizontalSpan(int x1, int x2, int y, std::uint8_t c) {
@@ -42,8 +47,8 @@ void HorizontalSpan(int x1, int x2, int y, std::uint8_t c) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
-  std::memset(&canvas[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
-  dirty = true;
+  std::memset(&g.pixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
+  g.dirty = true;
 }
 
 }  // namespace
@@ -54,7 +59,7 @@ void internal::Line(int x1, int y1, int x2, int y2) {
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kWidth && x2 >= kWidth) ||
       (y1 >= kHeight && y2 >= kHeight))
     return;
-  if (y1 == y2) return HorizontalSpan(x1, x2, y1, colour);
+  if (y1 == y2) return HorizontalSpan(x1, x2, y1, g.colour);
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -124,14 +129,14 @@ namespace internal {
 
 void PlotColour(int x, int y, std::uint8_t c) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  canvas[y * kWidth + x] = c;
-  dirty = true;
+  g.pixels[y * kWidth + x] = c;
+  g.dirty = true;
 }
 
-void Plot(int x, int y) { PlotColour(x, y, colour); }
+void Plot(int x, int y) { PlotColour(x, y, g.colour); }
 
 void RequireGraphics() {
-  if (graphicsOn) return;
+  if (g.graphicsOn) return;
   rt::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
   rt::EndProgram(1);
 }
@@ -139,18 +144,18 @@ void RequireGraphics() {
 }  // namespace internal
 
 void EnterGraphics() {
-  result = device::OpenDisplay();
-  if (result != 0) {
-    graphicsOn = false;
+  g.result = device::OpenDisplay();
+  if (g.result != 0) {
+    g.graphicsOn = false;
     return;
   }
-  graphicsOn = true;
-  canvas.fill(0);
-  dirty = true;
+  g.graphicsOn = true;
+  g.pixels.fill(0);
+  g.dirty = true;
   SetDefaults();
 }
 
-int EntryResult() { return result; }
+int EntryResult() { return g.result; }
 
 std::string GraphicsErrorText(int code) {
   switch (code) {
@@ -175,32 +180,32 @@ std::string GraphicsErrorText(int code) {
 }
 
 void LeaveGraphics() {
-  if (!graphicsOn) return;
-  graphicsOn = false;
-  dirty = true;
+  if (!g.graphicsOn) return;
+  g.graphicsOn = false;
+  g.dirty = true;
 }
 
-bool GraphicsOn() { return graphicsOn; }
+bool GraphicsOn() { return g.graphicsOn; }
 
 void ClearScreen() {
   internal::RequireGraphics();
-  canvas.fill(0);
-  dirty = true;
+  g.pixels.fill(0);
+  g.dirty = true;
 }
 
 void SetColour(int c) {
   internal::RequireGraphics();
-  colour = static_cast<std::uint8_t>(c & 15);
+  g.colour = static_cast<std::uint8_t>(c & 15);
 }
 
 void UseFont(int font, int direction, int size) {
   internal::RequireGraphics();
-  style = {font, direction, size};
+  g.style = {font, direction, size};
 }
 
 void DrawText(int x, int y, std::string_view s) {
   internal::RequireGraphics();
-  text::Draw(x, y, s.substr(0, rt::kMaxText), style.font, style.direction, style.size);
+  text::Draw(x, y, s.substr(0, rt::kMaxText), g.style.font, g.style.direction, g.style.size);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
@@ -227,8 +232,8 @@ void DrawSolidEllipse(int x, int y, int rx, int ry) {
   ry = std::abs(ry);
   for (int dy = 0; dy <= ry; ++dy) {
     const int w = HalfWidth(rx, ry, dy);
-    HorizontalSpan(x - w, x + w, y + dy, fillColour);
-    HorizontalSpan(x - w, x + w, y - dy, fillColour);
+    HorizontalSpan(x - w, x + w, y + dy, g.fillColour);
+    HorizontalSpan(x - w, x + w, y - dy, g.fillColour);
   }
   EllipseOutline(x, y, rx, ry);
 }
@@ -274,30 +279,23 @@ void PasteImage(int x, int y, const void* store) {
     for (int i = 0; i < w; ++i) internal::PlotColour(x + i, y + j, px[j * w + i]);
 }
 
-const std::uint8_t* Pixels() { return canvas.data(); }
+const std::uint8_t* Pixels() { return g.pixels.data(); }
 
 std::uint8_t PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  return canvas[y * kWidth + x];
+  return g.pixels[y * kWidth + x];
 }
 
-int CurrentColour() { return colour; }
-FontStyle CurrentFontStyle() { return style; }
+int CurrentColour() { return g.colour; }
+FontStyle CurrentFontStyle() { return g.style; }
 
 void PresentFrame() {
-  if (!dirty && shownGraphicsOn == graphicsOn) return;
-  device::Present(canvas.data(), graphicsOn);
-  shownGraphicsOn = graphicsOn;
-  dirty = false;
+  if (!g.dirty && g.shownGraphicsOn == g.graphicsOn) return;
+  device::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette);
+  g.shownGraphicsOn = g.graphicsOn;
+  g.dirty = false;
 }
 
-void ResetGraphics() {
-  canvas.fill(0);
-  graphicsOn = false;
-  shownGraphicsOn = false;
-  dirty = true;
-  result = 0;
-  SetDefaults();
-}
+void ResetGraphics() { g = CanvasState{}; }
 
 }  // namespace gfx

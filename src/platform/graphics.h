@@ -60,10 +60,4 @@ void PresentFrame();
 // Back to the start-up state: graphics mode off, canvas black, defaults.
 void ResetGraphics();
 
-// Writes indexed pixels as an RGB PNG, each pixel `scale` x `scale`.
-bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale = 1);
-// Writes 8-bit RGB (or RGBA when `alpha`) rows, top to bottom, as a PNG.
-bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width, int height,
-                   bool alpha);
-
 }  // namespace gfx

@@ -3,57 +3,61 @@
 
 #include <array>
 
-#include "platform/device.h"
-#include "platform/graphics.h"
+#include "platform/wait.h"
 
 namespace rt {
 namespace {
 
-std::array<KeyPress, kKeyQueueSize> queue;  // ring buffer
-int head = 0;
-int count = 0;
-bool secondPending = false;
-std::uint8_t secondCode = 0;
+struct KeyboardState {
+  std::array<KeyPress, kKeyQueueSize> queue{};  // ring buffer
+  int head = 0;
+  int count = 0;
+  bool secondPending = false;
+  std::uint8_t secondCode = 0;
+};
+KeyboardState keyboard;
+
+// Queues the key of `first`, then every key the device already holds.
+void QueueKeys(device::Event first) {
+  for (device::Event e = first; e.kind == device::Event::kKey; e = LookForEvent()) PushKey(e.key);
+}
 
 }  // namespace
 
 bool PushKey(KeyPress key) {
-  if (count == kKeyQueueSize) return false;  // full: the newest key is dropped
-  queue[(head + count) % kKeyQueueSize] = key;
-  ++count;
+  if (keyboard.count == kKeyQueueSize) return false;  // full: the newest key is dropped
+  keyboard.queue[(keyboard.head + keyboard.count) % kKeyQueueSize] = key;
+  ++keyboard.count;
   return true;
 }
 
+void TakeInKeys(std::int64_t timeoutUs) { QueueKeys(ShowAndWait(timeoutUs)); }
+
 std::uint8_t TakeKeyCode() {
-  if (secondPending) {
-    secondPending = false;
-    return secondCode;
+  if (keyboard.secondPending) {
+    keyboard.secondPending = false;
+    return keyboard.secondCode;
   }
-  gfx::PresentFrame();
-  device::PollEvents();
-  while (count == 0) device::WaitEvents(-1);
-  KeyPress key = queue[head];
-  head = (head + 1) % kKeyQueueSize;
-  --count;
+  QueueKeys(ShowAndWait(0));
+  while (keyboard.count == 0) TakeInKeys(-1);
+  const KeyPress key = keyboard.queue[keyboard.head];
+  keyboard.head = (keyboard.head + 1) % kKeyQueueSize;
+  --keyboard.count;
   if (key.code == 0) {
-    secondPending = true;
-    secondCode = key.scan;
+    keyboard.secondPending = true;
+    keyboard.secondCode = key.scan;
   }
   return key.code;
 }
 
 bool KeyWaiting() {
-  if (secondPending || count > 0) return true;
-  device::PollEvents();
-  return count > 0;
+  if (keyboard.secondPending || keyboard.count > 0) return true;
+  QueueKeys(LookForEvent());
+  return keyboard.count > 0;
 }
 
-void ResetKeyboard() {
-  head = count = 0;
-  secondPending = false;
-  secondCode = 0;
-}
+int QueuedKeys() { return keyboard.count; }
 
-int QueuedKeys() { return count; }
+void ResetKeyboard() { keyboard = KeyboardState{}; }
 
 }  // namespace rt

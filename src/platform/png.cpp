@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/png.h"
+
 #include "platform/graphics.h"
 
 namespace gfx {

@@ -4,11 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/keyboard.h"
-#include "platform/timing.h"
 
 namespace rt {
 
@@ -31,10 +30,18 @@ std::vector<void*>& Buffers() {
   static auto* buffers = new std::vector<void*>;  // never destroyed, so held to the very end
   return *buffers;
 }
+
+std::size_t heapBudget = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
+void SetHeapBudget(std::size_t bytes) { heapBudget = bytes; }
+
 void* AllocateBuffer(std::size_t bytes) {
-  void* p = device::MayAllocate(bytes) ? std::malloc(bytes == 0 ? 1 : bytes) : nullptr;
+  void* p = nullptr;
+  if (bytes <= heapBudget) {
+    p = std::malloc(bytes == 0 ? 1 : bytes);
+    if (p != nullptr) heapBudget -= bytes;
+  }
   if (p == nullptr) RuntimeError(kHeapOverflow, __builtin_return_address(0));
   Buffers().push_back(p);
   return p;
@@ -53,11 +60,6 @@ std::string JoinText(std::string_view a, std::string_view b) {
   s += b;
   if (s.size() > kMaxText) s.resize(kMaxText);
   return s;
-}
-
-void ResetRuntime() {
-  ResetKeyboard();
-  SeedRandom(0);
 }
 
 }  // namespace rt

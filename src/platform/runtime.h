@@ -1,6 +1,6 @@
 // Run-time services: ending the program, run-time errors, heap buffers,
-// console lines and decimal text. Everything here goes through the display
-// device, so a scripted run captures the console and injects faults.
+// console lines and decimal text. The console goes through the display
+// device, so a scripted run captures it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +30,11 @@ constexpr std::size_t kMaxText = 255;  // texts hold up to 255 characters
 // run-time error 203.
 void* AllocateBuffer(std::size_t bytes);
 
+// How much more the heap grants from now on (SIZE_MAX, the default: all the
+// machine has). The machine's memory, not the program's state: the
+// program's start leaves it alone. Tests give the heap a small budget.
+void SetHeapBudget(std::size_t bytes);
+
 // Writes `text` and a line end on the console, then checks the output:
 // a failed write is run-time error 101.
 void WriteConsoleLine(std::string_view text);
@@ -39,9 +44,5 @@ std::string DecimalText(std::int32_t value);
 
 // Joins two texts, keeping at most 255 characters.
 std::string JoinText(std::string_view a, std::string_view b);
-
-// Puts the run-time services back to their start-up state (no pending
-// keys, fresh generator). Called by the program's entry.
-void ResetRuntime();
 
 }  // namespace rt

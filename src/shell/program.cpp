@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
+#include "platform/platform.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
 
@@ -50,14 +51,13 @@ constexpr int kMenuAttempts = 3;
 
 }  // namespace
 
-int RunMozaikon() {
+void ResetProgramState() {
+  rt::ResetPlatform();
   ResetGameState();
   MenuChoice = 0.0;
-  rt::ResetRuntime();
-  gfx::ResetGraphics();
-  try {
-    RunFlow();
-  } catch (const rt::ProgramExit& exit) {
-    return exit.code;
-  }
+}
+
+int RunMozaikon() {
+  ResetProgramState();
+  return rt::RunProgram(RunFlow);
 }

@@ -14,7 +14,8 @@
 #include "platform/font_stroke.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 
 namespace {

@@ -18,10 +18,11 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "platform/platform.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ rt::KeyPress KeyFor(std::uint8_t b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   script::Reset();
-  rt::ResetRuntime();
+  rt::ResetPlatform();
   gfx::ResetGraphics();
   ResetGameState();
   try {
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&tod, data, 4);
 
   script::Reset();
-  rt::ResetRuntime();
+  rt::ResetPlatform();
   script::SetTimeOfDay(tod % (24u * 3600u * 1000u));
   std::uint64_t at = 0;
   for (std::size_t i = 5; i + 1 < size; i += 2) {

@@ -12,8 +12,9 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
-#include "platform/timing.h"
+#include "platform/device_script.h"
+#include "platform/delay.h"
+#include "platform/random.h"
 #include "support/scripted.h"
 
 namespace gametest {
@@ -101,8 +102,9 @@ class GameTest : public testsupport::Scripted {
   // player presses "q" and then "x" as soon as the board first changes.
   void Record() {
     seen = Board;
-    script::OnPresent([this](const std::uint8_t* pixels, bool, std::uint64_t atMs) {
+    script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t atMs) {
       if (frames.size() >= 1000) rt::EndProgram(kRunaway);
+      if (pixels == nullptr) pixels = gfx::Pixels();
       frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + gfx::kWidth * gfx::kHeight)});
       if (std::memcmp(&seen, &Board, sizeof Board) != 0) {
         seen = Board;

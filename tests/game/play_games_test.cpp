@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game_support.h"
+#include "platform/png.h"
 
 using gametest::CellShows;
 using gametest::GameTest;
@@ -130,7 +131,7 @@ TEST_F(GamesTest, RandomGamesKeepTheInvariants) {
     const auto cells = RandomUnfinishedSquares();
     Watcher watch;
     for (const auto& c : cells) watch.previous(c.column, c.row) = static_cast<std::int16_t>(c.code);
-    script::OnPresent([&](const std::uint8_t* pixels, bool, std::uint64_t atMs) { watch(pixels, atMs); });
+    script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) { watch(pixels ? pixels : gfx::Pixels(), atMs); });
     const int code = PlayWith(cells);
     ASSERT_TRUE(code == 0 || code == script::kScriptEnded) << code;
     ASSERT_FALSE(HasFatalFailure());
@@ -206,7 +207,8 @@ TEST_F(GamesTest, AWholeGamePlayedByAPlanToGameOver) {
   Watcher watch;
   const char* dir = std::getenv("MOZ_GAME_PNG_DIR");  // set it to keep the pictures
   int frame = 0;
-  script::OnPresent([&](const std::uint8_t* pixels, bool, std::uint64_t atMs) {
+  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) {
+    if (pixels == nullptr) pixels = gfx::Pixels();
     watch(pixels, atMs);
     plan(pixels);
     if (dir && std::getenv("MOZ_GAME_FRAMES"))

@@ -147,7 +147,7 @@ TEST_F(TilesTest, AnImageTheHeapCannotGiveIsRuntimeError203) {
     script::Reset();
     gfx::ResetGraphics();
     ResetGameState();
-    script::SetHeapBudget(budget);
+    rt::SetHeapBudget(budget);
     EXPECT_EQ(RunEnding(BuildTiles), exitCode);
     EXPECT_EQ(script::ErrorText().rfind("Runtime error 203 at ", 0) == 0, exitCode == 203)
         << script::ErrorText();

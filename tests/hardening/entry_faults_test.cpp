@@ -7,7 +7,7 @@
 
 #include "game/game.h"
 #include "hardening/hardening_support.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "shell/program.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "game/game.h"
 #include "hardening/hardening_support.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 #include "shell/program.h"
 
@@ -92,8 +93,8 @@ class FontFaults : public hardening::Program {
     Fresh();
     gfx::text::SetFontDirectory(dir.string());
     std::vector<std::string> frames;
-    script::OnPresent([&](const std::uint8_t* px, bool on, std::uint64_t) {
-      frames.emplace_back(on ? std::string(reinterpret_cast<const char*>(px), gfx::kWidth * gfx::kHeight) : "off");
+    script::OnPresent([&](const std::uint8_t* px, std::uint64_t) {
+      frames.emplace_back(px ? std::string(reinterpret_cast<const char*>(px), gfx::kWidth * gfx::kHeight) : "off");
     });
     script::SetTimeOfDay(8u * 3600u * 1000u);
     // Title, a game at "3. Normal" steered and turned then quit, help, credits, quit.

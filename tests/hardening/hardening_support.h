@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "support/scripted.h"
 
 namespace hardening {

@@ -11,7 +11,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "hardening/hardening_support.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "shell/program.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST_F(ManyEntries, TenThousandEntriesInOneRunHoldNoMoreHeap) {
   for (int i = 0; i < kEntries; ++i) Keys("DEx", 1);
   Keys("DDDE");
   std::size_t early = 0, late = 0;
-  script::OnPresent([&](const std::uint8_t*, bool, std::uint64_t) {
+  script::OnPresent([&](const std::uint8_t*, std::uint64_t) {
     const int opens = script::DisplayOpens();
     if (opens == 100 && early == 0) early = HeapInUse();
     if (opens == kEntries && late == 0) late = HeapInUse();

@@ -7,7 +7,7 @@
 #include "hardening/hardening_support.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "shell/program.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_F(RuntimeFaults, HeapExhaustionDuringTheArtworkIsRuntimeError203) {
   for (const Budget& b : budgets) {
     SCOPED_TRACE(b.what);
     Fresh();
-    script::SetHeapBudget(b.bytes);
+    rt::SetHeapBudget(b.bytes);
     Keys("xDDDE");
     EXPECT_EQ(RunMozaikon(), rt::kHeapOverflow);
     EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
@@ -49,7 +49,7 @@ TEST_F(RuntimeFaults, HeapExhaustionDuringTheArtworkIsRuntimeError203) {
 }
 
 TEST_F(RuntimeFaults, ExactlyTheArtworksHeapIsEnough) {
-  script::SetHeapBudget(22 * ImageBytes());
+  rt::SetHeapBudget(22 * ImageBytes());
   Keys("xDDDE");
   EXPECT_EQ(RunMozaikon(), 0);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 #include "support/scripted.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "support/scripted.h"
 
 using testsupport::InkBox;
@@ -223,7 +223,7 @@ TEST(GraphicsErrorTextTest, EveryCodeHasItsText) {
 
 TEST_F(GraphicsTest, PresentsOnlyWhatChanged) {
   std::vector<bool> shown;
-  script::OnPresent([&](const std::uint8_t*, bool on, std::uint64_t) { shown.push_back(on); });
+  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t) { shown.push_back(pixels != nullptr); });
   gfx::PresentFrame();
   gfx::PresentFrame();  // nothing changed
   gfx::SetColour(3);

@@ -5,8 +5,9 @@
 #include "platform/device.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
-#include "platform/timing.h"
+#include "platform/device_script.h"
+#include "platform/delay.h"
+#include "platform/random.h"
 #include "support/scripted.h"
 
 using testsupport::RunEnding;
@@ -84,7 +85,7 @@ TEST_F(RuntimeTest, RandomSequenceIsFixedForASeedAndCoversItsRange) {
 }
 
 TEST_F(RuntimeTest, HeapExhaustionIsRuntimeError203) {
-  script::SetHeapBudget(100);
+  rt::SetHeapBudget(100);
   EXPECT_NE(rt::AllocateBuffer(60), nullptr);
   EXPECT_EQ(RunEnding([] { rt::AllocateBuffer(60); }), 203);
   EXPECT_THAT(script::ErrorText(), ::testing::MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));

@@ -11,6 +11,7 @@
 
 #include "platform/font_stroke.h"
 #include "platform/graphics.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 #include "support/scripted.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "shell/program.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
@@ -42,7 +42,7 @@ class Run : public testsupport::Scripted {
     for (int k = 1; k <= 4; ++k) add("M" + std::to_string(k), MainMenuLayout(k));
     for (int k = 1; k <= 6; ++k) add("S" + std::to_string(k), SpeedMenuLayout(k));
     gfx::ResetGraphics();
-    script::OnPresent([this](const std::uint8_t* pixels, bool on, std::uint64_t) { Seen(Name(pixels, on)); });
+    script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t) { Seen(Name(pixels, pixels != nullptr)); });
   }
 
   // Runs `action` when frame `name` is presented for the `nth` time.

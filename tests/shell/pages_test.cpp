@@ -4,7 +4,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
 #include "support/scripted.h"

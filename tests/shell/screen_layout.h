@@ -12,7 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "support/scripted.h"
 
 namespace shelltest {

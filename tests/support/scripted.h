@@ -8,10 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 
 namespace testsupport {
 
@@ -20,7 +21,7 @@ class Scripted : public ::testing::Test {
  protected:
   void SetUp() override {
     script::Reset();
-    rt::ResetRuntime();
+    rt::ResetPlatform();
     gfx::ResetGraphics();
   }
 };

@@ -1,6 +1,7 @@
 // The window device run headless with SDL's dummy video driver: one window
 // kept, exact palette colours in its surface, scaling and letterbox, events
-// to keys, waits, the stop signals and the console.
+// to keys, waits, the stop signals and the console; and the keyboard's
+// queue and the program's end on top of it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -19,7 +20,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "platform/timing.h"
+#include "platform/delay.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -89,7 +91,8 @@ class WindowDevice : public ::testing::Test {
     // Each test starts with the window as it opened.
     SDL_SetWindowFullscreen(windev::Window(), 0);
     SDL_SetWindowSize(windev::Window(), 640, 480);
-    device::PollEvents();
+    while (device::WaitEvent(0).kind != device::Event::kNone) {
+    }
     rt::ResetKeyboard();
   }
 };
@@ -141,7 +144,7 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
   } sizes[] = {{640, 480, 0, 0, 1}, {1400, 1000, 60, 20, 2}, {1920, 1440, 0, 0, 3}, {700, 520, 30, 20, 1}};
   for (const auto& sz : sizes) {
     SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
-    device::Present(canvas.data(), true);
+    device::Present(canvas.data(), gfx::kPalette);
     SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
     ASSERT_EQ(s->w, sz.w);
     ASSERT_EQ(s->h, sz.h);
@@ -161,7 +164,7 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
 TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
   const std::vector<std::uint8_t> canvas = TestCanvas();
   SDL_SetWindowSize(windev::Window(), 400, 200);
-  device::Present(canvas.data(), true);
+  device::Present(canvas.data(), gfx::kPalette);
   const std::set<std::uint32_t> palette(std::begin(gfx::kPalette), std::end(gfx::kPalette));
   std::set<std::uint32_t> seen;
   for (int y = 0; y < 200; ++y)
@@ -178,19 +181,19 @@ TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
 
 TEST_F(WindowDevice, TextScreenIsBlackAndExposeRepaintsTheLastFrame) {
   const std::vector<std::uint8_t> canvas = TestCanvas();
-  device::Present(canvas.data(), true);
+  device::Present(canvas.data(), gfx::kPalette);
   SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));  // as if another window had covered it
   PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-  device::PollEvents();
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
   EXPECT_EQ(SurfaceRgb(1, 0), gfx::kPalette[1]);
   EXPECT_EQ(SurfaceRgb(639, 479), gfx::kPalette[canvas[479 * kW + 639]]);
 
-  device::Present(canvas.data(), false);
+  device::Present(nullptr, gfx::kPalette);
   for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {320, 240}, {639, 479}}) EXPECT_EQ(SurfaceRgb(x, y), 0u);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
   PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-  device::PollEvents();
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
   EXPECT_EQ(SurfaceRgb(1, 0), 0u);
 }
 
@@ -211,7 +214,7 @@ TEST_F(WindowDevice, WindowEventsBecomeKeyCodesInTheQueue) {
 
 TEST_F(WindowDevice, AFloodOfKeysKeepsTheFirstSixteen) {
   for (int i = 0; i < 20; ++i) PushText(std::string(1, static_cast<char>('a' + i)).c_str());
-  device::PollEvents();
+  EXPECT_TRUE(rt::KeyWaiting());
   EXPECT_EQ(rt::QueuedKeys(), rt::kKeyQueueSize);
   for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::TakeKeyCode(), 'a' + i);
   EXPECT_FALSE(rt::KeyWaiting());
@@ -220,16 +223,16 @@ TEST_F(WindowDevice, AFloodOfKeysKeepsTheFirstSixteen) {
 TEST_F(WindowDevice, AltEnterTogglesFullscreenAndIsNoKey) {
   SDL_Window* w = windev::Window();
   PushKeyDown(SDLK_RETURN, KMOD_LALT);
-  device::PollEvents();
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
   PushKeyDown(SDLK_RETURN, KMOD_RALT);
-  device::PollEvents();
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
   EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
   EXPECT_FALSE(rt::KeyWaiting());
 }
 
 TEST_F(WindowDevice, KeylessWaitsReturnAndDelayNeverEndsEarly) {
-  for (std::int64_t us : {0, 1, 500, 1500, 20000}) device::WaitEvents(us);
+  for (std::int64_t us : {0, 1, 500, 1500, 20000}) EXPECT_EQ(device::WaitEvent(us).kind, device::Event::kNone);
   const std::uint64_t start = device::Micros();
   rt::Pause(30);
   EXPECT_GE(device::Micros() - start, 30000u);
@@ -247,7 +250,9 @@ TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
 
 TEST_F(WindowDevice, ClosingTheWindowEndsTheProgramWithCodeZero) {
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-  EXPECT_EQ(RunEnding([] { device::WaitEvents(-1); }), 0);
+  const device::Event close = device::WaitEvent(-1);
+  EXPECT_EQ(close.kind, device::Event::kClose);
+  EXPECT_EQ(close.exitCode, 0);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
@@ -256,8 +261,10 @@ TEST_F(WindowDevice, ClosingTheWindowEndsTheProgramWithCodeZero) {
 
 TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
   raise(SIGTERM);
-  EXPECT_EQ(RunEnding([] { device::PollEvents(); }), 0);
-  EXPECT_EQ(RunEnding([] { device::PollEvents(); }), -1);  // once ended, a new run starts afresh
+  const device::Event stop = device::WaitEvent(0);
+  EXPECT_EQ(stop.kind, device::Event::kStop);
+  EXPECT_EQ(stop.exitCode, 0);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);  // told once: a new run starts afresh
 
   std::thread sender([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -273,7 +280,7 @@ TEST(WindowDeviceNoWindow, StopSignalWakesAKeyWaitBeforeAnyWindowOpens) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     kill(getpid(), SIGTERM);
   });
-  EXPECT_EQ(RunEnding([] { device::WaitEvents(-1); }), 0);
+  EXPECT_EQ(device::WaitEvent(-1).kind, device::Event::kStop);
   sender.join();
 }
 

@@ -81,7 +81,7 @@ TEST_P(KeyDownMapping, GivesTheKeyboardCodes) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDownMapping, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<int> Codes(const std::vector<rt::KeyPress>& keys) {
+std::vector<int> Codes(const std::vector<device::KeyPress>& keys) {
   std::vector<int> out;
   for (const auto& k : keys) out.push_back(k.code);
   return out;
@@ -128,9 +128,9 @@ struct Ev {
   const char* text;
 };
 
-std::vector<rt::KeyPress> Translate(const std::vector<Ev>& events) {
+std::vector<device::KeyPress> Translate(const std::vector<Ev>& events) {
   KeyTranslator t;
-  std::vector<rt::KeyPress> out;
+  std::vector<device::KeyPress> out;
   for (const Ev& e : events) {
     if (e.type == 'd') {
       const KeyAction a = t.KeyDown(e.sym, e.mod);
@@ -142,7 +142,7 @@ std::vector<rt::KeyPress> Translate(const std::vector<Ev>& events) {
   return out;
 }
 
-std::string Show(const std::vector<rt::KeyPress>& keys) {
+std::string Show(const std::vector<device::KeyPress>& keys) {
   std::string s;
   for (const auto& k : keys) s += std::to_string(k.code) + (k.code == 0 ? "+" + std::to_string(k.scan) : "") + " ";
   return s;

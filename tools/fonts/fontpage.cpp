@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/png.h"
+#include "platform/font_files.h"
 #include "platform/text.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
+#include "platform/png.h"
 #include "platform/runtime.h"
 
 namespace icon {

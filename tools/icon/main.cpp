@@ -10,8 +10,9 @@
 #include <string>
 
 #include "icon.h"
+#include "platform/platform.h"
 #include "platform/runtime.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 == 0) return Usage();
   script::Reset();
-  rt::ResetRuntime();
+  rt::ResetPlatform();
   const auto square = icon::PatternSquare(kIconShape);
   for (int i = 1; i + 1 < argc; i += 2) {
     char* end = nullptr;

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/png.h"
+#include "platform/device_script.h"
 #include "replay.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
+#include "platform/device_script.h"
 #include "replay.h"
 #include "shell/program.h"
 
@@ -61,11 +61,11 @@ RunResult Run(const Script& s, const RunOptions& options) {
       if (options.onMark) options.onMark(mark, frame);
   };
   std::uint64_t number = 0;
-  script::OnPresent([&](const std::uint8_t* pixels, bool graphicsOn, std::uint64_t atMs) {
+  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) {
     Frame f;
     f.number = ++number;
     f.atMs = atMs;
-    if (graphicsOn)
+    if (pixels != nullptr)
       f.pixels.assign(pixels, pixels + kPixels);
     else
       f.pixels.assign(kPixels, 0);  // the text screen is black

@@ -1,16 +1,15 @@
-// The delay and the random generator. See timing.h.
-#include "platform/timing.h"
+// The random generator. See random.h.
+#include "platform/random.h"
 
 #include "platform/device.h"
-#include "platform/graphics.h"
 
 namespace rt {
 namespace {
 
-// PCG32 (XSH RR): one seed gives one sequence with every compiler.
-std::uint64_t state = 0;
+// PCG32 (XSH RR).
 constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
 constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
+std::uint64_t state = 0;
 
 std::uint32_t Next32() {
   std::uint64_t old = state;
@@ -21,14 +20,6 @@ std::uint32_t Next32() {
 }
 
 }  // namespace
-
-void Pause(std::uint16_t ms) {
-  if (ms == 0) return;
-  const std::uint64_t deadline = device::Micros() + std::uint64_t{ms} * 1000u;
-  gfx::PresentFrame();
-  for (std::uint64_t now = device::Micros(); now < deadline; now = device::Micros())
-    device::WaitEvents(static_cast<std::int64_t>(deadline - now));
-}
 
 void SeedRandom(std::uint64_t seed) {
   state = 0;
@@ -48,5 +39,7 @@ int RandomBelow(int n) {
     if (r >= threshold) return static_cast<int>(r % bound);
   }
 }
+
+void ResetRandom() { SeedRandom(0); }
 
 }  // namespace rt

@@ -1,0 +1,67 @@
+// Controls of the scripted device, for tests and tools: a virtual clock
+// that waits advance at once, keys at virtual times, a settable time of
+// day, the captured console and standard error, presented frames, and
+// faults on demand (failing entries into graphics mode, failing console).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/device.h"
+
+namespace script {
+
+// Back to a fresh device: clock 0, no keys, no faults, console empty,
+// time of day 12:00:00.000, no frame callback.
+void Reset();
+
+// The time of day at virtual time 0; it moves on with the virtual clock and
+// seeds the random generator.
+void SetTimeOfDay(std::uint32_t msSinceMidnight);
+
+// A key that the device hands out once the virtual clock reaches `atMs` (at
+// once if that time has passed). Keys keep the order they were given in.
+void PushKeyAt(std::uint64_t atMs, device::KeyPress key);
+// A key for the next read: due at the current virtual time.
+void PushKey(device::KeyPress key);
+// Shorthands: a character key, and a key without a character (0 + scan).
+device::KeyPress Char(char c);
+device::KeyPress Extended(std::uint8_t scan);
+
+// Keys scheduled but not yet handed out.
+std::size_t PendingScriptKeys();
+
+// The virtual clock, in milliseconds.
+std::uint64_t Now();
+
+// The next `count` entries into graphics mode fail with `code`.
+void FailGraphicsEntries(int count, int code);
+// Console writes fail from now on (true) or succeed again (false).
+void FailConsoleWrites(bool fail);
+
+// Everything written on the console and on standard error.
+const std::string& ConsoleText();
+const std::string& ErrorText();
+
+// Called at every present, with the pixels (640 x 480; null for the black
+// text screen) and the virtual time.
+using FrameSink = std::function<void(const std::uint8_t* pixels, std::uint64_t atMs)>;
+void OnPresent(FrameSink sink);
+std::uint64_t PresentCount();
+
+// How many entries into graphics mode reached the device successfully.
+int DisplayOpens();
+
+// A wait with no time limit and no key left to hand out: the script has run
+// out. The device answers it with a stop event carrying this exit code.
+constexpr int kScriptEnded = 250;
+
+// A run whose virtual clock stands still through this many waits in a row,
+// with keys still to come, spins without ever reaching them (a fall delay of
+// 0 polls for keys forever): the device stops it with a stop event carrying
+// kScriptStuck, after one line on standard error.
+constexpr std::uint64_t kStuckWaits = 1000000;
+constexpr int kScriptStuck = 251;
+
+}  // namespace script

@@ -1,0 +1,24 @@
+// The program's waits. See wait.h.
+#include "platform/wait.h"
+
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+
+namespace rt {
+namespace {
+
+device::Event Checked(const device::Event& e) {
+  if (e.kind == device::Event::kClose || e.kind == device::Event::kStop) EndProgram(e.exitCode);
+  return e;
+}
+
+}  // namespace
+
+device::Event ShowAndWait(std::int64_t timeoutUs) {
+  gfx::PresentFrame();
+  return Checked(device::WaitEvent(timeoutUs));
+}
+
+device::Event LookForEvent() { return Checked(device::WaitEvent(0)); }
+
+}  // namespace rt

@@ -1,0 +1,20 @@
+// The program's one way to block: the key read and the delay both wait
+// here. The canvas is shown before any wait that may block, and a close or
+// stop from the device ends the program.
+#pragma once
+#include <cstdint>
+
+#include "platform/device.h"
+
+namespace rt {
+
+// Shows the canvas when it changed since it was last shown, then takes the
+// device's next event, waiting at most `timeoutUs` (negative: until one
+// comes). Returns a key event or kNone; a close or a stop ends the program
+// with the event's exit code.
+device::Event ShowAndWait(std::int64_t timeoutUs);
+
+// Takes the device's next event without showing anything or waiting.
+device::Event LookForEvent();
+
+}  // namespace rt
