@@ -3,6 +3,10 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# $(call build,PRESET[,TARGET]): configure the preset's build folder and
+# build it (or only TARGET).
+build = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
+
 .PHONY: run test build deps test-deps screens bench package fuzz clean
 
 deps:
@@ -12,23 +16,19 @@ test-deps:
 	@scripts/install-deps test
 
 build: deps
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@$(call build,release)
 
 # Playing needs only the game and its fonts.
 run: deps
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target mozaikon
+	@$(call build,release,mozaikon)
 	./build/release/mozaikon
 
 # Every test in the release build, then the in-process suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@$(call build,release)
 	ctest --preset release
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
+	@$(call build,asan)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 ctest --preset asan -L unit
 
 # The README's pictures, rendered by the replay tool into docs/screens/.
@@ -36,14 +36,12 @@ screens: build
 	@scripts/make-screens build/release docs/screens
 
 bench: test-deps
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@$(call build,release)
 	@scripts/run-benchmarks build/release
 
 package: deps
 	@scripts/install-deps package
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@$(call build,release)
 	cd build/release && cpack -G DEB
 
 fuzz: test-deps
