@@ -57,8 +57,8 @@ void DrawBitmap(int x, int y, std::string_view text, bool vertical, int size) {
       for (int col = 0; col < 8; ++col) {
         if (!(rows[row] & (0x80 >> col))) continue;
         // Turned text: the glyph's top faces left and its left edge down.
-        const int px = vertical ? x + row * s : x + i * cell + col * s;
-        const int py = vertical ? y + (n - 1 - i) * cell + (7 - col) * s : y + row * s;
+        const std::int64_t px = vertical ? x + std::int64_t{row} * s : x + std::int64_t{i} * cell + col * s;
+        const std::int64_t py = vertical ? y + std::int64_t{n - 1 - i} * cell + (7 - col) * s : y + std::int64_t{row} * s;
         for (int dy = 0; dy < s; ++dy)
           for (int dx = 0; dx < s; ++dx) internal::Plot(px + dx, py + dy);
       }
@@ -66,7 +66,7 @@ void DrawBitmap(int x, int y, std::string_view text, bool vertical, int size) {
 }
 
 // A line drawn with a square pen `w` pixels wide, centred on it.
-void PenLine(int x1, int y1, int x2, int y2, int w) {
+void PenLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int w) {
   const int lo = -(w - 1) / 2;
   for (int dy = lo; dy < lo + w; ++dy)
     for (int dx = lo; dx < lo + w; ++dx) internal::Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
@@ -80,12 +80,12 @@ void DrawStroke(int x, int y, std::string_view text, const StrokeFont& f, bool v
   for (const unsigned char c : text) {
     const StrokeGlyph& g = f.glyphs[c];
     if (!g.present) continue;
-    int lastX = 0, lastY = 0;
+    std::int64_t lastX = 0, lastY = 0;
     for (std::uint32_t i = 0; i < g.count; ++i) {
       const StrokePoint& p = f.points[g.first + i];
       const double u = pen + p.x - g.left, v = p.y - f.top;
-      const int px = vertical ? x + Round(v * k.y) : x + Round(u * k.x);
-      const int py = vertical ? y + Round((total - u) * k.x) : y + Round(v * k.y);
+      const std::int64_t px = vertical ? x + Round(v * k.y) : x + Round(u * k.x);
+      const std::int64_t py = vertical ? y + Round((total - u) * k.x) : y + Round(v * k.y);
       const bool alone = p.up && (i + 1 == g.count || f.points[g.first + i + 1].up);
       if (alone) PenLine(px, py, px, py, k.pen);
       else if (!p.up) PenLine(lastX, lastY, px, py, k.pen);
