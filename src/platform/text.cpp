@@ -84,8 +84,8 @@ void DrawStroke(int x, int y, std::string_view text, const StrokeFont& f, bool v
     for (std::uint32_t i = 0; i < g.count; ++i) {
       const StrokePoint& p = f.points[g.first + i];
       const double u = pen + p.x - g.left, v = p.y - f.top;
-      const std::int64_t px = vertical ? x + Round(v * k.y) : x + Round(u * k.x);
-      const std::int64_t py = vertical ? y + Round((total - u) * k.x) : y + Round(v * k.y);
+      const std::int64_t px = std::int64_t{x} + (vertical ? Round(v * k.y) : Round(u * k.x));
+      const std::int64_t py = std::int64_t{y} + (vertical ? Round((total - u) * k.x) : Round(v * k.y));
       const bool alone = p.up && (i + 1 == g.count || f.points[g.first + i + 1].up);
       if (alone) PenLine(px, py, px, py, k.pen);
       else if (!p.up) PenLine(lastX, lastY, px, py, k.pen);
