@@ -28,14 +28,26 @@ bool failConsole = false;
 std::string console;
 std::string errors;
 script::FrameSink sink;
+script::KeySource source;
 std::uint64_t presents = 0;
 int opens = 0;
+
+// Once the schedule is empty, the key source (if any) gives the next key.
+void TakeFromSource() {
+  if (!keys.empty() || !source) return;
+  std::uint64_t atMs = 0;
+  rt::KeyPress key;
+  if (source(atMs, key))
+    script::PushKeyAt(atMs, key);
+  else
+    source = nullptr;
+}
 
 // Moves every key whose time has come into the keyboard queue (a full queue
 // drops it, as the keyboard would).
 bool DeliverDueKeys() {
   bool any = false;
-  while (!keys.empty() && keys.front().atUs <= nowUs) {
+  for (TakeFromSource(); !keys.empty() && keys.front().atUs <= nowUs; TakeFromSource()) {
     rt::PushKey(keys.front().key);
     keys.pop_front();
     any = true;
@@ -57,6 +69,7 @@ void Reset() {
   console.clear();
   errors.clear();
   sink = nullptr;
+  source = nullptr;
   presents = 0;
   opens = 0;
 }
@@ -91,6 +104,7 @@ void FailConsoleWrites(bool fail) { failConsole = fail; }
 const std::string& ConsoleText() { return console; }
 const std::string& ErrorText() { return errors; }
 void OnPresent(FrameSink s) { sink = std::move(s); }
+void FeedKeysFrom(KeySource s) { source = std::move(s); }
 std::uint64_t PresentCount() { return presents; }
 int DisplayOpens() { return opens; }
 

@@ -13,7 +13,7 @@
 namespace script {
 
 // Back to a fresh device: clock 0, no keys, no faults, console empty,
-// time of day 12:00:00.000, no frame callback.
+// time of day 12:00:00.000, no frame callback, no key source.
 void Reset();
 
 // The time of day at virtual time 0; it moves on with the virtual clock and
@@ -29,7 +29,14 @@ void PushKey(rt::KeyPress key);
 rt::KeyPress Char(char c);
 rt::KeyPress Extended(std::uint8_t scan);
 
-// Keys scheduled but not yet delivered to the keyboard queue.
+// A source of further keys, asked for the next one whenever every scheduled
+// key has been delivered: it sets the key and its time and returns true, or
+// returns false when it has none left. Its keys follow the scheduled ones.
+using KeySource = std::function<bool(std::uint64_t& atMs, rt::KeyPress& key)>;
+void FeedKeysFrom(KeySource source);
+
+// Keys scheduled but not yet delivered to the keyboard queue (not counting
+// those a source has yet to give).
 std::size_t PendingScriptKeys();
 
 // The virtual clock, in milliseconds.

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -40,12 +39,13 @@ Script, one item a line; "#" starts a comment:
       F1..F12 (names in any case), or one printable character such as q, Q,
       P or 1 (case counts). @MS types it at virtual time MS, +MS that long
       after the previous key; without a time it comes 1 ms after the previous
-      key (the first at 0). *N types it N times, 1 ms apart.
+      key (the first at 0). *N types it N times, 1 ms apart (N up to
+      100000). No time may lie past 10000000000000000 ms.
   mark NAME [@MS | +MS]
       Writes NAME.png: the first frame presented after the program has read
       every key above the mark (or the screen as it stood, if the next key is
       read first or the program ends), or with a time, the screen at that
-      virtual time.
+      virtual time. A name has up to 100 letters, digits, "-", "_" and ".".
 
 The run ends when the program does, or with exit code 250 when it waits for
 a key after the last one.
@@ -58,19 +58,6 @@ Example:
 int Usage(const std::string& why) {
   std::cerr << "mozaikon-replay: " << why << "\n(see mozaikon-replay --help)\n";
   return 2;
-}
-
-bool ReadAll(const std::string& path, std::string& text) {
-  std::ostringstream buf;
-  if (path == "-") {
-    buf << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    buf << in.rdbuf();
-  }
-  text = buf.str();
-  return true;
 }
 
 // The console text as lines, without their line ends.
@@ -107,7 +94,7 @@ int main(int argc, char** argv) {
     } else if (a == "-t" || a == "--time") {
       if (!value(v)) return Usage(a + " needs a time of day");
       const auto t = replay::ParseTimeOfDay(v);
-      if (!t) return Usage("\"" + v + "\" is not a time of day (HH:MM[:SS[.mmm]])");
+      if (!t) return Usage(replay::Quoted(v) + " is not a time of day (HH:MM[:SS[.mmm]])");
       timeOfDay = *t;
     } else if (a == "-s" || a == "--scale") {
       if (!value(v)) return Usage(a + " needs a number");
@@ -118,7 +105,7 @@ int main(int argc, char** argv) {
     } else if (a == "-q" || a == "--quiet") {
       quiet = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option " + a);
+      return Usage("unknown option " + replay::Quoted(a));
     } else if (scriptPath.empty()) {
       scriptPath = a;
     } else {
@@ -127,8 +114,11 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty()) return Usage("no script given");
 
-  std::string text;
-  if (!ReadAll(scriptPath, text)) return Usage("cannot read " + scriptPath);
+  std::string text, why;
+  if (!replay::ReadScriptText(scriptPath, text, why)) {
+    std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
+    return 2;
+  }
   const replay::ParseResult parsed = replay::ParseScript(text);
   if (!parsed.error.empty()) {
     std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
