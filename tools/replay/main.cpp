@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "gif_writer.h"
 #include "platform/script.h"
 #include "replay.h"
 
@@ -29,6 +30,11 @@ Options:
                      one script always give the same game
   -a, --all-frames   also write every presented frame as frame-NNNNN.png
   -s, --scale N      draw each pixel as N x N (default 1: 640 x 480)
+  -g, --gif FILE     also write an animated GIF of every presented frame,
+                     each shown as long as the screen showed it (to the
+                     hundredth of a second, without drift): equal frames
+                     merged, frames shorter than a hundredth left out, the
+                     last held at least 2 s; it plays in a loop
   -q, --quiet        print only the exit code line
   -h, --help         show this help
 
@@ -73,7 +79,7 @@ void PrintLines(const char* label, const std::string& text) {
 
 int main(int argc, char** argv) {
   std::string out = ".";
-  std::string scriptPath;
+  std::string scriptPath, gifPath;
   std::uint32_t timeOfDay = 12u * 3600u * 1000u;
   bool allFrames = false, quiet = false;
   int scale = 1;
@@ -100,6 +106,8 @@ int main(int argc, char** argv) {
       if (!value(v)) return Usage(a + " needs a number");
       scale = std::atoi(v.c_str());
       if (scale < 1 || scale > 8) return Usage("the scale must be 1 to 8");
+    } else if (a == "-g" || a == "--gif") {
+      if (!value(gifPath)) return Usage(a + " needs a file name");
     } else if (a == "-a" || a == "--all-frames") {
       allFrames = true;
     } else if (a == "-q" || a == "--quiet") {
@@ -155,7 +163,29 @@ int main(int argc, char** argv) {
       write(name, f, "frame: ");
     };
 
+  replay::GifWriter gif;
+  if (!gifPath.empty()) {
+    if (!gif.Open(gifPath, scale)) {
+      std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
+      return 1;
+    }
+    options.onFrame = [&gif, all = options.onFrame](const replay::Frame& f) {
+      if (all) all(f);
+      gif.Add(f.pixels.data(), f.atMs);
+    };
+  }
+
   const replay::RunResult r = replay::Run(parsed.script, options);
+  if (!gifPath.empty()) {
+    if (!gif.Finish(r.endMs)) {
+      std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
+      writeFailed = true;
+    } else if (!quiet) {
+      std::cout << "gif: " << gifPath << " (" << gif.PicturesStored() << " GIF frames for "
+                << gif.FramesAdded() << " presented, " << gif.TotalTicks() * 10 << " ms, "
+                << gif.Bytes() << " bytes)\n";
+    }
+  }
   if (!quiet) {
     PrintLines("console: ", r.console);
     PrintLines("stderr: ", r.errors);
