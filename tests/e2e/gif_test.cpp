@@ -187,6 +187,13 @@ TEST(ReplayGif, ScaledPixelsAndStillsLongerThanOneFrameCanLast) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 9; ++x) EXPECT_EQ(g.frames[2].canvas[std::size_t(y) * 3 * kW + x], x < 6 ? 12 : 0);
   EXPECT_EQ(g.frames[2].canvas.back(), 6);
+
+  // A still of ten years shows for one day.
+  replay::GifWriter still;
+  ASSERT_TRUE(still.Open(path, 1)) << still.Error();
+  still.Add(a.data(), 0);
+  ASSERT_TRUE(still.Finish(10ull * 365 * 24 * 3600'000)) << still.Error();
+  EXPECT_EQ(Decode(path).totalTicks, 24 * 3600 * 100);
 }
 
 TEST(ReplayGif, CannotBeCreated) {

@@ -155,7 +155,8 @@ void GifWriter::Store(const Picture& p, std::uint64_t ticks) {
   Rect r{0, 0, kW, kH};
   if (haveShown_) r = ChangedRect(shown_.data(), p.pixels.data());
   if (r.w == 0) r = {0, 0, 1, 1};  // cannot happen (neighbours differ), but stays valid
-  std::uint64_t first = std::min(ticks, kMostTicks);
+  ticks = std::min(ticks, kLongestTicks);
+  const std::uint64_t first = std::min(ticks, kMostTicks);
   PutFrame(r.x, r.y, r.w, r.h, p.pixels.data(), first);
   for (std::uint64_t left = ticks - first; left > 0;) {
     const std::uint64_t part = std::min(left, kMostTicks);

@@ -25,6 +25,9 @@ class GifWriter {
   // One GIF frame shows for at most 65535 hundredths; a longer still screen
   // goes on in frames that change nothing but a pixel for itself.
   static constexpr std::uint64_t kMostTicks = 65535;
+  // A picture shows for a day at most: a script's key a century later would
+  // otherwise ask for millions of such frames.
+  static constexpr std::uint64_t kLongestTicks = 24 * 3600 * 100;
 
   GifWriter() = default;
   GifWriter(const GifWriter&) = delete;

@@ -34,7 +34,8 @@ Options:
                      each shown as long as the screen showed it (to the
                      hundredth of a second, without drift): equal frames
                      merged, frames shorter than a hundredth left out, the
-                     last held at least 2 s; it plays in a loop
+                     last held at least 2 s, none longer than a day; it
+                     plays in a loop
   -q, --quiet        print only the exit code line
   -h, --help         show this help
 
