@@ -28,14 +28,27 @@ struct ScriptState {
   std::string console;
   std::string errors;
   script::FrameSink sink;
+  script::KeySource source;  // further keys once the schedule is empty
   std::uint64_t presents = 0;
   int opens = 0;
   std::uint64_t stillWaits = 0;  // waits in a row that found no key and left the clock where it was
 };
 ScriptState state;
 
+// Once the schedule is empty, the key source (if any) gives the next key.
+void TakeFromSource() {
+  if (!state.keys.empty() || !state.source) return;
+  std::uint64_t atMs = 0;
+  device::KeyPress key;
+  if (state.source(atMs, key))
+    script::PushKeyAt(atMs, key);
+  else
+    state.source = nullptr;
+}
+
 // The next key, when its time has come.
 bool TakeDueKey(device::KeyPress& key) {
+  TakeFromSource();
   if (state.keys.empty() || state.keys.front().atUs > state.nowUs) return false;
   key = state.keys.front().key;
   state.keys.pop_front();
@@ -92,6 +105,7 @@ void FailConsoleWrites(bool fail) { state.failConsole = fail; }
 const std::string& ConsoleText() { return state.console; }
 const std::string& ErrorText() { return state.errors; }
 void OnPresent(FrameSink s) { state.sink = std::move(s); }
+void FeedKeysFrom(KeySource s) { state.source = std::move(s); }
 std::uint64_t PresentCount() { return state.presents; }
 int DisplayOpens() { return state.opens; }
 
@@ -120,6 +134,7 @@ void Present(const std::uint8_t* pixels, const std::uint32_t*) {
 Event WaitEvent(std::int64_t timeoutUs) {
   KeyPress key;
   if (TakeDueKey(key)) return KeyEvent(key);
+  TakeFromSource();
   if (timeoutUs < 0) {
     if (state.keys.empty()) return StopEvent(script::kScriptEnded);
     state.nowUs = state.keys.front().atUs;

@@ -13,7 +13,7 @@
 namespace script {
 
 // Back to a fresh device: clock 0, no keys, no faults, console empty,
-// time of day 12:00:00.000, no frame callback.
+// time of day 12:00:00.000, no frame callback, no key source.
 void Reset();
 
 // The time of day at virtual time 0; it moves on with the virtual clock and
@@ -29,7 +29,14 @@ void PushKey(device::KeyPress key);
 device::KeyPress Char(char c);
 device::KeyPress Extended(std::uint8_t scan);
 
-// Keys scheduled but not yet handed out.
+// A source of further keys, asked for the next one whenever every scheduled
+// key has been handed out: it sets the key and its time and returns true, or
+// returns false when it has none left. Its keys follow the scheduled ones.
+using KeySource = std::function<bool(std::uint64_t& atMs, device::KeyPress& key)>;
+void FeedKeysFrom(KeySource source);
+
+// Keys scheduled but not yet handed out (not counting those a source has
+// yet to give).
 std::size_t PendingScriptKeys();
 
 // The virtual clock, in milliseconds.

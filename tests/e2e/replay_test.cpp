@@ -2,6 +2,10 @@
 // mistakes it reports, and which frame each mark settles on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
 #include "platform/device.h"
 #include "replay.h"
 
@@ -46,8 +50,14 @@ TEST(ReplayScript, TimesCountsCommentsAndMarks) {
       "mark falling +100\n"
       "q\n");
   ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.script.keys.size(), 5u) << "a repeat stays one entry";
+  EXPECT_EQ(r.script.Presses(), 8u);
   std::vector<std::pair<std::uint64_t, int>> keys;
-  for (const auto& k : r.script.keys) keys.emplace_back(k.atMs, k.press.code ? k.press.code : k.press.scan);
+  replay::KeyCursor cursor(r.script.keys);
+  std::uint64_t at = 0;
+  rt::KeyPress k;
+  while (cursor.Next(at, k)) keys.emplace_back(at, k.code ? k.code : k.scan);
+  EXPECT_EQ(cursor.Given(), 8u);
   // Untimed keys follow 1 ms apart; a repeat types its keys 1 ms apart.
   EXPECT_EQ(keys, (std::vector<std::pair<std::uint64_t, int>>{
                       {0, 13}, {1, 80}, {2, 80}, {3, 80}, {500, 75}, {750, 32}, {751, 32}, {752, 'q'}}));
@@ -63,7 +73,7 @@ TEST(ReplayScript, MistakesNameTheirLine) {
       {"Enter\nWobble\n", "line 2: unknown key \"Wobble\""},
       {"Enter @500\nDown @100\n", "line 2: time 100 ms comes before the previous key's 500 ms"},
       {"mark a\nmark a\n", "line 2: the mark \"a\" is already taken"},
-      {"mark ../x\n", "line 1: \"../x\" cannot name a picture (letters, digits, \"-\", \"_\" and \".\")"},
+      {"mark ../x\n", "line 1: \"../x\" cannot name a picture (up to 100 letters, digits, \"-\", \"_\" and \".\")"},
       {"mark\n", "line 1: a mark needs a name"},
       {"Down *0\n", "line 1: unexpected \"*0\""},
       {"mark m *2\n", "line 1: unexpected \"*2\""},
@@ -75,6 +85,78 @@ TEST(ReplayScript, MistakesNameTheirLine) {
     EXPECT_EQ(r.error, error) << text;
     EXPECT_TRUE(r.script.keys.empty() && r.script.marks.empty()) << text;
   }
+}
+
+// Counts and times past their bounds are refused, with the line, before
+// anything is expanded or wraps.
+TEST(ReplayScript, CountsAndTimesPastTheirBounds) {
+  const std::string pastTheEnd = "is past the last time a script may use, 10000000000000000 ms";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Enter\nEnter *999999999\n",
+       "line 2: \"*999999999\" types more than 100000 presses, the most one line may"},
+      {"Enter *100001\n", "line 1: \"*100001\" types more than 100000 presses, the most one line may"},
+      {"Enter *99999999999999999999999\n",
+       "line 1: \"*99999999999999999999999\" types more than 100000 presses, the most one line may"},
+      // 18446744073709552 ms is just past the 64-bit microsecond clock.
+      {"Enter @18446744073709552\n", "line 1: \"@18446744073709552\" " + pastTheEnd},
+      {"Enter @10000000000000001\n", "line 1: \"@10000000000000001\" " + pastTheEnd},
+      {"Enter @99999999999999999999999999\n", "line 1: \"@99999999999999999999999999\" " + pastTheEnd},
+      {"Enter +18446744073709552\n", "line 1: \"+18446744073709552\" " + pastTheEnd},
+      {"Enter @10000000000000000\nDown\n", "line 2: the key " + pastTheEnd},
+      {"Enter @9999999999999999 *5\n", "line 1: the key " + pastTheEnd},
+      {"Enter @9999999999999999\nDown +2\n", "line 2: the time " + pastTheEnd},
+      {"Enter @9999999999999999\nmark late +5\n", "line 2: the time " + pastTheEnd},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto r = ParseScript(text);
+    EXPECT_EQ(r.error, error) << text;
+    EXPECT_TRUE(r.script.keys.empty() && r.script.marks.empty()) << text;
+  }
+  // The bounds themselves are fine.
+  const auto r = ParseScript("Enter *100000\nDown @9999999999999999 *2\nmark end @10000000000000000\n");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.script.Presses(), 100'002u);
+}
+
+// A bad word is quoted short and printable, however long or odd it is.
+TEST(ReplayScript, MessagesQuoteABadWordShortAndPrintable) {
+  const std::string a40(40, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(50'000'000, 'x'), "line 1: unknown key \"" + std::string(40, 'x') + "...\""},
+      {"Enter\n" + a40 + "\n", "line 2: unknown key \"" + a40 + "\""},
+      {"Enter\n" + a40 + "b\n", "line 2: unknown key \"" + a40 + "...\""},
+      {"\xef\xbb\xbfmark x\n", "line 1: unknown key \"\\xef\\xbb\\xbfmark\""},
+      {"Down @1\x01\n", "line 1: unexpected \"@1\\x01\""},
+      {"mark " + std::string(101, 'm') + "\n",
+       "line 1: \"" + std::string(40, 'm') + "...\" cannot name a picture (up to 100 letters, digits, "
+       "\"-\", \"_\" and \".\")"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto r = ParseScript(text);
+    EXPECT_EQ(r.error, error) << text.substr(0, 60);
+  }
+  EXPECT_EQ(ParseScript("mark " + std::string(100, 'm') + "\n").error, "");
+  EXPECT_EQ(replay::Quoted(std::string(30, 'z') + "\t\t\t"), "\"" + std::string(30, 'z') + "\\x09\\x09...\"");
+}
+
+// A script that cannot be read is an error, not an empty script.
+TEST(ReplayScript, UnreadableScriptFiles) {
+  const std::string dir = ::testing::TempDir() + "replay-script-dir";
+  std::filesystem::create_directories(dir);
+  std::string text = "left over", why;
+  EXPECT_FALSE(replay::ReadScriptText(dir, text, why));
+  EXPECT_EQ(why, "Is a directory");
+  EXPECT_FALSE(replay::ReadScriptText(dir + "/none.keys", text, why));
+  EXPECT_EQ(why, "No such file or directory");
+
+  const std::string file = dir + "/menu.keys";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("Enter\nmark menu\n", f);
+  std::fclose(f);
+  EXPECT_TRUE(replay::ReadScriptText(file, text, why));
+  EXPECT_EQ(text, "Enter\nmark menu\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayScript, TimesOfDay) {
@@ -160,6 +242,25 @@ TEST(ReplayRun, MenuWalkSettlesEveryMarkAndQuits) {
   EXPECT_EQ(at(marks["down"], 205, 176), 1);
   EXPECT_EQ(at(marks["down"], 205, 196), 4);
   EXPECT_EQ(marks["gone"].number, r.presents);
+}
+
+// Repeats reach the program press by press, even where a long run of them
+// draws nothing (Up on the menu's first item) and so gives no frame.
+TEST(ReplayRun, LongRepeatsArriveWhole) {
+  std::string text = "Enter\n";
+  for (int i = 0; i < 3; ++i) text += "Up *100000\n";
+  text += "Down\nmark down\nDown *2\nEnter\n";
+  const auto parsed = ParseScript(text);
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.script.keys.size(), 7u);
+  std::map<std::string, Frame> marks;
+  replay::RunOptions options;
+  options.onMark = [&](const ScriptMark& m, const Frame& f) { marks[m.name] = f; };
+  const auto r = replay::Run(parsed.script, options);
+  EXPECT_EQ(r.exitCode, 0) << "the last Enter chose 4. Quit";
+  EXPECT_EQ(r.endMs, 300'004u);
+  ASSERT_EQ(marks.count("down"), 1u);
+  EXPECT_EQ(marks["down"].pixels[196 * device::kCanvasWidth + 205], 4) << "the bar on the second item";
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "gif_writer.h"
 #include "platform/device_script.h"
+#include "platform/png.h"
 #include "replay.h"
 
 namespace {
@@ -31,6 +31,12 @@ Options:
                      one script always give the same game
   -a, --all-frames   also write every presented frame as frame-NNNNN.png
   -s, --scale N      draw each pixel as N x N (default 1: 640 x 480)
+  -g, --gif FILE     also write an animated GIF of every presented frame,
+                     each shown as long as the screen showed it (to the
+                     hundredth of a second, without drift): equal frames
+                     merged, frames shorter than a hundredth left out, the
+                     last held at least 2 s, none longer than a day; it
+                     plays in a loop
   -q, --quiet        print only the exit code line
   -h, --help         show this help
 
@@ -41,12 +47,13 @@ Script, one item a line; "#" starts a comment:
       F1..F12 (names in any case), or one printable character such as q, Q,
       P or 1 (case counts). @MS types it at virtual time MS, +MS that long
       after the previous key; without a time it comes 1 ms after the previous
-      key (the first at 0). *N types it N times, 1 ms apart.
+      key (the first at 0). *N types it N times, 1 ms apart (N up to
+      100000). No time may lie past 10000000000000000 ms.
   mark NAME [@MS | +MS]
       Writes NAME.png: the first frame presented after the program has read
       every key above the mark (or the screen as it stood, if the next key is
       read first or the program ends), or with a time, the screen at that
-      virtual time.
+      virtual time. A name has up to 100 letters, digits, "-", "_" and ".".
 
 The run ends when the program does, or with exit code 250 when it waits for
 a key after the last one.
@@ -59,19 +66,6 @@ Example:
 int Usage(const std::string& why) {
   std::cerr << "mozaikon-replay: " << why << "\n(see mozaikon-replay --help)\n";
   return 2;
-}
-
-bool ReadAll(const std::string& path, std::string& text) {
-  std::ostringstream buf;
-  if (path == "-") {
-    buf << std::cin.rdbuf();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    buf << in.rdbuf();
-  }
-  text = buf.str();
-  return true;
 }
 
 // The console text as lines, without their line ends.
@@ -87,7 +81,7 @@ void PrintLines(const char* label, const std::string& text) {
 
 int main(int argc, char** argv) {
   std::string out = ".";
-  std::string scriptPath;
+  std::string scriptPath, gifPath;
   std::uint32_t timeOfDay = 12u * 3600u * 1000u;
   bool allFrames = false, quiet = false;
   int scale = 1;
@@ -108,18 +102,20 @@ int main(int argc, char** argv) {
     } else if (a == "-t" || a == "--time") {
       if (!value(v)) return Usage(a + " needs a time of day");
       const auto t = replay::ParseTimeOfDay(v);
-      if (!t) return Usage("\"" + v + "\" is not a time of day (HH:MM[:SS[.mmm]])");
+      if (!t) return Usage(replay::Quoted(v) + " is not a time of day (HH:MM[:SS[.mmm]])");
       timeOfDay = *t;
     } else if (a == "-s" || a == "--scale") {
       if (!value(v)) return Usage(a + " needs a number");
       scale = std::atoi(v.c_str());
       if (scale < 1 || scale > 8) return Usage("the scale must be 1 to 8");
+    } else if (a == "-g" || a == "--gif") {
+      if (!value(gifPath)) return Usage(a + " needs a file name");
     } else if (a == "-a" || a == "--all-frames") {
       allFrames = true;
     } else if (a == "-q" || a == "--quiet") {
       quiet = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option " + a);
+      return Usage("unknown option " + replay::Quoted(a));
     } else if (scriptPath.empty()) {
       scriptPath = a;
     } else {
@@ -128,8 +124,11 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty()) return Usage("no script given");
 
-  std::string text;
-  if (!ReadAll(scriptPath, text)) return Usage("cannot read " + scriptPath);
+  std::string text, why;
+  if (!replay::ReadScriptText(scriptPath, text, why)) {
+    std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
+    return 2;
+  }
   const replay::ParseResult parsed = replay::ParseScript(text);
   if (!parsed.error.empty()) {
     std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
@@ -166,7 +165,29 @@ int main(int argc, char** argv) {
       write(name, f, "frame: ");
     };
 
+  replay::GifWriter gif;
+  if (!gifPath.empty()) {
+    if (!gif.Open(gifPath, scale)) {
+      std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
+      return 1;
+    }
+    options.onFrame = [&gif, all = options.onFrame](const replay::Frame& f) {
+      if (all) all(f);
+      gif.Add(f.pixels.data(), f.atMs);
+    };
+  }
+
   const replay::RunResult r = replay::Run(parsed.script, options);
+  if (!gifPath.empty()) {
+    if (!gif.Finish(r.endMs)) {
+      std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
+      writeFailed = true;
+    } else if (!quiet) {
+      std::cout << "gif: " << gifPath << " (" << gif.PicturesStored() << " GIF frames for "
+                << gif.FramesAdded() << " presented, " << gif.TotalTicks() * 10 << " ms, "
+                << gif.Bytes() << " bytes)\n";
+    }
+  }
   if (!quiet) {
     PrintLines("console: ", r.console);
     PrintLines("stderr: ", r.errors);

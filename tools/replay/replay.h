@@ -14,20 +14,32 @@
 
 namespace replay {
 
-// One key of a script: what the keyboard receives and when.
+// The bounds a script must keep: a key line types at most kMaxRepeat
+// presses, no time lies past kLastTimeMs (some 317,000 years, far inside
+// the virtual clock's 64-bit microseconds, with room for a game after it),
+// and a mark's name has at most kMaxMarkName characters.
+constexpr std::uint64_t kMaxRepeat = 100'000;
+constexpr std::uint64_t kLastTimeMs = 10'000'000'000'000'000;
+constexpr std::size_t kMaxMarkName = 100;
+// A script file larger than this is refused unread (so is /dev/zero).
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+
+// One key line of a script: `count` presses of one key, the first at
+// `atMs` and the others 1 ms apart. A repeat stays one entry; the run hands
+// its presses to the keyboard one by one.
 struct ScriptKey {
   std::uint64_t atMs = 0;
+  std::uint64_t count = 1;
   rt::KeyPress press;
-  std::string name;  // as written, for messages
   int line = 0;
 };
 
 // A named picture. Without a time it is the first frame presented after the
-// program has read every key written before the mark; with one it is the
-// frame on the screen at that virtual time.
+// program has read every key press written before the mark; with one it is
+// the frame on the screen at that virtual time.
 struct ScriptMark {
   std::string name;
-  std::size_t keysBefore = 0;
+  std::uint64_t keysBefore = 0;  // key presses, repeats counted in full
   std::optional<std::uint64_t> atMs;
   int line = 0;
 };
@@ -35,11 +47,31 @@ struct ScriptMark {
 struct Script {
   std::vector<ScriptKey> keys;
   std::vector<ScriptMark> marks;
+  std::uint64_t Presses() const;  // key presses in all
+};
+
+// Walks a script's key presses in order, a repeat one press at a time.
+class KeyCursor {
+ public:
+  explicit KeyCursor(const std::vector<ScriptKey>& keys) : keys_(&keys) {}
+  // The next press and its time; false when none is left.
+  bool Next(std::uint64_t& atMs, rt::KeyPress& press);
+  std::uint64_t Given() const { return given_; }  // presses handed out so far
+
+ private:
+  const std::vector<ScriptKey>* keys_;
+  std::size_t entry_ = 0;
+  std::uint64_t withinEntry_ = 0;
+  std::uint64_t given_ = 0;
 };
 
 // The key press for a key name ("Enter", "Down", "F1", "q", ...); nothing
 // for an unknown name.
 std::optional<rt::KeyPress> KeyByName(std::string_view name);
+
+// Reads the whole of a script file ("-": standard input). False, with the
+// reason in `why`, when it cannot be read (missing, a directory, too long).
+bool ReadScriptText(const std::string& path, std::string& text, std::string& why);
 
 // Reads a script. On a mistake, `error` says which line and why, and the
 // script is empty.
@@ -48,6 +80,10 @@ struct ParseResult {
   std::string error;
 };
 ParseResult ParseScript(std::string_view text);
+
+// A word from the user for a message: in double quotes, at most about 40
+// characters of it, bytes that do not print as \xNN, "..." where it is cut.
+std::string Quoted(std::string_view word);
 
 // "HH:MM", "HH:MM:SS" or "HH:MM:SS.mmm" as milliseconds since midnight.
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);
@@ -66,7 +102,7 @@ class MarkBook {
  public:
   explicit MarkBook(std::vector<ScriptMark> marks);
   // `frame` was presented after the program had read `keysRead` script keys.
-  void Presented(const Frame& frame, std::size_t keysRead);
+  void Presented(const Frame& frame, std::uint64_t keysRead);
   // The program has ended: open marks take the screen as it was left.
   void Ended();
   // Marks settled so far, in the order they settled; each is handed out once.

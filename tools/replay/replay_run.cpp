@@ -25,7 +25,7 @@ void MarkBook::Settle(std::size_t index, const Frame& frame) {
   out_.emplace_back(marks_[index], frame);
 }
 
-void MarkBook::Presented(const Frame& frame, std::size_t keysRead) {
+void MarkBook::Presented(const Frame& frame, std::uint64_t keysRead) {
   for (std::size_t i = 0; i < marks_.size(); ++i) {
     if (settled_[i]) continue;
     const ScriptMark& m = marks_[i];
@@ -53,7 +53,9 @@ std::vector<std::pair<ScriptMark, Frame>> MarkBook::TakeSettled() { return std::
 RunResult Run(const Script& s, const RunOptions& options) {
   script::Reset();
   script::SetTimeOfDay(options.timeOfDayMs);
-  for (const ScriptKey& k : s.keys) script::PushKeyAt(k.atMs, k.press);
+  // The presses go to the device one at a time, as it needs them.
+  KeyCursor cursor(s.keys);
+  script::FeedKeysFrom([&cursor](std::uint64_t& atMs, rt::KeyPress& key) { return cursor.Next(atMs, key); });
 
   MarkBook book(s.marks);
   auto hand = [&] {
@@ -70,10 +72,9 @@ RunResult Run(const Script& s, const RunOptions& options) {
     else
       f.pixels.assign(kPixels, 0);  // the text screen is black
     // A key counts as read once it has left the keyboard queue.
-    const std::size_t unread =
-        script::PendingScriptKeys() + static_cast<std::size_t>(rt::QueuedKeys());
+    const std::uint64_t unread = script::PendingScriptKeys() + static_cast<std::uint64_t>(rt::QueuedKeys());
     if (options.onFrame) options.onFrame(f);
-    book.Presented(f, s.keys.size() - unread);
+    book.Presented(f, cursor.Given() - unread);
     hand();
   });
 
@@ -82,6 +83,7 @@ RunResult Run(const Script& s, const RunOptions& options) {
   book.Ended();
   hand();
   script::OnPresent(nullptr);
+  script::FeedKeysFrom(nullptr);
   r.console = script::ConsoleText();
   r.errors = script::ErrorText();
   r.presents = script::PresentCount();

@@ -1,7 +1,10 @@
 // Reading key scripts and times of day. See replay.h.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "replay.h"
@@ -52,20 +55,28 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-std::optional<std::uint64_t> Number(std::string_view text) {
+// A whole number in decimal; `tooLarge` tells digits past 64 bits apart
+// from a word that is no number at all.
+std::optional<std::uint64_t> Number(std::string_view text, bool* tooLarge = nullptr) {
   std::uint64_t v = 0;
+  if (tooLarge) *tooLarge = false;
   if (text.empty()) return std::nullopt;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range && tooLarge) *tooLarge = true;
+  if (ec != std::errc()) return std::nullopt;
   return v;
 }
 
 bool GoodMarkName(std::string_view name) {
-  if (name.empty() || name[0] == '.') return false;
+  if (name.empty() || name[0] == '.' || name.size() > kMaxMarkName) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
   });
 }
+
+const std::string kPastTheEnd =
+    "is past the last time a script may use, " + std::to_string(kLastTimeMs) + " ms";
 
 // The times and counts after a key or a mark: "@MS" (absolute), "+MS"
 // (after the previous key) and "*N" (keys only).
@@ -81,18 +92,32 @@ Modifiers ReadModifiers(const std::vector<std::string_view>& words, std::size_t 
   bool timed = false, repeated = false;
   for (std::size_t i = from; i < words.size(); ++i) {
     const std::string_view w = words[i];
-    const auto value = Number(w.substr(1));
-    if ((w[0] == '@' || w[0] == '+') && value && !timed) {
+    bool tooLarge = false;
+    const auto value = Number(w.substr(1), &tooLarge);
+    const bool isTime = (w[0] == '@' || w[0] == '+') && !timed;
+    const bool isRepeat = w[0] == '*' && allowRepeat && !repeated;
+    if (isTime && (tooLarge || (value && *value > kLastTimeMs))) {
+      m.error = Quoted(w) + " " + kPastTheEnd;
+      return m;
+    }
+    if (isRepeat && (tooLarge || (value && *value > kMaxRepeat))) {
+      m.error = Quoted(w) + " types more than " + std::to_string(kMaxRepeat) +
+                " presses, the most one line may";
+      return m;
+    }
+    if (isTime && value) {
+      // Both at most kLastTimeMs: the sum cannot wrap.
       m.atMs = w[0] == '@' ? *value : previousMs + *value;
       timed = true;
-    } else if (w[0] == '*' && allowRepeat && value && *value >= 1 && !repeated) {
+    } else if (isRepeat && value && *value >= 1) {
       m.repeat = *value;
       repeated = true;
     } else {
-      m.error = "unexpected \"" + std::string(w) + "\"";
+      m.error = "unexpected " + Quoted(w);
       return m;
     }
   }
+  if (m.atMs && *m.atMs > kLastTimeMs) m.error = "the time " + kPastTheEnd;
   return m;
 }
 
@@ -101,6 +126,49 @@ std::string LineError(int line, const std::string& what) {
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kMost = 40;
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    const std::size_t width = (c >= 32 && c < 127) ? 1 : 4;
+    if (shown + width > kMost) {
+      out += "...";
+      break;
+    }
+    if (width == 1) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    shown += width;
+  }
+  return out + "\"";
+}
+
+std::uint64_t Script::Presses() const {
+  std::uint64_t n = 0;
+  for (const ScriptKey& k : keys) n += k.count;
+  return n;
+}
+
+bool KeyCursor::Next(std::uint64_t& atMs, rt::KeyPress& press) {
+  while (entry_ < keys_->size() && withinEntry_ == (*keys_)[entry_].count) {
+    ++entry_;
+    withinEntry_ = 0;
+  }
+  if (entry_ == keys_->size()) return false;
+  const ScriptKey& k = (*keys_)[entry_];
+  atMs = k.atMs + withinEntry_++;
+  press = k.press;
+  ++given_;
+  return true;
+}
 
 std::optional<rt::KeyPress> KeyByName(std::string_view name) {
   if (name.size() == 1) {
@@ -113,11 +181,35 @@ std::optional<rt::KeyPress> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
+bool ReadScriptText(const std::string& path, std::string& text, std::string& why) {
+  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    why = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buf[1 << 16];
+  std::size_t n = 0;
+  while (text.size() <= kMaxScriptBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    text.append(buf, n);
+  // A directory opens, but its first read fails.
+  const bool failed = std::ferror(f) != 0;
+  if (failed) why = std::strerror(errno);
+  if (f != stdin) std::fclose(f);
+  if (failed) return false;
+  if (text.size() > kMaxScriptBytes) {
+    why = "longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, too long for a script";
+    return false;
+  }
+  return true;
+}
+
 ParseResult ParseScript(std::string_view text) {
   ParseResult result;
   Script& s = result.script;
   std::set<std::string, std::less<>> names;
-  std::uint64_t previousMs = 0;
+  std::uint64_t previousMs = 0;  // the last press so far
+  std::uint64_t presses = 0;
   int lineNo = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -140,26 +232,29 @@ ParseResult ParseScript(std::string_view text) {
       if (words.size() < 2) return fail("a mark needs a name");
       const std::string_view name = words[1];
       if (!GoodMarkName(name))
-        return fail("\"" + std::string(name) +
-                    "\" cannot name a picture (letters, digits, \"-\", \"_\" and \".\")");
+        return fail(Quoted(name) + " cannot name a picture (up to " + std::to_string(kMaxMarkName) +
+                    " letters, digits, \"-\", \"_\" and \".\")");
       if (!names.insert(std::string(name)).second)
-        return fail("the mark \"" + std::string(name) + "\" is already taken");
+        return fail("the mark " + Quoted(name) + " is already taken");
       if (!m.error.empty()) return fail(m.error);
-      s.marks.push_back({std::string(name), s.keys.size(), m.atMs, lineNo});
+      s.marks.push_back({std::string(name), presses, m.atMs, lineNo});
       continue;
     }
     const auto press = KeyByName(words[0]);
-    if (!press) return fail("unknown key \"" + std::string(words[0]) + "\"");
+    if (!press) return fail("unknown key " + Quoted(words[0]));
     if (!m.error.empty()) return fail(m.error);
     // A key without a time is typed 1 ms after the one before it, so a long
     // run of them never floods the keyboard queue.
-    std::uint64_t at = m.atMs.value_or(s.keys.empty() ? 0 : previousMs + 1);
+    const std::uint64_t at = m.atMs.value_or(s.keys.empty() ? 0 : previousMs + 1);
     if (at < previousMs)
       return fail("time " + std::to_string(at) + " ms comes before the previous key's " +
                   std::to_string(previousMs) + " ms");
-    for (std::uint64_t i = 0; i < m.repeat; ++i, ++at)
-      s.keys.push_back({at, *press, std::string(words[0]), lineNo});
-    previousMs = at - 1;
+    // Neither term is past kLastTimeMs (nor kMaxRepeat), so this cannot wrap.
+    const std::uint64_t last = at + (m.repeat - 1);
+    if (last > kLastTimeMs) return fail("the key " + kPastTheEnd);
+    s.keys.push_back({at, m.repeat, *press, lineNo});
+    presses += m.repeat;
+    previousMs = last;
   }
   return result;
 }
