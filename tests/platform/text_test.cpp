@@ -268,6 +268,24 @@ TEST_F(FontFilesTest, AFontFileThatCannotBeUsedIsSaidOnce) {
   EXPECT_EQ(script::ErrorText(), missing + invalid + invalid);
 }
 
+// A font file may ask for a pen hundreds of pixels wide; strokes are drawn
+// at most 8 pixels wide (the game's own fonts need 5 at most).
+TEST_F(FontFilesTest, PensAreNeverWiderThanEightPixels) {
+  struct Case { const char* header; int side; };
+  const Case cases[] = {
+      {"MOZCHR 1 TRIP -1 10 1000 100000 100 1\n", 8},  // 600 pixels asked for
+      {"MOZCHR 1 TRIP -1 10 1000 10000 10 1\n", 6},    // 6 pixels: as asked
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "TRIP.CHR", std::string(c.header) + "   65  2NVRR\n");  // one dot
+    gfx::text::ResetFonts();
+    ASSERT_TRUE(gfx::text::FontAvailable(1)) << c.header;
+    const Box b = Ink(1, 0, 1, 100, 0, "A");
+    EXPECT_EQ(b.x2 - b.x1 + 1, c.side) << c.header;
+    EXPECT_EQ(b.y2 - b.y1 + 1, c.side) << c.header;
+  }
+}
+
 // A font that cannot be had draws as font 0 at size 1, in the asked-for
 // direction; so do font numbers that name no font.
 TEST_F(FontFilesTest, UnavailableFontsFallBackToTheBuiltInFontAtSizeOne) {

@@ -41,11 +41,12 @@ struct FontRecipe {
 // font tests for the texts that fix them).
 // - LITT is drawn a third of a pixel a unit at size 4: three units each
 //   side of a capital keep a blank column between any two neighbours at
-//   sizes 4 and up, and its own period and degree sign (decorations.jhf)
-//   stay a dot and a ring.
-// - GOTH's rules are nearly twice as wide as its letters' "=": the menu
-//   titles, which begin at fixed points, end where they are centred, while
-//   its letters keep the width the play screen's title has room for.
+//   sizes 4 and up, and its own period, colon and degree sign
+//   (decorations.jhf) stay solid dots and a ring.
+// - GOTH draws the rules "═" and "≡" nearly twice as wide as the other
+//   fonts: the menu titles, which begin at fixed points, then have their
+//   ink centred on the screen, while its letters keep the width that the
+//   play screen's title has room for.
 const FontRecipe kFonts[] = {
     {"TRIP", "rowmant", "timesg", -16, 9, 700, 800, true},
     {"LITT", "futural", "greek", -15, 9, 338, 310, true, 0, 83, 70, 3},
@@ -220,6 +221,14 @@ bool WriteFont(const std::string& path, const char* stem, int top, int base, int
 int Build(const std::string& hershey, const std::string& decorations, const std::string& outDir) {
   Decorations deco;
   if (!ReadNumbered(decorations, deco)) return 1;
+  for (const auto& section : deco) {
+    const std::string& stem = section.first;
+    if (!stem.empty() && std::none_of(std::begin(kFonts), std::end(kFonts),
+                                      [&](const FontRecipe& r) { return stem == r.stem; })) {
+      std::fprintf(stderr, "chrconv: %s: no font is called %s\n", decorations.c_str(), stem.c_str());
+      return 1;
+    }
+  }
   std::map<std::string, Face> faces;
   auto face = [&](const std::string& name) -> const Face* {
     auto it = faces.find(name);
