@@ -1,6 +1,8 @@
 // Finding and loading the stroke font files: fonts/ beside the executable,
 // then the installed data folder (relative to the executable, so a moved
 // prefix works, then the configured prefix). Never the current directory.
+// A file that is missing or cannot be read as a font is said once, in one
+// line on standard error, and its font draws as font 0.
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/font_files.h"
 #include "platform/text.h"
 
@@ -24,7 +27,7 @@ namespace {
 
 constexpr std::array<std::string_view, 11> kStems = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
-constexpr std::streamsize kMaxFileBytes = 1 << 20;  // real fonts are a few kB
+constexpr std::streamsize kMaxFileBytes = 1 << 20;
 
 std::string overrideDir;
 std::string lastFile = "TRIP.CHR";
@@ -60,18 +63,41 @@ std::filesystem::path FindFile(const std::string& name) {
   return {};
 }
 
+// The one line that says why a font file cannot be used.
+void Report(const std::string& what, const std::string& file) {
+  device::WriteError("Mozaikon: " + what + ": " + file + "; using the built-in font instead\n");
+}
+
+// The folders a font file is looked for in, for that line.
+std::string Places() {
+  std::string list;
+  for (const auto& dir : SearchPath()) list += (list.empty() ? "" : ", ") + dir.lexically_normal().string();
+  return list;
+}
+
+// Loads the font's file; null, after its one line on standard error, when
+// it is missing or is not a good font file.
 std::unique_ptr<StrokeFont> Load(int font) {
   const auto path = FindFile(lastFile);
-  if (path.empty()) return nullptr;
+  if (path.empty()) {
+    Report("font file not found", lastFile + " (looked in " + Places() + ")");
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) {
+    Report("cannot read font file", path.string());
+    return nullptr;
+  }
   std::string data(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
   in.read(data.data(), kMaxFileBytes + 1);
   const auto got = in.gcount();
-  if (got > kMaxFileBytes) return nullptr;  // far too big to be a font
   data.resize(static_cast<std::size_t>(got));
   auto f = std::make_unique<StrokeFont>();
-  if (!ParseStrokeFont(data, kStems[font], *f)) return nullptr;
+  // Real fonts are a few kB: a file past the limit is no font.
+  if (in.bad() || got > kMaxFileBytes || !ParseStrokeFont(data, kStems[font], *f)) {
+    Report("invalid font file", path.string());
+    return nullptr;
+  }
   return f;
 }
 

@@ -9,7 +9,8 @@
 namespace gfx::text {
 
 // Stroke font `font` (1..10), loaded on first use; null when its file is
-// missing or malformed, or the number is not a stroke font's.
+// missing or malformed (said once in a line on standard error, until the
+// fonts are forgotten), or the number is not a stroke font's.
 const StrokeFont* GetStrokeFont(int font);
 
 // Tells whether stroke font `font` (1..10) can be had; loads it on first use.

@@ -27,6 +27,11 @@ constexpr Ratio kSizeScale[11] = {{3, 5}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3}
 
 int ClampSize(int size) { return std::clamp(size, 1, 10); }
 
+// The widest pen a stroke is drawn with. The game's own fonts draw at most
+// 5 pixels wide; a file that asks for more (up to hundreds of pixels, which
+// would take minutes a text) gets this.
+constexpr int kMaxPenPixels = 8;
+
 struct Scale {
   double x, y;
   int pen;  // pixels
@@ -35,7 +40,8 @@ Scale StrokeScale(const StrokeFont& f, int size) {
   const Ratio r = kSizeScale[ClampSize(size)];
   const double k = double(r.num) / r.den / 1000.0;
   const double y = f.yScale * k;
-  return {f.xScale * k, y, std::max(1, static_cast<int>(std::lround(f.pen / 10.0 * y)))};
+  const double pen = std::clamp(f.pen / 10.0 * y, 1.0, double(kMaxPenPixels));
+  return {f.xScale * k, y, static_cast<int>(std::lround(pen))};
 }
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }

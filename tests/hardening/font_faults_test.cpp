@@ -1,9 +1,11 @@
 // Bad font files: missing, empty, truncated, corrupted, or claiming more
 // glyphs or points than they hold. Each stroke font that cannot be had draws
 // as font 0 at size 1, and a whole run (title, a game, help, credits, quit)
-// plays on exactly as it does with no font files at all.
+// plays on exactly as it does with no font files at all, having said each
+// bad file once in a line on standard error.
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -58,6 +60,27 @@ struct Case {
   Spoil spoil;  // empty: no file at all
   bool folder = false;  // a folder where the file should be
 };
+
+// The lines on standard error, sorted.
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// One line for each font file of `dir`: not found there, or not a font.
+std::vector<std::string> SaidOfEveryFile(const fs::path& dir, bool found) {
+  std::string text;
+  for (const char* stem : kStems) {
+    const std::string file = std::string(stem) + ".CHR";
+    text += found ? "Mozaikon: invalid font file: " + (dir / file).string()
+                  : "Mozaikon: font file not found: " + file + " (looked in " + dir.string() + ")";
+    text += "; using the built-in font instead\n";
+  }
+  return SortedLines(text);
+}
 
 const Case kCases[] = {
     {"missing", nullptr},
@@ -117,7 +140,9 @@ TEST_F(FontFaults, EveryBadFontFileFallsBackToFontZeroAndTheGamePlaysOn) {
   const std::vector<std::string> fallback = Run(root / "none", &code);
   ASSERT_EQ(code, 0);
   ASSERT_FALSE(fallback.empty());
+  EXPECT_EQ(SortedLines(script::ErrorText()), SaidOfEveryFile(root / "none", false));
   EXPECT_NE(Run(good, &code), fallback) << "the good fonts should draw differently";
+  EXPECT_EQ(script::ErrorText(), "");
 
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +159,7 @@ TEST_F(FontFaults, EveryBadFontFileFallsBackToFontZeroAndTheGamePlaysOn) {
     EXPECT_EQ(Run(dir, &code), fallback);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(script::ConsoleText(), "");
-    EXPECT_EQ(script::ErrorText(), "");
+    EXPECT_EQ(SortedLines(script::ErrorText()), SaidOfEveryFile(dir, c.spoil != nullptr));
   }
   fs::remove_all(root);
 }

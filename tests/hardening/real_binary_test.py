@@ -443,9 +443,11 @@ def key_floods(args, h):
     g.quit()
 
 
+FONT_STEMS = ["TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"]
+
+
 def spoiled_fonts(folder, good):
     """Every stroke font file bad in its own way."""
-    stems = ["TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"]
 
     def more_glyphs(d):
         head, rest = d.split(b"\n", 1)
@@ -463,7 +465,7 @@ def spoiled_fonts(folder, good):
               more_glyphs, more_points, lambda d: os.urandom(4096),
               lambda d: d.replace(b"MOZCHR 1", b"MOZCHR 9", 1), lambda d: d[:40], lambda d: b"\n" * 10]
     os.makedirs(folder)
-    for stem, spoil in zip(stems, spoils):
+    for stem, spoil in zip(FONT_STEMS, spoils):
         with open(os.path.join(good, stem + ".CHR"), "rb") as f:
             data = f.read()
         with open(os.path.join(folder, stem + ".CHR"), "wb") as f:
@@ -474,7 +476,8 @@ def bad_font_files(args, h):
     """The real game beside a fonts folder whose every file is empty,
     truncated, corrupted or claims more glyphs or points than it holds:
     each font falls back to font 0, every screen is as the replay tool
-    draws it with the same files, and the game plays on to "4. Quit"."""
+    draws it with the same files, the game plays on to "4. Quit", and
+    standard error names each file once."""
     bin_dir = os.path.join(args.work, "bin")
     os.makedirs(bin_dir)
     for exe in ("mozaikon", "mozaikon-replay"):
@@ -498,9 +501,14 @@ def bad_font_files(args, h):
     g.key("Return")
     g.shows("menu")
     g.quit()
-    if g.log().strip():
-        raise Failure(f"the game wrote on standard error: {g.log().strip()!r}")
-    print("  title, menus, credits, game and score box as the replay draws them; exit code 0")
+    fonts = os.path.join(bin_dir, "fonts")
+    want = sorted(f"Mozaikon: invalid font file: {os.path.join(fonts, stem + '.CHR')}; "
+                  "using the built-in font instead" for stem in FONT_STEMS)
+    said = sorted(g.log().splitlines())
+    if said != want:
+        raise Failure(f"standard error should name each bad font file once: {g.log().strip()!r}")
+    print("  title, menus, credits, game and score box as the replay draws them; "
+          "each bad font file named once on standard error; exit code 0")
 
 
 def ten_thousand_entries_in_the_window(args, h):

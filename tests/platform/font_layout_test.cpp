@@ -1,7 +1,9 @@
 // The stroke fonts' calibration: the game's screens were laid out for fonts
 // of particular sizes, so each text must land in its place. Every case
 // measures the ink a text leaves on a clear canvas.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -140,6 +142,141 @@ TEST_F(FontLayoutTest, TitleSitsBetweenTheShadesAndAboveTheWell) {
   EXPECT_LT(left.x2, title.x1) << Show(left) << " " << Show(title);
   EXPECT_LT(title.x2, right.x1) << Show(title) << " " << Show(right);
   EXPECT_LT(title.y2, 78) << Show(title);
+}
+
+// The two large menu titles begin at fixed points; the font is drawn so
+// that their ink ends as far right of the screen's middle as it begins left.
+TEST_F(FontLayoutTest, MenuTitlesAreCentredOnTheScreen) {
+  struct Case { int x, y; std::string text; };
+  const Case cases[] = {
+      {68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-"},
+      {56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-"},
+  };
+  for (const Case& c : cases) {
+    const Box b = Ink(4, 0, 5, c.x, c.y, c.text);
+    EXPECT_NEAR((b.x1 + b.x2) / 2.0, 320.0, 6.0) << "\"" << c.text << "\" inks " << Show(b);
+  }
+}
+
+// The pixels a text drawn at (x, y) inks in the region around it, whose
+// top-left is two pixels up and left of the point; the text is drawn over
+// in black again, so the canvas stays clear.
+struct Region {
+  int x, y, width, height;
+};
+using Picture = std::vector<bool>;
+Picture Inked(const Region& r, int font, int size, const std::string& text) {
+  gfx::UseFont(font, 0, size);
+  gfx::SetColour(15);
+  gfx::DrawText(r.x, r.y, text);
+  Picture ink(static_cast<std::size_t>(r.width * r.height));
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) ink[y * r.width + x] = gfx::PixelAt(r.x - 2 + x, r.y - 2 + y) != 0;
+  gfx::SetColour(0);
+  gfx::DrawText(r.x, r.y, text);
+  return ink;
+}
+
+// The pixels of `whole` that `part` lacks, boxed in region coordinates.
+struct Mark {
+  Picture ink;
+  Box box;
+  int width;
+  bool At(int x, int y) const { return ink[y * width + x]; }
+};
+Mark Difference(const Picture& whole, const Picture& part, int width) {
+  Mark m{Picture(whole.size()), Box{}, width};
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (!whole[i] || part[i]) continue;
+    m.ink[i] = true;
+    const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+    m.box.x1 = std::min(m.box.x1, x), m.box.y1 = std::min(m.box.y1, y);
+    m.box.x2 = std::max(m.box.x2, x), m.box.y2 = std::max(m.box.y2, y);
+  }
+  return m;
+}
+
+// The pixels of `mark` where it follows `before` in one text.
+Mark MarkAfter(const Region& r, int font, int size, const std::string& before, const std::string& mark) {
+  return Difference(Inked(r, font, size, before + mark), Inked(r, font, size, before), r.width);
+}
+
+// Blanks before a text move it by fractions of a pixel: 0 to 4 of them give
+// five different roundings of its strokes.
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// Small capitals in font 2 (the play screen's border and boxes, the hints,
+// the help page): any two side by side keep a blank column between them.
+TEST_F(FontLayoutTest, Font2CapitalsKeepABlankColumnBetweenNeighbours) {
+  const Region r{100, 100, 120, 30};
+  const Picture none(static_cast<std::size_t>(r.width * r.height));
+  std::string touching;
+  for (const int size : {4, 5})
+    for (int shift = 0; shift <= 4; ++shift)
+      for (char a = 'A'; a <= 'Z'; ++a) {
+        const std::string before = Blanks(shift) + a;
+        const Picture alone = Inked(r, 2, size, before);
+        const Box first = Difference(alone, none, r.width).box;
+        for (char b = 'A'; b <= 'Z'; ++b) {
+          const Box second = Difference(Inked(r, 2, size, before + b), alone, r.width).box;
+          ASSERT_FALSE(first.Empty() || second.Empty()) << a << b;
+          if (second.x1 - first.x2 < 2)
+            touching += " " + std::string{a, b} + "@" + std::to_string(size) + "/" + std::to_string(shift);
+        }
+      }
+  EXPECT_EQ(touching, "") << "pairs (at size/blanks before) with no blank column between them";
+}
+
+// The help page's period and degree sign, at its size 5 and in its lines:
+// the period is a solid dot standing on the baseline, the degree sign a
+// ring, raised to the top of the capitals, with a hole in it.
+TEST_F(FontLayoutTest, Font2PeriodIsADotAndDegreeSignARingAtTheHelpSize) {
+  const Region r{36, 100, 604, 20};
+  struct Case { std::string before; char mark; };
+  std::vector<Case> cases = {
+      {"the game", '.'},
+      {"score 10 points", '.'},
+      {"rizantaly and 18 boxes vertically", '.'},
+      {"chances of getting a bomb is 1:21", '.'},
+      {"earased, the top piece will not fall down", '.'},
+      {"Spacebar: rotates the block 90", '\xF8'},
+  };
+  for (int shift = 0; shift <= 4; ++shift)
+    for (const char mark : {'.', '\xF8'}) cases.push_back({Blanks(shift) + "I", mark});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.before + "\" then code " + std::to_string(static_cast<unsigned char>(c.mark)));
+    // A capital I just before the mark's place gives the capitals' top and baseline.
+    const Mark capital = MarkAfter(r, 2, 5, c.before, "I");
+    const Mark m = MarkAfter(r, 2, 5, c.before, std::string(1, c.mark));
+    ASSERT_FALSE(m.box.Empty());
+    const int width = m.box.x2 - m.box.x1 + 1, height = m.box.y2 - m.box.y1 + 1;
+    if (c.mark == '.') {
+      EXPECT_TRUE(width >= 2 && width <= 3 && height == 2) << width << " x " << height;
+      EXPECT_EQ(m.box.y2, capital.box.y2);
+      for (int y = m.box.y1; y <= m.box.y2; ++y)
+        for (int x = m.box.x1; x <= m.box.x2; ++x) EXPECT_TRUE(m.At(x, y)) << "a gap in the dot at " << x << ", " << y;
+      continue;
+    }
+    EXPECT_TRUE(width >= 4 && height >= 4) << width << " x " << height;
+    EXPECT_EQ(m.box.y1, capital.box.y1);
+    EXPECT_LE(m.box.y2, (capital.box.y1 + capital.box.y2) / 2);
+    // The hole: blank pixels inside the box that no path of blank pixels
+    // joins to the box's outside.
+    std::vector<bool> outside(m.ink.size());
+    std::vector<std::pair<int, int>> todo = {{m.box.x1 - 1, m.box.y1 - 1}};
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      if (x < m.box.x1 - 1 || x > m.box.x2 + 1 || y < m.box.y1 - 1 || y > m.box.y2 + 1) continue;
+      if (m.At(x, y) || outside[y * r.width + x]) continue;
+      outside[y * r.width + x] = true;
+      todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    int hole = 0;
+    for (int y = m.box.y1; y <= m.box.y2; ++y)
+      for (int x = m.box.x1; x <= m.box.x2; ++x) hole += !m.At(x, y) && !outside[y * r.width + x];
+    EXPECT_GE(hole, 1) << "the ring has no hole";
+  }
 }
 
 // A score redraw clears x 484..540, y 350..380 and writes the new value at

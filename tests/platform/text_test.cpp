@@ -214,10 +214,14 @@ TEST_F(FontFilesTest, MalformedFilesMakeTheFontUnavailable) {
       {"zero bytes", kHeader + "1\n   65  3NV\0RVR\n"},
       {"far too big", kHeader + "1\n   65  3NVNRVR\n" + std::string(2 << 20, 'R')},
   };
+  const std::string said = "Mozaikon: invalid font file: " + (dir / "TRIP.CHR").string() +
+                           "; using the built-in font instead\n";
   for (const Case& c : cases) {
     WriteFile(dir / "TRIP.CHR", c.data);
     gfx::text::ResetFonts();
+    const std::size_t before = script::ErrorText().size();
     EXPECT_FALSE(gfx::text::FontAvailable(1)) << c.what;
+    EXPECT_EQ(script::ErrorText().substr(before), said) << c.what;
   }
   // The same checks pass a well-formed file, with or without a last line end.
   for (const std::string& good : {tiny, tiny.substr(0, tiny.size() - 1)}) {
@@ -237,6 +241,50 @@ TEST_F(FontFilesTest, MissingFilesAndDirectoriesMakeTheFontUnavailable) {
   EXPECT_EQ(gfx::GraphicsErrorText(-13), "Invalid font file (GOTH.CHR)");
   EXPECT_FALSE(gfx::text::FontAvailable(11));
   EXPECT_FALSE(gfx::text::FontAvailable(-1));
+}
+
+// A font file that cannot be used is named in one line on standard error
+// the first time its font is asked for, and never again in that run,
+// however often the font is used.
+TEST_F(FontFilesTest, AFontFileThatCannotBeUsedIsSaidOnce) {
+  WriteFile(dir / "LITT.CHR", "MOZCHR 1 LITT -10 10 1000 1000 0 1\n   65  3NV");  // cut short
+  fs::copy_file(MOZ_TEST_DATA "/fonts/tiny/TRIP.CHR", dir / "TRIP.CHR");
+  const std::string missing = "Mozaikon: font file not found: SANS.CHR (looked in " + dir.string() +
+                              "); using the built-in font instead\n";
+  const std::string invalid = "Mozaikon: invalid font file: " + (dir / "LITT.CHR").string() +
+                              "; using the built-in font instead\n";
+  for (int round = 0; round < 3; ++round)
+    for (const int font : {3, 2, 1, 3, 11}) {
+      gfx::UseFont(font, round % 2, 4);
+      gfx::DrawText(10, 10, "Mozaikon");
+      gfx::text::Measure("Mozaikon", font, 0, 5);
+      gfx::text::FontAvailable(font);
+    }
+  EXPECT_EQ(script::ErrorText(), missing + invalid);
+  // Once the fonts are forgotten (tests that swap font files), the next
+  // use tries the file again and says it again, once.
+  gfx::text::ResetFonts();
+  gfx::text::FontAvailable(2);
+  gfx::text::FontAvailable(2);
+  EXPECT_EQ(script::ErrorText(), missing + invalid + invalid);
+}
+
+// A font file may ask for a pen hundreds of pixels wide; strokes are drawn
+// at most 8 pixels wide (the game's own fonts need 5 at most).
+TEST_F(FontFilesTest, PensAreNeverWiderThanEightPixels) {
+  struct Case { const char* header; int side; };
+  const Case cases[] = {
+      {"MOZCHR 1 TRIP -1 10 1000 100000 100 1\n", 8},  // 600 pixels asked for
+      {"MOZCHR 1 TRIP -1 10 1000 10000 10 1\n", 6},    // 6 pixels: as asked
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "TRIP.CHR", std::string(c.header) + "   65  2NVRR\n");  // one dot
+    gfx::text::ResetFonts();
+    ASSERT_TRUE(gfx::text::FontAvailable(1)) << c.header;
+    const Box b = Ink(1, 0, 1, 100, 0, "A");
+    EXPECT_EQ(b.x2 - b.x1 + 1, c.side) << c.header;
+    EXPECT_EQ(b.y2 - b.y1 + 1, c.side) << c.header;
+  }
 }
 
 // A font that cannot be had draws as font 0 at size 1, in the asked-for

@@ -33,15 +33,25 @@ struct FontRecipe {
   int pen = 0;            // stroke width, tenths of a font unit (0: one pixel)
   int capsWidth = 100;    // percent: narrower capitals, and narrower
   int symbolWidth = 100;  //   "<>-=+" (the arrows beside the well)
+  int capsBearing = 0;    // the least room each side of a capital's ink, units
+  int ruleWidth = 100;    // percent: wider "═" and "≡" (the menu titles' rules)
 };
 
 // The game's fonts. Scales are calibrated against the layout (see the
 // font tests for the texts that fix them).
+// - LITT is drawn a third of a pixel a unit at size 4: three units each
+//   side of a capital keep a blank column between any two neighbours at
+//   sizes 4 and up, and its own period, colon and degree sign
+//   (decorations.jhf) stay solid dots and a ring.
+// - GOTH draws the rules "═" and "≡" nearly twice as wide as the other
+//   fonts: the menu titles, which begin at fixed points, then have their
+//   ink centred on the screen, while its letters keep the width that the
+//   play screen's title has room for.
 const FontRecipe kFonts[] = {
     {"TRIP", "rowmant", "timesg", -16, 9, 700, 800, true},
-    {"LITT", "futural", "greek", -15, 9, 338, 310, true, 0, 83, 70},
+    {"LITT", "futural", "greek", -15, 9, 338, 310, true, 0, 83, 70, 3},
     {"SANS", "futuram", "greek", -16, 9, 880, 880, true},
-    {"GOTH", "gothiceng", "timesg", -14, 9, 870, 1000, true},
+    {"GOTH", "gothiceng", "timesg", -14, 9, 870, 1000, true, 0, 100, 100, 0, 182},
     {"SCRI", "scripts", "greek", -14, 9, 760, 900, true},
     {"SIMP", "rowmans", "greek", -14, 9, 760, 900, true},
     {"TSCR", "scriptc", "timesg", -14, 9, 860, 1000, true},
@@ -114,24 +124,31 @@ bool ReadFace(const std::string& path, Face& face) {
   return true;
 }
 
-// The decorations file: glyphs numbered by their character code.
-bool ReadNumbered(const std::string& path, Face& face) {
+// The decorations file: glyphs numbered by their character code, for every
+// font; after a line "[STEM]", for font STEM alone, in its place.
+using Decorations = std::map<std::string, Face>;  // by stem; "" for all
+bool ReadNumbered(const std::string& path, Decorations& out) {
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) return false;
+  std::string stem;
   for (const auto& line : lines) {
     if (line[0] == '#') continue;  // comments
+    if (line[0] == '[' && line.size() > 2 && line.back() == ']') {
+      stem = line.substr(1, line.size() - 2);
+      continue;
+    }
     int number = 0;
     Glyph g;
     if (!SplitGlyph(line, number, g) || number < 0 || number > 255) {
       std::fprintf(stderr, "chrconv: %s: bad glyph line: %s\n", path.c_str(), line.c_str());
       return false;
     }
-    face[number] = g;
+    out[stem][number] = g;
   }
   return true;
 }
 
-// Narrows a glyph about its origin to `percent` of its width.
+// Narrows (or widens) a glyph about its origin to `percent` of its width.
 Glyph Reshape(const Glyph& g, int percent) {
   const int pairs = std::stoi(g.substr(0, 3));
   std::vector<std::vector<std::pair<int, int>>> strokes;
@@ -169,6 +186,19 @@ Glyph Reshape(const Glyph& g, int percent) {
   return head + body;
 }
 
+// Moves a glyph's edges out so that its ink has at least `least` units of
+// room on each side.
+Glyph WithBearings(const Glyph& g, int least) {
+  int lo = 99, hi = -99;
+  for (std::size_t i = 5; i + 1 < g.size(); i += 2)
+    if (!(g[i] == ' ' && g[i + 1] == 'R')) lo = std::min(lo, g[i] - 'R'), hi = std::max(hi, g[i] - 'R');
+  if (lo > hi) return g;
+  Glyph spaced = g;
+  spaced[3] = static_cast<char>('R' + std::min(g[3] - 'R', lo - least));
+  spaced[4] = static_cast<char>('R' + std::max(g[4] - 'R', hi + least));
+  return spaced;
+}
+
 bool WriteFont(const std::string& path, const char* stem, int top, int base, int xs, int ys,
                int pen, const Face& glyphs) {
   std::ostringstream out;
@@ -189,8 +219,16 @@ bool WriteFont(const std::string& path, const char* stem, int top, int base, int
 }
 
 int Build(const std::string& hershey, const std::string& decorations, const std::string& outDir) {
-  Face deco;
+  Decorations deco;
   if (!ReadNumbered(decorations, deco)) return 1;
+  for (const auto& section : deco) {
+    const std::string& stem = section.first;
+    if (!stem.empty() && std::none_of(std::begin(kFonts), std::end(kFonts),
+                                      [&](const FontRecipe& r) { return stem == r.stem; })) {
+      std::fprintf(stderr, "chrconv: %s: no font is called %s\n", decorations.c_str(), stem.c_str());
+      return 1;
+    }
+  }
   std::map<std::string, Face> faces;
   auto face = [&](const std::string& name) -> const Face* {
     auto it = faces.find(name);
@@ -212,10 +250,14 @@ int Build(const std::string& hershey, const std::string& decorations, const std:
       const bool symbol = std::string_view("<>-=+").find(char(code)) != std::string_view::npos;
       const int percent = cap ? recipe.capsWidth : symbol ? recipe.symbolWidth : 100;
       if (percent != 100) g = Reshape(g, percent);
+      if (cap && recipe.capsBearing > 0) g = WithBearings(g, recipe.capsBearing);
     }
     out[228] = greek->at('S');  // Σ
     if (recipe.phi) out[232] = greek->at('F');  // Φ
-    for (const auto& [code, g] : deco) out[code] = g;
+    for (const auto& [code, g] : deco[""]) out[code] = g;
+    for (const int rule : {205, 240})
+      if (recipe.ruleWidth != 100) out[rule] = Reshape(out[rule], recipe.ruleWidth);
+    for (const auto& [code, g] : deco[recipe.stem]) out[code] = g;
     if (!WriteFont(outDir + "/" + recipe.stem + ".CHR", recipe.stem, recipe.top, recipe.base,
                    recipe.xScale, recipe.yScale, recipe.pen, out))
       return 1;

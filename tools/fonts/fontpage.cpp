@@ -1,6 +1,8 @@
 // mozaikon-fontpage: draws the font test pages, one PNG for each font:
-// the font at sizes 1, 4 and 10, across and turned, and its decoration
-// glyphs; page 0 shows the whole of the built-in font.
+// the font at sizes 1, 4 and 10, across and turned, its decoration glyphs,
+// and a line at size 5 (the help page's size) of capitals side by side,
+// a period, a colon and the degree sign; page 0 shows the whole of the
+// built-in font.
 //
 // usage: mozaikon-fontpage OUT_PREFIX [FONT_DIR]   (writes OUT_PREFIX-NN.png)
 #include <cstdio>
@@ -48,7 +50,7 @@ int Line(int x, int y, int font, int size, const std::string& s) {
 
 void StrokePage(int font) {
   const std::string stem(gfx::text::FontStem(font));
-  Label(4, 4, "font " + std::to_string(font) + " " + stem + ": sizes 1, 4 and 10, across and turned; " +
+  Label(4, 4, "font " + std::to_string(font) + " " + stem + ": sizes 1, 4, 5 and 10, across and turned; " +
                   (gfx::text::FontAvailable(font) ? "loaded" : "NOT AVAILABLE"));
   const std::string decorations = "\xCD\xCD \xF0 \xE4 \xF8 \xB2\xB2 \xE8";
   int y = 18;
@@ -61,6 +63,7 @@ void StrokePage(int font) {
   y = Line(8, y, font, 4, "nopqrstuvwxyz");
   y = Line(8, y, font, 4, "0123456789 (<-=?!>)");
   y = Line(8, y, font, 4, "-" + decorations + "- 90\xF8");
+  y = Line(8, y, font, 5, "HIJ XYZ 1.0 1:2 90\xF8");
   gfx::SetColour(11);
   Line(8, y, font, 10, "Mo\xE4\xB2\xE8");
   // Turned text, each with its box's top-left marked by a red tick.
