@@ -29,10 +29,16 @@ constexpr std::array<std::string_view, 11> kStems = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
 constexpr std::streamsize kMaxFileBytes = 1 << 20;
 
+// Where the files are looked for: the machine's, kept across the program's start.
 std::string overrideDir;
-std::string lastFile = "TRIP.CHR";
-// Per font: not tried yet, or the loaded font (null when it cannot be had).
-std::array<std::optional<std::unique_ptr<StrokeFont>>, 11> cache;
+
+// What the program has asked for, reset as one at its start.
+struct FontState {
+  std::string lastFile = "TRIP.CHR";
+  // Per font: not tried yet, or the loaded font (null when it cannot be had).
+  std::array<std::optional<std::unique_ptr<StrokeFont>>, 11> cache;
+};
+FontState fonts;
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -78,9 +84,9 @@ std::string Places() {
 // Loads the font's file; null, after its one line on standard error, when
 // it is missing or is not a good font file.
 std::unique_ptr<StrokeFont> Load(int font) {
-  const auto path = FindFile(lastFile);
+  const auto path = FindFile(fonts.lastFile);
   if (path.empty()) {
-    Report("font file not found", lastFile + " (looked in " + Places() + ")");
+    Report("font file not found", fonts.lastFile + " (looked in " + Places() + ")");
     return nullptr;
   }
   std::ifstream in(path, std::ios::binary);
@@ -109,19 +115,17 @@ std::string_view FontStem(int font) {
 
 const StrokeFont* GetStrokeFont(int font) {
   if (font < 1 || font > 10) return nullptr;
-  lastFile = std::string(kStems[font]) + ".CHR";
-  auto& slot = cache[font];
+  fonts.lastFile = std::string(kStems[font]) + ".CHR";
+  auto& slot = fonts.cache[font];
   if (!slot) slot = Load(font);
   return slot->get();
 }
 
 bool FontAvailable(int font) { return GetStrokeFont(font) != nullptr; }
 
-void ResetFonts() {
-  for (auto& slot : cache) slot.reset();
-}
+void ResetFonts() { fonts = FontState{}; }
 
-std::string LastFontFile() { return lastFile; }
+std::string LastFontFile() { return fonts.lastFile; }
 
 void SetFontDirectory(const std::string& dir) {
   overrideDir = dir;
