@@ -53,7 +53,8 @@ package: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	cd build/release && cpack -G DEB
-	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)"
+	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)" \
+	  && echo "lintian: no errors, no warnings"
 
 fuzz: test-deps
 	@scripts/run-fuzzers $(or $(SECONDS_EACH),60)
