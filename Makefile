@@ -18,18 +18,24 @@ test-deps:
 build: deps
 	@$(call build,release)
 
-# Playing needs only the game and its fonts.
+# Playing needs the game and its fonts; building the game also makes what
+# `cmake --install` copies beside it (icons, man page, changelog).
 run: deps
 	@$(call build,release,mozaikon)
 	./build/release/mozaikon
 
 # Every test in the release build, then the in-process suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, each output kept in its
+# build folder; one summary of both runs comes last, and its exit code is
+# make test's.
 test: test-deps
 	@$(call build,release)
-	ctest --preset release
 	@$(call build,asan)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 ctest --preset asan -L unit
+	@scripts/test-summary run build/release/ctest.log ctest --preset release
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  scripts/test-summary run build/asan/ctest.log ctest --preset asan -L unit
+	@scripts/test-summary report "release suite" build/release/ctest.log \
+	  "sanitizer suite" build/asan/ctest.log
 
 # The README's pictures, rendered by the replay tool into docs/screens/.
 screens: build
@@ -39,10 +45,14 @@ bench: test-deps
 	@$(call build,release)
 	@scripts/run-benchmarks build/release
 
+# The Debian package, dated by the last commit (SOURCE_DATE_EPOCH), and
+# lintian's verdict on it.
 package: deps
 	@scripts/install-deps package
 	@$(call build,release)
 	cd build/release && cpack -G DEB
+	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)" \
+	  && echo "lintian: no errors, no warnings"
 
 fuzz: test-deps
 	@scripts/run-fuzzers $(or $(SECONDS_EACH),60)

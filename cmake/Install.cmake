@@ -1,7 +1,9 @@
 # Installation and the Debian package. `cmake --install` lays out the game
-# with its desktop entry, icons, AppStream metainfo and man page under the
-# prefix (the program itself and its fonts are installed where they are
-# built); `cpack -G DEB` packs the same tree for /usr.
+# under the prefix as Debian places games (cmake/Layout.cmake): the program,
+# its fonts, desktop entry, icons, AppStream metainfo, man page, copyright
+# file and changelog; `cpack -G DEB` packs the same tree for /usr.
+# Building the game builds every file that the installation copies, so a
+# tree in which the game is built always installs whole.
 
 set(MOZ_APP_ID com.example.Mozaikon)
 set(MOZ_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
@@ -46,11 +48,58 @@ else()
 endif()
 install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
+# --- copyright file and changelog, as a Debian package keeps them ----------------
+# The changelog is written from CHANGELOG.md in the Debian format (a native
+# package: changelog.gz) by cmake/DebianChangelog.cmake.
+set(MOZ_MAINTAINER "Mozaikon developers <mozaikon@example.com>")
+set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
+          -DPACKAGE=mozaikon -DMAINTAINER=${MOZ_MAINTAINER} -DVERSION=${PROJECT_VERSION}
+          -P ${CMAKE_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  COMMENT "Writing the Debian changelog from CHANGELOG.md"
+  VERBATIM)
+if(MOZ_GZIP)
+  add_custom_command(OUTPUT ${changelog}.gz
+    COMMAND ${MOZ_GZIP} -9 -n -c ${changelog} > ${changelog}.gz
+    DEPENDS ${changelog}
+    COMMENT "Compressing the changelog")
+  set(changelog ${changelog}.gz)
+endif()
+add_custom_target(mozaikon_changelog ALL DEPENDS ${changelog})
+install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${MOZ_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- what Debian's tools would do to a package -------------------------------------
+# A stripped program keeps no .comment or .note section, as with dh_strip.
+if(TARGET mozaikon AND CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MOZ_INSTALL_GAMESDIR}/mozaikon\")
+  endif()")
+endif()
+# lintian's notes that the package answers (HERSHEY-FONTS.txt describes the
+# fonts beside it, as their licence asks).
+install(FILES ${MOZ_DATA_DIR}/lintian-overrides/mozaikon
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+
+# The game and what is installed with it are built together.
+if(TARGET mozaikon)
+  add_dependencies(mozaikon mozaikon_changelog)
+  foreach(target IN ITEMS mozaikon_icons mozaikon_man)
+    if(TARGET ${target})
+      add_dependencies(mozaikon ${target})
+    endif()
+  endforeach()
+endif()
+
 # --- the Debian package ----------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mozaikon)
 set(CPACK_PACKAGE_VENDOR "Dara soft.")
-set(CPACK_PACKAGE_CONTACT "Mozaikon developers <mozaikon@example.com>")
+set(CPACK_PACKAGE_CONTACT ${MOZ_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game of square patterns")
 # One line a row of the package's long description, as Debian shows it.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -72,6 +121,15 @@ if(MOZ_DPKG_SHLIBDEPS AND MOZ_FILE)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16")
 endif()
+# Reproducible: every file and folder dated SOURCE_DATE_EPOCH (the last
+# commit's time when it is unset, cmake/CPackProject.cmake), with fixed
+# permissions whatever the umask (cmake/CPackPostBuild.cmake for the
+# archive's own members), so two builds of one commit are the same.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_MOZ_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackPostBuild.cmake)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/")
 include(CPack)

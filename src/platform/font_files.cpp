@@ -15,7 +15,7 @@
 #include "platform/text.h"
 
 #ifndef MOZ_FONT_SUBDIR
-#define MOZ_FONT_SUBDIR "share/mozaikon/fonts"
+#define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
 #endif
 #ifndef MOZ_INSTALL_PREFIX
 #define MOZ_INSTALL_PREFIX "/usr/local"

@@ -2,9 +2,12 @@
 # Builds the Debian package from the build tree into a folder of its own and
 # checks it as a fresh machine would meet it: its control fields, that every
 # library the program links directly comes from a package it depends on,
-# that apt can resolve those dependencies, that every file lies under /usr,
-# and, unpacked into a throwaway root, that the game starts there, shows the
-# build tree's title and quits with 0 (run-installed.sh).
+# that apt can resolve those dependencies, that every file lies under /usr
+# with the program in /usr/games, that it holds its copyright file and the
+# changelog of this version, that the program is hardened (immediate
+# binding, full RELRO, PIE, stack protector), and, unpacked into a throwaway
+# root, that the game starts there, shows the build tree's title and quits
+# with 0 (run-installed.sh).
 #
 #   check-deb.sh BUILD WORKDIR RUN_INSTALLED
 #
@@ -86,9 +89,9 @@ owner_of() {
 
 # Every library the program needs directly belongs to a package it depends on.
 dpkg-deb -x "$deb" "$work/root"
-game="$work/root/usr/bin/mozaikon"
+game="$work/root/usr/games/mozaikon"
 if [ ! -x "$game" ]; then
-  fail "the package holds no /usr/bin/mozaikon"
+  fail "the package holds no /usr/games/mozaikon"
 else
   for lib in $(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$game" | awk -v lib="$lib" '$1 == lib && $3 ~ /^\// { print $3; exit }')
@@ -117,18 +120,56 @@ fi
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$work/files"
 outside=$(grep -v '^/usr\(/\|$\)' "$work/files")
 [ -z "$outside" ] && [ -s "$work/files" ] || fail "files outside /usr: $outside"
-for f in /usr/bin/mozaikon /usr/share/applications/mozaikon.desktop \
+for f in /usr/games/mozaikon /usr/share/applications/mozaikon.desktop \
     /usr/share/metainfo/com.example.Mozaikon.metainfo.xml /usr/share/man/man6/mozaikon.6.gz \
-    /usr/share/icons/hicolor/48x48/apps/mozaikon.png /usr/share/icons/hicolor/256x256/apps/mozaikon.png; do
+    /usr/share/icons/hicolor/48x48/apps/mozaikon.png /usr/share/icons/hicolor/256x256/apps/mozaikon.png \
+    /usr/share/doc/mozaikon/copyright /usr/share/doc/mozaikon/changelog.gz; do
   grep -qx "$f" "$work/files" || fail "the package does not hold $f"
 done
 for font in "$build"/fonts/*; do
   [ -f "$font" ] || continue
-  grep -qx "/usr/share/mozaikon/fonts/$(basename "$font")" "$work/files" ||
+  grep -qx "/usr/share/games/mozaikon/fonts/$(basename "$font")" "$work/files" ||
     fail "the package does not hold the font $(basename "$font")"
 done
 if command -v file >/dev/null 2>&1 && [ -x "$game" ]; then
   file "$game" | grep -q 'not stripped' && fail "the packaged program is not stripped"
+fi
+in_bin=$(grep '^/usr/bin\(/\|$\)' "$work/files")
+[ -z "$in_bin" ] || fail "a game belongs in /usr/games, not: $in_bin"
+
+# Hardened as Debian builds: BIND_NOW with RELRO, a PIE, the stack protector.
+if [ -x "$game" ]; then
+  readelf -W -d "$game" >"$work/dynamic"
+  readelf -W -l "$game" >"$work/segments"
+  readelf -W --dyn-syms "$game" >"$work/symbols"
+  grep -q '(FLAGS).*BIND_NOW' "$work/dynamic" || fail "the program is not linked with -z now (BIND_NOW)"
+  grep -q 'GNU_RELRO' "$work/segments" || fail "the program has no RELRO segment"
+  grep -q '(FLAGS_1).*PIE' "$work/dynamic" || fail "the program is not a PIE"
+  grep -q ' __stack_chk_fail' "$work/symbols" || fail "the program is built without the stack protector"
+  grep -q ' __[a-z]*_chk@' "$work/symbols" || fail "the program calls no fortified C library function"
+fi
+
+# The copyright file in Debian's machine-readable format, with the project's
+# licence and the two fonts' origins; the changelog of this very version.
+copyright="$work/root/usr/share/doc/mozaikon/copyright"
+if [ -f "$copyright" ]; then
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  for field in 'License: Expat' 'License: hershey-license' 'License: public-domain'; do
+    grep -q "^$field" "$copyright" || fail "the copyright file has no '$field' stanza"
+  done
+fi
+changelog="$work/root/usr/share/doc/mozaikon/changelog.gz"
+if [ -f "$changelog" ]; then
+  version=$(dpkg-deb -f "$deb" Version)
+  first=$(gzip -dc "$changelog" | head -n 1)
+  [ "$first" = "mozaikon ($version) unstable; urgency=medium" ] ||
+    fail "the changelog starts with '$first', not the entry of $version"
+  if command -v dpkg-parsechangelog >/dev/null 2>&1; then
+    gzip -dc "$changelog" >"$work/changelog"
+    parsed=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+    [ "$parsed" = "$version" ] || fail "dpkg-parsechangelog reads the changelog as: $parsed"
+  fi
 fi
 
 # Started from the throwaway root, as the package installs it.

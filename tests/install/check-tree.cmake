@@ -1,13 +1,18 @@
 # Installs the build into a fresh prefix and checks the tree: the program,
 # its fonts, the desktop entry and what it names, the icons at each size,
-# the metainfo and the man page, and that their versions agree.
+# the metainfo and its licence, the man page, the copyright file and the
+# changelog, that their versions agree, and that nothing else is installed.
 #   cmake -DBUILD=... -DPREFIX=... -DVERSION=... -DBINDIR=... -DDATADIR=...
-#         -DMANDIR=... -DFONTDIR=... -DAPPID=... -DICON_SIZES=... -P check-tree.cmake
+#         -DMANDIR=... -DDOCDIR=... -DFONTDIR=... -DAPPID=... -DICON_SIZES=...
+#         -P check-tree.cmake
+cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
   message(SEND_ERROR "${message}")
 endfunction()
+set_property(GLOBAL PROPERTY expected "")
 function(expect_file path)
+  set_property(GLOBAL APPEND PROPERTY expected ${path})
   if(NOT EXISTS ${PREFIX}/${path} OR IS_DIRECTORY ${PREFIX}/${path})
     fail("not installed: ${path}")
   endif()
@@ -91,6 +96,9 @@ if(EXISTS ${PREFIX}/${metainfo})
   if(NOT xml MATCHES "<launchable type=\"desktop-id\">mozaikon.desktop</launchable>")
     fail("the metainfo does not launch mozaikon.desktop")
   endif()
+  if(NOT xml MATCHES "<project_license>MIT</project_license>")
+    fail("the metainfo does not name the MIT licence")
+  endif()
   string(REGEX MATCH "<release version=\"([^\"]*)\"" release "${xml}")
   if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
     fail("the metainfo's newest release is '${CMAKE_MATCH_1}', the project is ${VERSION}")
@@ -114,6 +122,36 @@ if(EXISTS ${PREFIX}/${man})
     fail("the man page is not section 6 of Mozaikon ${VERSION}")
   endif()
 endif()
+
+# The copyright file in Debian's machine-readable format, and the changelog
+# whose newest entry is this version.
+expect_file(${DOCDIR}/copyright)
+if(EXISTS ${PREFIX}/${DOCDIR}/copyright)
+  file(STRINGS ${PREFIX}/${DOCDIR}/copyright format LIMIT_COUNT 1)
+  if(NOT format STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+    fail("${DOCDIR}/copyright is not in the machine-readable format: ${format}")
+  endif()
+endif()
+expect_file(${DOCDIR}/changelog.gz)
+if(EXISTS ${PREFIX}/${DOCDIR}/changelog.gz)
+  execute_process(COMMAND gzip -dc ${PREFIX}/${DOCDIR}/changelog.gz
+    OUTPUT_VARIABLE changelog RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT changelog MATCHES "^mozaikon \\(${VERSION}\\) unstable; urgency=medium\n")
+    fail("${DOCDIR}/changelog.gz does not start with the entry of ${VERSION}")
+  endif()
+endif()
+
+# lintian's overrides, under the name of the package.
+expect_file(${DATADIR}/lintian/overrides/mozaikon)
+
+# Nothing is installed that is not checked above.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+get_property(expected GLOBAL PROPERTY expected)
+foreach(path IN LISTS installed)
+  if(NOT path IN_LIST expected)
+    fail("installed, but not checked: ${path}")
+  endif()
+endforeach()
 
 # AppStream's own look at the whole tree, where it is installed.
 find_program(appstreamcli appstreamcli)

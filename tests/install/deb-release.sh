@@ -1,0 +1,115 @@
+#!/bin/sh
+# The Debian package as a packager looks at it, built from the build tree
+# into a folder of its own:
+#
+#   deb-release.sh lintian BUILD SOURCE WORKDIR
+#       lintian (Debian's package checker) finds no error and no warning;
+#       its notes are shown.
+#   deb-release.sh reproducible BUILD SOURCE WORKDIR
+#       two packages built a second apart, under different umasks, are the
+#       same byte for byte, and with SOURCE_DATE_EPOCH unset every file in
+#       them is dated the source's last commit.
+#
+# Exit code 0 when all pass, 1 on a failure, 77 (skipped) without the tools
+# or the built game. WORKDIR is removed at the end unless something failed.
+set -u
+
+mode=$1
+build=$2
+source=$3
+work=$4
+
+tools="cpack dpkg-deb"
+case "$mode" in
+  lintian) tools="$tools lintian" ;;
+  reproducible) tools="$tools cmp tar" ;;
+  *) echo "usage: $0 lintian|reproducible BUILD SOURCE WORKDIR" >&2; exit 2 ;;
+esac
+for tool in $tools; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+if [ ! -x "$build/mozaikon" ]; then
+  echo "skipped: the game is not built"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+status=0
+finish() {
+  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept $work for a look"; fi
+}
+trap finish EXIT
+trap 'status=1; exit 1' INT TERM HUP PIPE
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# Builds the package into $work/$1 and sets $deb to it.
+package() {
+  if ! (cd "$build" && cpack -G DEB -B "$work/$1" --config "$build/CPackConfig.cmake") \
+      >"$work/$1.log" 2>&1; then
+    cat "$work/$1.log"
+    fail "cpack could not build the package"
+    exit 1
+  fi
+  set -- "$work/$1"/*.deb
+  if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
+    fail "expected one .deb, found: $*"
+    exit 1
+  fi
+  deb=$1
+}
+
+if [ "$mode" = lintian ]; then
+  package pkg
+  echo "== lintian $(lintian --version | sed 's/^[^0-9]*//') on $(basename "$deb")"
+  # Root gets a note on standard error that it is not recommended; that is all.
+  lintian --fail-on error,warning --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>&1
+  rc=$?
+  grep -v '^running with root privileges' "$work/lintian.log"
+  if [ "$rc" -ne 0 ]; then
+    fail "lintian found errors or warnings (exit code $rc)"
+  else
+    echo "lintian: no errors, no warnings"
+  fi
+  exit "$status"
+fi
+
+# Reproducible: the times come from the last commit, not from the build.
+unset SOURCE_DATE_EPOCH
+(umask 022 && package one) || { status=1; exit 1; }
+first=$work/one/$(basename "$(ls "$work"/one/*.deb)")
+sleep 1.1
+(umask 002 && package two) || { status=1; exit 1; }
+second=$work/two/$(basename "$first")
+if cmp "$first" "$second"; then
+  echo "two builds of the package are the same, $(wc -c <"$first") bytes"
+else
+  fail "two builds of the package differ"
+  for f in "$first" "$second"; do
+    echo "-- $f"
+    dpkg-deb --fsys-tarfile "$f" | tar -tvf - --full-time --utc
+  done
+fi
+
+commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null)
+case "$commit_time" in
+  ''|*[!0-9]*)
+    echo "not a git checkout: the files' dates are not checked" ;;
+  *)
+    stamp=$(date -u -d "@$commit_time" '+%Y-%m-%d %H:%M:%S')
+    dpkg-deb --fsys-tarfile "$first" | tar -tvf - --full-time --utc >"$work/listing"
+    others=$(grep -vF " $stamp " "$work/listing")
+    if [ -n "$others" ]; then
+      fail "files not dated the last commit ($stamp):"
+      echo "$others"
+    else
+      echo "every file is dated the last commit, $stamp UTC"
+    fi ;;
+esac
+exit "$status"
