@@ -13,7 +13,9 @@
 #include "shell/program.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "support/golden.h"
 #include "support/scripted.h"
+#include "support/whole_program.h"
 
 namespace {
 
@@ -36,9 +38,9 @@ class Run : public testsupport::Scripted {
     screens_.clear();
     script::SetTimeOfDay(9u * 3600u * 1000u);
     auto add = [&](const std::string& name, const Layout& layout) { known_.push_back({name, Compose(layout)}); };
-    add("T", TitleLayout());
-    add("H", HelpLayout());
-    add("C", CreditsLayout());
+    known_.push_back({"T", testsupport::GoldenPicture("title")});
+    known_.push_back({"H", testsupport::GoldenPicture("help")});
+    known_.push_back({"C", testsupport::GoldenPicture("credits")});
     for (int k = 1; k <= 4; ++k) add("M" + std::to_string(k), MainMenuLayout(k));
     for (int k = 1; k <= 6; ++k) add("S" + std::to_string(k), SpeedMenuLayout(k));
     gfx::ResetGraphics();
@@ -52,7 +54,7 @@ class Run : public testsupport::Scripted {
 
   int RunScript(const std::string& keys) {
     PushKeys(keys, 10);
-    return RunMozaikon();
+    return testsupport::RunWholeProgram();
   }
 
   std::string screens_;  // the names, blank-separated
@@ -145,7 +147,7 @@ TEST_F(Run, EachGameStartsFromScoreZeroAnEmptyBoardAndItsOwnSpeed) {
   std::uint64_t t = PushKeys("_EDDE", 10);
   t = PushKeys("q_", 20000, t);  // twenty seconds of play before Q
   PushKeys("EDE" "q_" "DDDE", 10, t);
-  EXPECT_EQ(RunMozaikon(), 0);
+  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
   EXPECT_EQ(screens_, "T M1 S1 S2 S3 G M1 S1 S2 G M1 M2 M3 M4");
   EXPECT_GT(cellsAfterFirst, 0);
   EXPECT_EQ(cellsAtSecondStart, 0);
