@@ -1,6 +1,7 @@
 // Whole runs of the program in-process: key scripts from the title to
-// "4. Quit", the order of the screens they show, and the failed entries into
-// graphics mode at each point of the flow.
+// "4. Quit" and the order of the screens they show. (Failed entries into
+// graphics mode at each point of the flow are whole runs of the hardening
+// tests.)
 #include <cstring>
 #include <functional>
 #include <map>
@@ -20,9 +21,6 @@
 namespace {
 
 using namespace shelltest;
-
-const std::string kNoMemory = "Graphics error:Not enough memory to load driver\r\n";
-const std::string kGraphicsOff = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
 
 // Names every presented frame: "T" title, "M1".."M4" the main menu with that
 // item highlighted, "S1".."S6" the speed menu, "H" help, "C" credits, "G" a
@@ -154,65 +152,6 @@ TEST_F(Run, EachGameStartsFromScoreZeroAnEmptyBoardAndItsOwnSpeed) {
   EXPECT_EQ(scoreAtSecondStart, 0);
   EXPECT_EQ(delayAtSecondStart, 350);
   EXPECT_EQ(FallDelay, 350);
-}
-
-// Failed entries into graphics mode, armed when a screen is first shown.
-struct Fault {
-  const char* what;
-  const char* armAt;  // the frame name, first time shown
-  int nth;
-  int failures;       // entries that fail from then on
-  const char* keys;
-  int exitCode;
-  std::string console;
-  const char* screens;
-  std::uint16_t fallDelay;
-};
-
-TEST_F(Run, FailedEntriesAtEachPointOfTheFlow) {
-  const Fault faults[] = {
-      {"the main menu fails three times before any choice", "T", 1, 3, "_DDDE", 1,
-       kNoMemory + kNoMemory + kNoMemory, "T", 0},
-      {"the main menu fails twice, then works", "T", 1, 2, "_DDDE", 0, kNoMemory + kNoMemory,
-       "T M1 M2 M3 M4", 0},
-      {"the main menu fails after the help page", "H", 1, 1, "_DE_DDDE", 1, kNoMemory + kGraphicsOff,
-       "T M1 M2 H", 0},
-      {"the main menu fails after the credits page", "C", 1, 1, "_DDE_DDDE", 1, kNoMemory + kGraphicsOff,
-       "T M1 M2 M3 C", 0},
-      {"the main menu fails after a game: the next game starts at once", "G", 1, 1, "_EDEq_" "Eq_" "DDDE", 0,
-       kNoMemory, "T M1 S1 S2 G S1 G M1 M2 M3 M4", 400},
-      {"after a game everything fails: the play screen ends the program", "G", 1, 3, "_EDEq_DDDE", 1,
-       kNoMemory + kNoMemory, "T M1 S1 S2 G", 350},
-      {"the speed menu fails before any speed was chosen", "M1", 1, 1, "_Eq_DDDE", 0, kNoMemory,
-       "T M1 G M1 M2 M3 M4", 0},
-      {"the speed menu fails and keeps the last speed", "M1", 2, 1, "_EDDEq_" "Eq_" "DDDE", 0, kNoMemory,
-       "T M1 S1 S2 S3 G M1 G M1 M2 M3 M4", 300},
-  };
-  for (const Fault& f : faults) {
-    SCOPED_TRACE(f.what);
-    SetUp();
-    When(f.armAt, f.nth, [&] { script::FailGraphicsEntries(f.failures, -5); });
-    EXPECT_EQ(RunScript(f.keys), f.exitCode);
-    EXPECT_EQ(script::ConsoleText(), f.console);
-    EXPECT_EQ(screens_, f.screens);
-    EXPECT_EQ(FallDelay, f.fallDelay);
-  }
-}
-
-TEST_F(Run, NothingRunsAfterTheTilesCannotBeBuilt) {
-  script::FailGraphicsEntries(1, -5);
-  EXPECT_EQ(RunScript("_DDDE"), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(screens_, "");
-}
-
-TEST_F(Run, AFailedErrorLineEndsTheRunWithTheOutputError) {
-  When("T", 1, [] {
-    script::FailGraphicsEntries(1, -5);
-    script::FailConsoleWrites(true);
-  });
-  EXPECT_EQ(RunScript("_DDDE"), rt::kOutputFailed);
-  EXPECT_THAT(script::ErrorText(), ::testing::StartsWith("Runtime error 101 at "));
 }
 
 }  // namespace

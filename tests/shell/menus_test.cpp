@@ -10,6 +10,7 @@
 #include "platform/device_script.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "support/error_texts.h"
 #include "support/scripted.h"
 
 namespace {
@@ -102,19 +103,9 @@ TEST_F(MenuTest, PendingSecondCodeIsTheMenusFirstKey) {
 
 // A menu that cannot enter graphics mode writes one line, draws nothing,
 // reads no key and keeps its old result.
-struct EntryFault {
-  int code;
-  const char* line;
-};
-
 TEST_F(MenuTest, FailedEntryWritesTheErrorLineAndKeepsTheLastResult) {
-  const EntryFault faults[] = {
-      {-5, "Graphics error:Not enough memory to load driver\r\n"},
-      {-2, "Graphics error:Graphics hardware not detected\r\n"},
-      {-3, "Graphics error:Device driver file not found (EGAVGA.BGI)\r\n"},
-      {-42, "Graphics error:Graphics error (-42)\r\n"},
-  };
-  for (const EntryFault& f : faults) {
+  for (const testsupport::ErrorTextCase& f : testsupport::kErrorTexts) {
+    if (f.code == 0) continue;  // no failure
     SCOPED_TRACE(f.code);
     for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
       script::Reset();
@@ -129,23 +120,17 @@ TEST_F(MenuTest, FailedEntryWritesTheErrorLineAndKeepsTheLastResult) {
       PushKeys("E");
       script::FailGraphicsEntries(1, f.code);
       menu();
-      EXPECT_EQ(script::ConsoleText(), f.line);
+      const std::string& console = script::ConsoleText();
+      ASSERT_GE(console.size(), 17u) << console;
+      EXPECT_EQ(console.substr(0, 15), "Graphics error:");
+      EXPECT_TRUE(testsupport::IsErrorText(f, console.substr(15, console.size() - 17)));
+      EXPECT_EQ(console.substr(console.size() - 2), "\r\n");
       EXPECT_EQ(MenuChoice, 2.0);
       EXPECT_EQ(FallDelay, 150);
       EXPECT_FALSE(gfx::GraphicsOn());
       EXPECT_EQ(script::PendingScriptKeys(), 1u);  // no key was read
       EXPECT_TRUE(SamePicture(Snapshot(), before));
     }
-  }
-}
-
-TEST_F(MenuTest, FailedErrorLineEndsTheProgramWithTheOutputError) {
-  for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
-    script::Reset();
-    script::FailGraphicsEntries(1, -5);
-    script::FailConsoleWrites(true);
-    EXPECT_EQ(RunEnding(menu), rt::kOutputFailed);
-    EXPECT_THAT(script::ErrorText(), ::testing::StartsWith("Runtime error 101 at "));
   }
 }
 
