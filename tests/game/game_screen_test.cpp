@@ -1,14 +1,12 @@
 // The play screen: the well's frame and cell geometry, the legend's
-// squares, every text inside its region, and the failed entry into graphics
-// mode. (The whole screen is checked pixel for pixel against the golden
-// pictures of a game.)
+// squares and every text inside its region. (The whole screen is checked
+// pixel for pixel against the golden pictures of a game.)
 #include <string>
 #include <vector>
 
 #include "game/game_support.h"
 
 using gametest::GameTest;
-using testsupport::RunEnding;
 
 namespace {
 
@@ -124,16 +122,4 @@ TEST_F(GameScreenTest, EveryTextSitsInItsPlace) {
       {"quit hint", 250, 446, "Press -Q- to quit", 4, 2, 0, 5, 199, 443, 421, 467},
   };
   for (const auto& t : texts) gametest::ExpectTextInPlace(t);
-}
-
-TEST_F(GameScreenTest, AFailedEntryEndsWithCodeOneAndDrawsNothing) {
-  gfx::EnterGraphics();
-  gfx::PasteImage(0, 0, TileImages[1]);
-  const std::vector<std::uint8_t> before(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
-  script::FailGraphicsEntries(1, -3);
-  EXPECT_EQ(RunEnding(DrawGameScreen), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(script::ErrorText(), "");
-  EXPECT_FALSE(gfx::GraphicsOn());
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), gfx::Pixels()));
 }

@@ -1,5 +1,6 @@
 // The piece artwork: the patterns' recipes as their pixels show them, the
-// images cut from them, the blank image, and the failures of the build.
+// images cut from them, the blank image, and a heap that cannot give them.
+// (A failed entry is in the shell's failed_entry_test.cpp.)
 #include <vector>
 
 #include "game/game_support.h"
@@ -255,15 +256,6 @@ TEST_F(TilesTest, BlankImageIsAllBlackWhileCodeOneKeepsItsQuarter) {
       nonBlack += ImagePixel(1, i, j) != 0;
     }
   EXPECT_GT(nonBlack, 300);
-}
-
-TEST_F(TilesTest, AFailedEntryEndsWithCodeOneAndNoMessage) {
-  script::FailGraphicsEntries(1, -2);
-  EXPECT_EQ(RunEnding(BuildTiles), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(script::ErrorText(), "");
-  EXPECT_EQ(TileImages[kBomb], nullptr);
-  EXPECT_EQ(testsupport::InkBox().Empty(), true) << "nothing drawn";
 }
 
 // 22 images of 20 x 20 pixels: the heap must give every one of them.

@@ -1,5 +1,6 @@
 // The main and speed menus under scripted keys: the bar, its limits, the
-// results, the picture after every script, and the error path.
+// results and the picture after every script. (A failed entry is in
+// failed_entry_test.cpp.)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,13 +11,11 @@
 #include "platform/device_script.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
-#include "support/error_texts.h"
 #include "support/scripted.h"
 
 namespace {
 
 using namespace shelltest;
-using testsupport::RunEnding;
 
 class MenuTest : public testsupport::Scripted {
  protected:
@@ -99,39 +98,6 @@ TEST_F(MenuTest, PendingSecondCodeIsTheMenusFirstKey) {
   EXPECT_EQ(rt::TakeKeyCode(), 0);  // an earlier screen took only the 0
   MainMenu();
   EXPECT_EQ(MenuChoice, 2.0);
-}
-
-// A menu that cannot enter graphics mode writes one line, draws nothing,
-// reads no key and keeps its old result.
-TEST_F(MenuTest, FailedEntryWritesTheErrorLineAndKeepsTheLastResult) {
-  for (const testsupport::ErrorTextCase& f : testsupport::kErrorTexts) {
-    if (f.code == 0) continue;  // no failure
-    SCOPED_TRACE(f.code);
-    for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
-      script::Reset();
-      rt::ResetKeyboard();
-      gfx::ResetGraphics();
-      gfx::EnterGraphics();
-      gfx::SetColour(3);
-      gfx::DrawLine(0, 0, 639, 479);  // whatever was on the canvas stays
-      const Picture before = Snapshot();
-      MenuChoice = 2.0;
-      FallDelay = 150;
-      PushKeys("E");
-      script::FailGraphicsEntries(1, f.code);
-      menu();
-      const std::string& console = script::ConsoleText();
-      ASSERT_GE(console.size(), 17u) << console;
-      EXPECT_EQ(console.substr(0, 15), "Graphics error:");
-      EXPECT_TRUE(testsupport::IsErrorText(f, console.substr(15, console.size() - 17)));
-      EXPECT_EQ(console.substr(console.size() - 2), "\r\n");
-      EXPECT_EQ(MenuChoice, 2.0);
-      EXPECT_EQ(FallDelay, 150);
-      EXPECT_FALSE(gfx::GraphicsOn());
-      EXPECT_EQ(script::PendingScriptKeys(), 1u);  // no key was read
-      EXPECT_TRUE(SamePicture(Snapshot(), before));
-    }
-  }
 }
 
 }  // namespace

@@ -82,15 +82,6 @@ TEST_F(PageTest, AnyKeyEndsAPageAndOnlyItsFirstCodeIsRead) {
     }
 }
 
-TEST_F(PageTest, TitleThatCannotEnterGraphicsEndsTheProgramSilently) {
-  script::FailGraphicsEntries(1, -5);
-  script::PushKey(script::Char(' '));
-  EXPECT_EQ(RunEnding(&ShowTitleScreen), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(script::ErrorText(), "");
-  EXPECT_EQ(script::PendingScriptKeys(), 1u);
-}
-
 TEST_F(PageTest, HelpAndCreditsWithGraphicsOffEndTheProgramAtTheirFirstStep) {
   for (void (*page)() : {&ShowHelp, &ShowCredits}) {
     script::Reset();
