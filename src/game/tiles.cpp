@@ -2,6 +2,7 @@
 // their recipes down the left edge of the screen, then cut into the 21
 // piece images and the all-black blank image.
 #include "game/game.h"
+#include "platform/draw_steps.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 
@@ -16,92 +17,62 @@ void ForgetTileImages() {
 
 namespace {
 
-// One horizontal line from x `x1` to `x2` on every row y1..y2, top down.
-void Rows(int y1, int y2, int x1, int x2) {
-  for (int y = y1; y <= y2; ++y) gfx::DrawLine(x1, y, x2, y);
-}
+using gfx::Colour, gfx::Columns, gfx::Font, gfx::Line, gfx::RadiusRings, gfx::Rect, gfx::Rings,
+    gfx::Rows, gfx::SolidEllipse, gfx::Text;
 
-// One circle outline at (x, y) for every radius r1..r2, smallest first.
-void Rings(int x, int y, int r1, int r2) {
-  for (int r = r1; r <= r2; ++r) gfx::DrawCircle(x, y, r);
-}
+// The five square patterns, down the left edge of the screen: shape s
+// covers x 2..41 and y 2 + 100(s - 1) .. 41 + 100(s - 1). Each recipe sets
+// its colours itself; the fill stays the default, solid colour 15.
+const gfx::Step kShape1[] = {
+    Colour(8), Rows(2, 41, 2, 41),
+    RadiusRings(21, 21, 2, 19),  // the four outer rings draw as colours 0 to 3
+};
 
-void DrawShape1() {
-  gfx::SetColour(8);
-  Rows(2, 41, 2, 41);
-  for (int r = 2; r <= 19; ++r) {  // each ring in the colour of its radius
-    gfx::SetColour(r);
-    gfx::DrawCircle(21, 21, r);
-  }
-}
+const gfx::Step kShape2[] = {
+    Colour(1), Rows(102, 141, 2, 41),
+    Colour(2), Rings(21, 121, 2, 17),
+    Colour(5), Rings(21, 121, 1, 10),
+    Colour(14), Rings(21, 121, 1, 4),
+};
 
-void DrawShape2() {
-  gfx::SetColour(1);
-  Rows(102, 141, 2, 41);
-  gfx::SetColour(2);
-  Rings(21, 121, 2, 17);
-  gfx::SetColour(5);
-  Rings(21, 121, 1, 10);
-  gfx::SetColour(14);
-  Rings(21, 121, 1, 4);
-}
+const gfx::Step kShape3[] = {
+    Colour(6), Rows(202, 241, 2, 41),
+    Colour(2), Rows(210, 233, 10, 32),  // a green block
+    // The cross: two ellipses outlined green and filled white.
+    Colour(2), SolidEllipse(21, 222, 4, 11),
+    Colour(2), SolidEllipse(21, 222, 11, 4),
+};
 
-void DrawShape3() {
-  gfx::SetColour(6);
-  Rows(202, 241, 2, 41);
-  gfx::SetColour(2);
-  Rows(210, 233, 10, 32);
-  gfx::SetColour(2);
-  gfx::DrawSolidEllipse(21, 222, 4, 11);  // the cross: outlined green, filled white
-  gfx::SetColour(2);
-  gfx::DrawSolidEllipse(21, 222, 11, 4);
-}
+const gfx::Step kShape4[] = {
+    Colour(8), Rows(302, 341, 2, 41),
+    Colour(7), Rows(302, 341, 2, 41, 4),      // ten grey rows, y = 304 .. 340
+    Colour(16), Columns(2, 41, 302, 341, 4),  // ten black columns, x = 4 .. 40
+    Colour(7), Rings(21, 322, 5, 14),
+    // The square's white border, then its diagonals.
+    Colour(15), Line(2, 302, 41, 302), Line(2, 302, 2, 341), Line(2, 341, 41, 341), Line(41, 341, 41, 302),
+    Colour(7), Line(2, 341, 41, 302), Line(2, 302, 41, 341),
+};
 
-void DrawShape4() {
-  gfx::SetColour(8);
-  Rows(302, 341, 2, 41);
-  gfx::SetColour(7);
-  for (int y = 302; y <= 341; ++y)
-    if (y % 4 == 0) gfx::DrawLine(2, y, 41, y);
-  gfx::SetColour(16);
-  for (int x = 2; x <= 41; ++x)
-    if (x % 4 == 0) gfx::DrawLine(x, 302, x, 341);
-  gfx::SetColour(7);
-  Rings(21, 322, 5, 14);
-  gfx::SetColour(15);
-  gfx::DrawLine(2, 302, 41, 302);
-  gfx::DrawLine(2, 302, 2, 341);
-  gfx::DrawLine(2, 341, 41, 341);
-  gfx::DrawLine(41, 341, 41, 302);
-  gfx::SetColour(7);
-  gfx::DrawLine(2, 341, 41, 302);
-  gfx::DrawLine(2, 302, 41, 341);
-}
+const gfx::Step kShape5[] = {
+    Colour(4), Rows(402, 441, 2, 41),
+    Colour(16), Rect(9, 410, 33, 432),
+    Colour(16), Rings(21, 421, 1, 8),  // a black disc in the middle
+    // Black discs at the rectangle's corners.
+    Colour(16), Rings(9, 410, 1, 4), Rings(33, 410, 1, 4), Rings(33, 432, 1, 4), Rings(9, 432, 1, 4),
+};
 
-void DrawShape5() {
-  gfx::SetColour(4);
-  Rows(402, 441, 2, 41);
-  gfx::SetColour(16);
-  gfx::DrawRect(9, 410, 33, 432);
-  gfx::SetColour(16);
-  Rings(21, 421, 1, 8);
-  gfx::SetColour(16);
-  Rings(9, 410, 1, 4);
-  Rings(33, 410, 1, 4);
-  Rings(33, 432, 1, 4);
-  Rings(9, 432, 1, 4);
-}
+// The bomb, on the black right of the patterns: blue rings with two brown
+// ones outside them, and its name across them.
+const gfx::Step kBombSymbol[] = {
+    Colour(1), Rings(508, 436, 1, 7), Colour(6), Rings(508, 436, 8, 9),
+    Colour(14), Font(2, 0, 2), Text(501, 432, "BOMB"),
+};
 
-void DrawBomb() {
-  gfx::SetColour(1);
-  for (int r = 1; r <= 9; ++r) {
-    if (r == 8) gfx::SetColour(6);  // the outer two rings are brown
-    gfx::DrawCircle(508, 436, r);
-  }
-  gfx::SetColour(14);
-  gfx::UseFont(2, 0, 2);
-  gfx::DrawText(501, 432, "BOMB");
-}
+// Drawn in this order.
+const std::span<const gfx::Step> kRecipes[] = {kShape1, kShape2, kShape3, kShape4, kShape5, kBombSymbol};
+
+// Shape 1 painted over, for the blank image.
+const gfx::Step kPaintOverShape1[] = {Colour(16), Rows(2, 41, 2, 41)};
 
 // A heap buffer of the size the image needs, holding the rectangle's pixels.
 void* Capture(int x1, int y1, int x2, int y2) {
@@ -120,12 +91,7 @@ void BuildTiles() {
   gfx::EnterGraphics();
   if (gfx::EntryResult() != 0) rt::EndProgram(1);
 
-  DrawShape1();
-  DrawShape2();
-  DrawShape3();
-  DrawShape4();
-  DrawShape5();
-  DrawBomb();
+  for (std::span<const gfx::Step> recipe : kRecipes) gfx::RunSteps(recipe);
 
   TileImages[kBomb] = Capture(499, 427, 518, 446);
   for (int code = 1; code <= 20; ++code) {
@@ -136,8 +102,7 @@ void BuildTiles() {
     TileImages[code] = Capture(x, y, x + 19, y + 19);
   }
 
-  gfx::SetColour(16);
-  Rows(2, 41, 2, 41);
+  gfx::RunSteps(kPaintOverShape1);
   BlankImage = Capture(2, 2, 21, 21);
 
   gfx::LeaveGraphics();

@@ -1,5 +1,5 @@
 // The main menu: play, help, credits, quit. See shell.h.
-#include "platform/graphics.h"
+#include "platform/draw_steps.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
 
@@ -12,20 +12,14 @@ constexpr const char* kMainItems[] = {
     "4. Quit",
 };
 
-void DrawMainTitles() {
-  gfx::SetColour(2);
-  gfx::UseFont(4, 0, 5);
-  gfx::DrawText(68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-");
-  gfx::SetColour(8);
-  gfx::UseFont(2, 0, 5);
-  gfx::DrawText(236, 100, "Shareware ver. 1.0");
-  gfx::SetColour(6);
-  gfx::UseFont(10, 0, 4);
-  gfx::DrawText(224, 390, "Mozaikon");
-  gfx::SetColour(9);
-  gfx::UseFont(3, 0, 2);
-  gfx::DrawText(230, 294, "   Choose one");
-}
+using gfx::Colour, gfx::Font, gfx::Text;
+
+const gfx::Step kMainTitles[] = {
+    Colour(2), Font(4, 0, 5), Text(68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-"),
+    Colour(8), Font(2, 0, 5), Text(236, 100, "Shareware ver. 1.0"),
+    Colour(6), Font(10, 0, 4), Text(224, 390, "Mozaikon"),
+    Colour(9), Font(3, 0, 2), Text(230, 294, "   Choose one"),
+};
 
 }  // namespace
 
@@ -37,7 +31,7 @@ void MainMenu() {
   DrawShadow();
   DrawBar(menu);
   DrawMenuItems(menu);
-  DrawMainTitles();
+  gfx::RunSteps(kMainTitles);
   DrawHints();
   RunMenuKeys(menu);
   MenuChoice = MenuResult(menu);  // graphics mode stays on for the next screen

@@ -3,11 +3,27 @@
 
 #include <string>
 
+#include "platform/draw_steps.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 
 namespace {
+
+using gfx::Colour, gfx::Columns, gfx::Font, gfx::Line, gfx::Rows, gfx::Text;
+
+const gfx::Step kPanel[] = {Colour(1), Rows(140, 340, 170, 460)};
+
+const gfx::Step kFrame[] = {
+    Colour(5), Line(175, 144, 454, 144), Line(175, 144, 175, 335), Line(175, 335, 454, 335), Line(454, 335, 454, 144),
+};
+
+const gfx::Step kShadow[] = {Colour(8), Columns(461, 467, 150, 346), Rows(341, 346, 180, 460)};
+
+const gfx::Step kHints[] = {
+    Colour(8), Font(2, 0, 4), Text(4, 240, "Use up and down"), Text(4, 255, "arrow keys to move"),
+    Text(4, 270, "\xE4" "nter to select"),  // code 228 stands in for the E
+};
 
 // The bar's 19 rows, in `colour`: 4 draws it, 1 (the panel's) erases it.
 void PaintBar(std::int16_t barY, int colour) {
@@ -25,32 +41,10 @@ bool EnterMenuGraphics() {
   return false;
 }
 
-void DrawPanel() {
-  gfx::SetColour(1);
-  for (int y = 140; y <= 340; ++y) gfx::DrawLine(170, y, 460, y);
-}
-
-void DrawFrame() {
-  gfx::SetColour(5);
-  gfx::DrawLine(175, 144, 454, 144);
-  gfx::DrawLine(175, 144, 175, 335);
-  gfx::DrawLine(175, 335, 454, 335);
-  gfx::DrawLine(454, 335, 454, 144);
-}
-
-void DrawShadow() {
-  gfx::SetColour(8);
-  for (int x = 461; x <= 467; ++x) gfx::DrawLine(x, 150, x, 346);
-  for (int y = 341; y <= 346; ++y) gfx::DrawLine(180, y, 460, y);
-}
-
-void DrawHints() {
-  gfx::SetColour(8);
-  gfx::UseFont(2, 0, 4);
-  gfx::DrawText(4, 240, "Use up and down");
-  gfx::DrawText(4, 255, "arrow keys to move");
-  gfx::DrawText(4, 270, "\xE4" "nter to select");  // code 228 stands in for the E
-}
+void DrawPanel() { gfx::RunSteps(kPanel); }
+void DrawFrame() { gfx::RunSteps(kFrame); }
+void DrawShadow() { gfx::RunSteps(kShadow); }
+void DrawHints() { gfx::RunSteps(kHints); }
 
 void DrawBar(const MenuBar& menu) { PaintBar(menu.BarY, 4); }
 

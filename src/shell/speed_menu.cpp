@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "platform/draw_steps.h"
 #include "platform/graphics.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
@@ -16,13 +17,12 @@ constexpr const char* kSpeedItems[] = {
 // Milliseconds before each fall step, for items 1..6.
 constexpr std::uint16_t kFallDelays[] = {400, 350, 300, 250, 150, 50};
 
-void DrawSpeedTitles() {
-  gfx::SetColour(40);  // draws as colour 8
-  gfx::UseFont(4, 0, 5);
-  gfx::DrawText(56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-");
-  gfx::UseFont(10, 0, 1);
-  gfx::DrawText(176, 380, "Choose Game Speed");
-}
+using gfx::Colour, gfx::Font, gfx::Text;
+
+const gfx::Step kSpeedTitles[] = {
+    Colour(40), Font(4, 0, 5), Text(56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-"),  // 40 draws as colour 8
+    Font(10, 0, 1), Text(176, 380, "Choose Game Speed"),
+};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void SpeedMenu() {
   DrawShadow();
   DrawBar(menu);
   DrawMenuItems(menu);
-  DrawSpeedTitles();
+  gfx::RunSteps(kSpeedTitles);
   RunMenuKeys(menu);
   gfx::LeaveGraphics();
   const int item = static_cast<int>(MenuResult(menu));

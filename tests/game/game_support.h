@@ -20,7 +20,8 @@
 namespace gametest {
 
 // The exit code a test gives a game that runs on far beyond its script.
-constexpr int kRunaway = 251;
+constexpr int kRunaway = 252;
+static_assert(kRunaway != script::kScriptEnded && kRunaway != script::kScriptStuck);
 
 // A cell of a board picture: Board(column, row) = code.
 struct Cell {
@@ -202,17 +203,13 @@ struct PlacedText {
   std::string text;
   int colour, font, direction, size;
   int rx1, ry1, rx2, ry2;
-  bool mayBeEmpty = false;  // a glyph the font need not have
 };
 
 // Checks that the text's ink lies inside its region and shows on the screen.
 inline void ExpectTextInPlace(const PlacedText& t) {
   SCOPED_TRACE(t.name);
   const TextInk ink = InkOfText(t.x, t.y, t.text, t.colour, t.font, t.direction, t.size);
-  if (ink.box.Empty()) {
-    EXPECT_TRUE(t.mayBeEmpty) << "the text draws nothing";
-    return;
-  }
+  ASSERT_FALSE(ink.box.Empty()) << "the text draws nothing";
   EXPECT_GE(ink.box.x1, t.rx1);
   EXPECT_GE(ink.box.y1, t.ry1);
   EXPECT_LE(ink.box.x2, t.rx2);

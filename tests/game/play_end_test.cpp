@@ -1,4 +1,6 @@
 // The play loop's bombs, game over, quitting and the score box.
+#include <gtest/gtest-spi.h>
+
 #include <vector>
 
 #include "game/game_support.h"
@@ -173,4 +175,43 @@ TEST_F(EndTest, QuittingBeforeTheFirstFallStep) {
   ExpectScoreBox("Score: 0");
   for (int c = 1; c <= kColumns; ++c)
     for (int r = 1; r <= kRows; ++r) ASSERT_EQ(gametest::CellShows(c, r) == 5, false);
+}
+
+// At a fall delay of 0 no fall step waits, so the virtual clock stands
+// still while the middle column fills: the game is over before the first
+// key is due, and the score box's key read moves the clock on to it.
+TEST_F(EndTest, AtFallDelayZeroTheGameIsOverBeforeTheClockMoves) {
+  FallDelay = 0;
+  script::PushKeyAt(60000, script::Char('x'));
+  EXPECT_EQ(Play(), 0);
+  EXPECT_NE(Board(6, 1), 0);
+  EXPECT_EQ(script::Now(), 60000u);
+  EXPECT_EQ(script::ErrorText(), "");
+}
+
+// A loop that steps at a fall delay of 0 and only polls for keys never lets
+// the virtual clock reach them, and would spin until the test runner's time
+// limit. The scripted device stops it after a million still waits, and the
+// run helpers fail the test at once with the device's line.
+TEST_F(EndTest, AtFallDelayZeroALoopThatOnlyPollsIsStoppedAtOnceWithAClearFailure) {
+  FallDelay = 0;
+  script::PushKeyAt(60000, script::Char('q'));
+  ::testing::TestPartResultArray failures;
+  int code = 0;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    code = RunEnding([] {
+      for (;;) {
+        rt::Pause(FallDelay);
+        if (rt::KeyWaiting()) return;
+      }
+    });
+  }
+  EXPECT_EQ(code, script::kScriptStuck);
+  EXPECT_EQ(script::Now(), 0u);
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_THAT(failures.GetTestPartResult(0).message(),
+              ::testing::HasSubstr("the run was stopped: script: the virtual clock stands still at 0 ms with 1 keys "
+                                   "still to come: the program polls for keys but never waits"));
 }

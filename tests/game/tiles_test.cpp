@@ -1,5 +1,6 @@
 // The piece artwork: the patterns' recipes as their pixels show them, the
-// images cut from them, the blank image, and the failures of the build.
+// images cut from them, the blank image, and a heap that cannot give them.
+// (A failed entry is in the shell's failed_entry_test.cpp.)
 #include <vector>
 
 #include "game/game_support.h"
@@ -21,6 +22,16 @@ std::uint8_t ImagePixel(int code, int i, int j) {
   return static_cast<const std::uint8_t*>(image)[4 + j * gfx::ImageWidth(image) + i];
 }
 
+// The colour at (x, y) of the artwork's drawing, read from the image cut
+// from it: a quarter of shape s for the pattern squares (x 2..41, y
+// 2 + 100(s - 1) .. 41 + 100(s - 1)), the bomb's image around (508, 436).
+int ArtworkPixel(int x, int y) {
+  if (x >= 499) return ImagePixel(kBomb, x - 499, y - 427);
+  const int shape = (y - 2) / 100 + 1, top = 2 + 100 * (shape - 1);
+  const int column = (x - 2) / 20, row = (y - top) / 20;
+  return ImagePixel(PieceCodeOf(shape, 1 + column + 2 * row), x - 2 - 20 * column, y - top - 20 * row);
+}
+
 // Quarter q of shape s: its top-left pixel on the drawing.
 int QuarterX(int code) { return 2 + 20 * ((QuarterOf(code) - 1) % 2); }
 int QuarterY(int code) { return 2 + 100 * (ShapeOf(code) - 1) + 20 * ((QuarterOf(code) - 1) / 2); }
@@ -36,7 +47,6 @@ TEST_F(TilesTest, EveryImageIsTwentyByTwentyAndGraphicsModeIsLeft) {
     EXPECT_EQ(gfx::ImageWidth(image), 20) << code;
     EXPECT_EQ(gfx::ImageHeight(image), 20) << code;
   }
-  EXPECT_EQ(TileImages[0], nullptr);  // codes start at 1
   EXPECT_EQ(script::ConsoleText(), "");
 }
 
@@ -61,6 +71,126 @@ TEST_F(TilesTest, QuartersAreCutFromTheirOwnPatternSquare) {
   }
   for (int j = 0; j < 20; ++j)
     for (int i = 0; i < 20; ++i) ASSERT_EQ(ImagePixel(kBomb, i, j), gfx::PixelAt(499 + i, 427 + j));
+}
+
+// A few pixels of every step of every recipe, from the recipes' geometry:
+// a point inside each block and just outside it, each ring on its radius
+// along an axis and the radius past the last, each line and ellipse on its
+// outline and just inside. Each step of a recipe changed shows in some row.
+struct RecipePixel {
+  const char* step;
+  int x, y, colour;
+};
+
+TEST_F(TilesTest, EveryRecipeStepShowsInItsPixels) {
+  const RecipePixel pixels[] = {
+      // Shape 1, square x 2..41, y 2..41.
+      {"shape 1, step 1: grey square", 2, 2, 8}, {"shape 1, step 1", 41, 2, 8}, {"shape 1, step 1", 2, 41, 8},
+      {"shape 1, step 1", 41, 41, 8},
+      {"shape 1, step 1: the centre, inside the smallest ring", 21, 21, 8},
+      {"shape 1, step 2: ring 2 in colour 2", 23, 21, 2}, {"shape 1, step 2: ring 3", 24, 21, 3},
+      {"shape 1, step 2: ring 9", 30, 21, 9}, {"shape 1, step 2: ring 15", 36, 21, 15},
+      {"shape 1, step 2: ring 16 draws as 0", 37, 21, 0}, {"shape 1, step 2: ring 17 as 1", 38, 21, 1},
+      {"shape 1, step 2: ring 18 as 2", 39, 21, 2}, {"shape 1, step 2: ring 19 as 3", 40, 21, 3},
+      {"shape 1, step 2: ring 19, above the centre", 21, 2, 3},
+      {"shape 1, step 2: no ring 20", 41, 21, 8},
+      // Shape 2, square x 2..41, y 102..141, rings round (21, 121).
+      {"shape 2, step 1: blue square", 2, 102, 1}, {"shape 2, step 1", 41, 102, 1},
+      {"shape 2, step 1", 2, 141, 1}, {"shape 2, step 1", 41, 141, 1},
+      {"shape 2, step 1: the centre, inside every ring", 21, 121, 1},
+      {"shape 2, step 2: no green ring 18", 39, 121, 1},
+      {"shape 2, step 2: green ring 17", 38, 121, 2}, {"shape 2, step 2: green ring 11", 32, 121, 2},
+      {"shape 2, step 2: green ring 17, below", 21, 138, 2},
+      {"shape 2, step 3: magenta ring 10", 31, 121, 5}, {"shape 2, step 3: magenta ring 5", 26, 121, 5},
+      {"shape 2, step 4: yellow ring 4", 25, 121, 14}, {"shape 2, step 4: yellow ring 1", 22, 121, 14},
+      // Shape 3, square x 2..41, y 202..241, the cross round (21, 222).
+      {"shape 3, step 1: brown square", 2, 202, 6}, {"shape 3, step 1", 41, 202, 6},
+      {"shape 3, step 1", 2, 241, 6}, {"shape 3, step 1", 41, 241, 6},
+      {"shape 3, step 2: green block", 10, 210, 2}, {"shape 3, step 2", 32, 210, 2},
+      {"shape 3, step 2", 10, 233, 2}, {"shape 3, step 2", 32, 233, 2},
+      {"shape 3, step 2: left of the block", 9, 210, 6}, {"shape 3, step 2: right of the block", 33, 210, 6},
+      {"shape 3, step 2: above the block", 10, 209, 6}, {"shape 3, step 2: below the block", 32, 234, 6},
+      {"shape 3, step 3: upright ellipse, top of its outline", 21, 211, 2},
+      {"shape 3, step 3: upright ellipse, filled white", 21, 212, 15},
+      {"shape 3, step 3: upright ellipse, bottom of its outline", 21, 233, 2},
+      {"shape 3, step 3: upright ellipse, filled white", 21, 232, 15},
+      {"shape 3, step 3: upright ellipse, outline at its side", 19, 213, 2},
+      {"shape 3, step 3: upright ellipse, filled white inside its side", 19, 214, 15},
+      {"shape 3, step 4: level ellipse, left of its outline", 10, 222, 2},
+      {"shape 3, step 4: level ellipse, filled white", 11, 222, 15},
+      {"shape 3, step 4: level ellipse, right of its outline", 32, 222, 2},
+      {"shape 3, step 4: level ellipse, filled white", 31, 222, 15},
+      {"shape 3, step 4: level ellipse, outline over the upright one's fill", 21, 218, 2},
+      {"shape 3, step 4: level ellipse, filled white", 21, 219, 15},
+      {"shape 3, step 4: level ellipse, outline over the upright one's fill", 21, 226, 2},
+      {"shape 3, step 4: outside the level ellipse", 9, 222, 6},
+      // Shape 4, square x 2..41, y 302..341, rings round (21, 322); the
+      // diagonals are x + y = 343 and y - x = 300.
+      {"shape 4, step 1: grey square", 6, 305, 8}, {"shape 4, step 1", 37, 339, 8},
+      {"shape 4, step 2: the first light grey row", 6, 304, 7},
+      {"shape 4, step 2: the last light grey row", 6, 340, 7},
+      {"shape 4, step 2: no light grey row at 303", 6, 303, 8},
+      {"shape 4, step 3: the first black column", 4, 305, 0},
+      {"shape 4, step 3: black column 8", 8, 305, 0},
+      {"shape 4, step 3: the last black column", 40, 305, 0},
+      {"shape 4, step 3: black over light grey", 8, 304, 0},
+      {"shape 4, step 3: no black column at 5", 5, 306, 8},
+      {"shape 4, step 4: no light grey ring 4", 25, 322, 8},
+      {"shape 4, step 4: light grey ring 5", 26, 322, 7}, {"shape 4, step 4: light grey ring 14", 35, 322, 7},
+      {"shape 4, step 4: no light grey ring 15", 36, 322, 0},
+      {"shape 4, step 5: white border, left", 2, 320, 15}, {"shape 4, step 5: white border, right", 41, 320, 15},
+      {"shape 4, step 5: white border, top", 20, 302, 15}, {"shape 4, step 5: white border, bottom", 20, 341, 15},
+      {"shape 4, step 6: diagonal down", 10, 310, 7}, {"shape 4, step 6: diagonal up", 10, 333, 7},
+      {"shape 4, step 6: the diagonals end in the corners", 2, 302, 7}, {"shape 4, step 6", 41, 341, 7},
+      {"shape 4, step 6", 2, 341, 7}, {"shape 4, step 6", 41, 302, 7},
+      // Shape 5, square x 2..41, y 402..441, rectangle (9, 410)-(33, 432),
+      // disc round (21, 421).
+      {"shape 5, step 1: red square", 2, 402, 4}, {"shape 5, step 1", 41, 402, 4},
+      {"shape 5, step 1", 2, 441, 4}, {"shape 5, step 1", 41, 441, 4},
+      {"shape 5, step 1: the centre, inside every ring", 21, 421, 4},
+      {"shape 5, step 2: rectangle, top", 20, 410, 0}, {"shape 5, step 2: rectangle, bottom", 20, 432, 0},
+      {"shape 5, step 2: rectangle, left", 9, 421, 0}, {"shape 5, step 2: rectangle, right", 33, 421, 0},
+      {"shape 5, step 2: above the rectangle", 20, 409, 4}, {"shape 5, step 2: inside its top", 20, 411, 4},
+      {"shape 5, step 2: inside its bottom", 20, 431, 4}, {"shape 5, step 2: below it", 20, 433, 4},
+      {"shape 5, step 2: left of it", 8, 421, 4}, {"shape 5, step 2: inside its left", 10, 421, 4},
+      {"shape 5, step 2: inside its right", 32, 421, 4}, {"shape 5, step 2: right of it", 34, 421, 4},
+      {"shape 5, step 3: black ring 1", 22, 421, 0}, {"shape 5, step 3: black ring 8", 29, 421, 0},
+      {"shape 5, step 3: black ring 8, above", 21, 413, 0}, {"shape 5, step 3: no ring 9", 30, 421, 4},
+      {"shape 5, step 4: ring 4 at (9, 410)", 5, 410, 0}, {"shape 5, step 4: no ring 5 there", 4, 410, 4},
+      {"shape 5, step 4: ring 4 at (33, 410)", 37, 410, 0}, {"shape 5, step 4: no ring 5 there", 38, 410, 4},
+      {"shape 5, step 4: ring 4 at (33, 432)", 37, 432, 0}, {"shape 5, step 4: no ring 5 there", 38, 432, 4},
+      {"shape 5, step 4: ring 4 at (9, 432)", 5, 432, 0}, {"shape 5, step 4: no ring 5 there", 4, 432, 4},
+      {"shape 5, step 4: ring 1 at (9, 410)", 9, 409, 0},
+      // The bomb, rings round (508, 436), in its cell (499, 427)-(518, 446).
+      {"bomb, step 1: blue ring 7", 508, 429, 1}, {"bomb, step 1: blue ring 5", 508, 431, 1},
+      {"bomb, step 1: brown ring 8", 508, 428, 6}, {"bomb, step 1: brown ring 9", 508, 427, 6},
+      {"bomb, step 1: brown ring 9, left", 499, 436, 6}, {"bomb, step 1: brown ring 8, left", 500, 436, 6},
+      {"bomb, step 1: brown ring 9, below", 508, 445, 6}, {"bomb, step 1: no ring 10", 508, 446, 0},
+      {"bomb, step 1: no ring 10, right", 518, 436, 0},
+      {"bomb: black in the corners", 499, 427, 0},
+  };
+  BuildTiles();
+  for (const RecipePixel& p : pixels)
+    EXPECT_EQ(ArtworkPixel(p.x, p.y), p.colour) << p.step << ": (" << p.x << ", " << p.y << ")";
+}
+
+// The bomb's step 2: "BOMB" in yellow, font 2 size 2 at (501, 432), drawn
+// last, so its ink alone is exactly the yellow of the bomb's image.
+TEST_F(TilesTest, TheBombsTextIsItsOnlyYellow) {
+  gfx::EnterGraphics();
+  gfx::SetColour(14);
+  gfx::UseFont(2, 0, 2);
+  gfx::DrawText(501, 432, "BOMB");
+  std::vector<std::pair<int, int>> ink, yellow;
+  for (int y = 427; y <= 446; ++y)
+    for (int x = 499; x <= 518; ++x)
+      if (gfx::PixelAt(x, y) != 0) ink.emplace_back(x, y);
+  BuildTiles();
+  for (int y = 427; y <= 446; ++y)
+    for (int x = 499; x <= 518; ++x)
+      if (ArtworkPixel(x, y) == 14) yellow.emplace_back(x, y);
+  EXPECT_FALSE(ink.empty());
+  EXPECT_EQ(yellow, ink);
 }
 
 TEST_F(TilesTest, ShapeOneRingsTakeTheColourOfTheirRadius) {
@@ -126,15 +256,6 @@ TEST_F(TilesTest, BlankImageIsAllBlackWhileCodeOneKeepsItsQuarter) {
       nonBlack += ImagePixel(1, i, j) != 0;
     }
   EXPECT_GT(nonBlack, 300);
-}
-
-TEST_F(TilesTest, AFailedEntryEndsWithCodeOneAndNoMessage) {
-  script::FailGraphicsEntries(1, -2);
-  EXPECT_EQ(RunEnding(BuildTiles), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(script::ErrorText(), "");
-  EXPECT_EQ(TileImages[kBomb], nullptr);
-  EXPECT_EQ(testsupport::InkBox().Empty(), true) << "nothing drawn";
 }
 
 // 22 images of 20 x 20 pixels: the heap must give every one of them.

@@ -17,7 +17,7 @@
 #include "platform/device_script.h"
 #include "platform/font_files.h"
 #include "platform/text.h"
-#include "shell/program.h"
+#include "support/whole_program.h"
 
 namespace fs = std::filesystem;
 
@@ -124,7 +124,7 @@ class FontFaults : public hardening::Program {
     Keys("x" "EDDE", 10);
     Keys("LL_RRR_q" "x", 350);
     Keys("DEx" "DDEx" "DDDE", 10);
-    *exitCode = RunMozaikon();
+    *exitCode = testsupport::RunWholeProgram();
     return frames;
   }
 };

@@ -12,7 +12,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "hardening/hardening_support.h"
 #include "platform/device_script.h"
-#include "shell/program.h"
+#include "support/whole_program.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(ManyEntries, TenThousandEntriesInOneRunHoldNoMoreHeap) {
     if (opens == 100 && early == 0) early = HeapInUse();
     if (opens == kEntries && late == 0) late = HeapInUse();
   });
-  EXPECT_EQ(RunMozaikon(), 0);
+  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
   script::OnPresent(nullptr);
   EXPECT_GE(script::DisplayOpens(), kEntries);
   ASSERT_GT(early, 0u);

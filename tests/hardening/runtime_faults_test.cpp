@@ -1,6 +1,6 @@
-// Run-time errors of a whole run: the heap running out while the artwork is
-// captured, and the console refusing the menus' error line. (The real
-// executable's standard output on /dev/full and on a closed pipe is in
+// Run-time errors: the heap running out while the artwork is captured, and
+// the console refusing a line, alone, in either menu and in whole runs. (The
+// real executable's standard output on /dev/full and on a closed pipe is in
 // real_binary_test.py.)
 #include <string>
 
@@ -8,11 +8,13 @@
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/device_script.h"
-#include "shell/program.h"
+#include "shell/shell.h"
+#include "support/whole_program.h"
 
 namespace {
 
 using hardening::Keys;
+using testsupport::RunEnding;
 using ::testing::MatchesRegex;
 
 class RuntimeFaults : public hardening::Program {};
@@ -41,7 +43,7 @@ TEST_F(RuntimeFaults, HeapExhaustionDuringTheArtworkIsRuntimeError203) {
     Fresh();
     rt::SetHeapBudget(b.bytes);
     Keys("xDDDE");
-    EXPECT_EQ(RunMozaikon(), rt::kHeapOverflow);
+    EXPECT_EQ(testsupport::RunWholeProgram(), rt::kHeapOverflow);
     EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
     EXPECT_EQ(script::ConsoleText(), "");
     EXPECT_EQ(script::PresentCount(), 0u);  // the title never came
@@ -51,24 +53,43 @@ TEST_F(RuntimeFaults, HeapExhaustionDuringTheArtworkIsRuntimeError203) {
 TEST_F(RuntimeFaults, ExactlyTheArtworksHeapIsEnough) {
   rt::SetHeapBudget(22 * ImageBytes());
   Keys("xDDDE");
-  EXPECT_EQ(RunMozaikon(), 0);
+  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
 }
 
-TEST_F(RuntimeFaults, AFailedErrorLineInEitherMenuIsRuntimeError101) {
-  struct Menu {
+// A console write that fails is run-time error 101 wherever it comes from:
+// nothing reaches the console, and the error report goes to standard error.
+// The whole runs are the real program's: its only console lines are the
+// menus' error lines.
+TEST_F(RuntimeFaults, AFailedConsoleWriteIsRuntimeError101) {
+  const struct {
     const char* what;
-    int entry;
-    const char* keys;
-  } menus[] = {
-      {"the main menu", 3, "xDDDE"},
-      {"the speed menu", 4, "xEqDDDE"},
+    int (*run)();
+  } cases[] = {
+      {"a console line", [] { return RunEnding([] { rt::WriteConsoleLine("lost"); }); }},
+      {"the main menu's error line", [] {
+         script::FailGraphicsEntries(1, -2);
+         return RunEnding(MainMenu);
+       }},
+      {"the speed menu's error line", [] {
+         script::FailGraphicsEntries(1, -2);
+         return RunEnding(SpeedMenu);
+       }},
+      {"the first main menu of a whole run", [] {
+         hardening::FailEntryAt(3, 1, -2);
+         Keys("xDDDE");
+         return testsupport::RunWholeProgram();
+       }},
+      {"the speed menu of a whole run", [] {
+         hardening::FailEntryAt(4, 1, -2);
+         Keys("xEqDDDE");
+         return testsupport::RunWholeProgram();
+       }},
   };
-  for (const Menu& m : menus) {
-    SCOPED_TRACE(m.what);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Fresh();
-    hardening::FailEntryAt(m.entry, 1, -2, [] { script::FailConsoleWrites(true); });
-    Keys(m.keys);
-    EXPECT_EQ(RunMozaikon(), rt::kOutputFailed);
+    script::FailConsoleWrites(true);
+    EXPECT_EQ(c.run(), rt::kOutputFailed);
     EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 101 at [0-9A-F]+\\.\r\n"));
     EXPECT_EQ(script::ConsoleText(), "");
   }

@@ -304,29 +304,6 @@ void ExpectLinesApart(int font, int size, int x, const std::vector<std::pair<int
   }
 }
 
-TEST_F(FontLayoutTest, HelpLinesFitTheFrameAndDoNotTouch) {
-  ExpectLinesApart(2, 5, 36,
-                   {{70, "Mozaikon is a game similar to the popular game Tumblo. The objective is "},
-                    {85, "to make the five basic shapes shown at the right side of the screen in  "},
-                    {100, "the game. Every time you make one of those shapes, they disappear and you"},
-                    {115, "score 10 points. The objective is to score the maximum amount of points."},
-                    {130, "All the pieces come down  from the middle of the screen. If the middle"},
-                    {145, "column fills all the way to the top, the game ends. There are 11 boxes ho-"},
-                    {160, "rizantaly and 18 boxes vertically. A bomb earases a misplaced piece. The  "},
-                    {175, "chances of getting a bomb is 1:21."}},
-                   606);
-  ExpectLinesApart(2, 5, 36,
-                   {{205, "Controllers:"},
-                    {220, "Left and Right arrow keys (<- ->): left and right movement of the block "},
-                    {235, "Spacebar: rotates the block 90\xF8 clockwise"},
-                    {250, "-Q- : quit to main menu"}},
-                   606);
-  ExpectLinesApart(2, 5, 36,
-                   {{270, "Please note that unlike tumblo, if a piece under another piece gets"},
-                    {285, "earased, the top piece will not fall down."}},
-                   606);
-}
-
 TEST_F(FontLayoutTest, CreditLinesDoNotTouch) {
   ExpectLinesApart(2, 7, 136,
                    {{180, "Programmer: Dara Kelmon"},

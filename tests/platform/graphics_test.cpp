@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/device_script.h"
+#include "support/error_texts.h"
 #include "support/scripted.h"
 
 using testsupport::InkBox;
@@ -196,29 +197,8 @@ TEST_F(GraphicsTest, DrawingWhileOffWritesTheConsoleLineAndEndsWithCode1) {
 }
 
 TEST(GraphicsErrorTextTest, EveryCodeHasItsText) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "No error"},
-      {-1, "(BGI) graphics not installed"},
-      {-2, "Graphics hardware not detected"},
-      {-3, "Device driver file not found (EGAVGA.BGI)"},
-      {-4, "Invalid device driver file (EGAVGA.BGI)"},
-      {-5, "Not enough memory to load driver"},
-      {-6, "Out of memory in scan fill"},
-      {-7, "Out of memory in flood fill"},
-      {-9, "Not enough memory to load font"},
-      {-10, "Invalid graphics mode for selected driver"},
-      {-11, "Graphics error"},
-      {-12, "Graphics I/O error"},
-      {-14, "Invalid font number"},
-      {-18, "Invalid version"},
-      {-15, "Graphics error (-15)"},
-      {-16, "Graphics error (-16)"},
-      {-17, "Graphics error (-17)"},
-      {7, "Graphics error (7)"},
-  };
-  for (auto [code, text] : cases) EXPECT_EQ(gfx::GraphicsErrorText(code), text) << code;
-  EXPECT_THAT(gfx::GraphicsErrorText(-8), ::testing::MatchesRegex("Font file not found \\([A-Z]+\\.CHR\\)"));
-  EXPECT_THAT(gfx::GraphicsErrorText(-13), ::testing::MatchesRegex("Invalid font file \\([A-Z]+\\.CHR\\)"));
+  for (const testsupport::ErrorTextCase& c : testsupport::kErrorTexts)
+    EXPECT_TRUE(testsupport::IsErrorText(c, gfx::GraphicsErrorText(c.code))) << c.code;
 }
 
 TEST_F(GraphicsTest, PresentsOnlyWhatChanged) {

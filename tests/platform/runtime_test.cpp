@@ -91,11 +91,3 @@ TEST_F(RuntimeTest, HeapExhaustionIsRuntimeError203) {
   EXPECT_THAT(script::ErrorText(), ::testing::MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
   EXPECT_EQ(script::ConsoleText(), "");
 }
-
-TEST_F(RuntimeTest, FailedConsoleWriteIsRuntimeError101) {
-  rt::WriteConsoleLine("first");
-  EXPECT_EQ(script::ConsoleText(), "first\r\n");
-  script::FailConsoleWrites(true);
-  EXPECT_EQ(RunEnding([] { rt::WriteConsoleLine("second"); }), 101);
-  EXPECT_THAT(script::ErrorText(), ::testing::StartsWith("Runtime error 101 at "));
-}

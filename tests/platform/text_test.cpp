@@ -199,6 +199,11 @@ TEST_F(FontFilesTest, MalformedFilesMakeTheFontUnavailable) {
       {"header number far too big", "MOZCHR 1 TRIP -10 10 99999999999 1000 0 1\n   65  3NVNRVR\n"},
       {"zero scale", "MOZCHR 1 TRIP -10 10 0 1000 0 1\n   65  3NVNRVR\n"},
       {"negative pen", "MOZCHR 1 TRIP -10 10 1000 1000 -1 1\n   65  3NVNRVR\n"},
+      {"pen just above its widest", "MOZCHR 1 TRIP -10 10 1000 1000 101 1\n   65  3NVNRVR\n"},
+      {"x scale just above its largest", "MOZCHR 1 TRIP -10 10 100001 1000 0 1\n   65  3NVNRVR\n"},
+      {"y scale just above its largest", "MOZCHR 1 TRIP -10 10 1000 100001 0 1\n   65  3NVNRVR\n"},
+      {"top just above the highest letter", "MOZCHR 1 TRIP -50 10 1000 1000 0 1\n   65  3NVNRVR\n"},
+      {"baseline just below the lowest letter", "MOZCHR 1 TRIP -10 45 1000 1000 0 1\n   65  3NVNRVR\n"},
       {"top below the baseline", "MOZCHR 1 TRIP 10 -10 1000 1000 0 1\n   65  3NVNRVR\n"},
       {"no glyphs", kHeader + "0\n"},
       {"glyph shorter than its count", kHeader + "1\n   65  4NVNRVR\n"},
@@ -223,11 +228,13 @@ TEST_F(FontFilesTest, MalformedFilesMakeTheFontUnavailable) {
     EXPECT_FALSE(gfx::text::FontAvailable(1)) << c.what;
     EXPECT_EQ(script::ErrorText().substr(before), said) << c.what;
   }
-  // The same checks pass a well-formed file, with or without a last line end.
-  for (const std::string& good : {tiny, tiny.substr(0, tiny.size() - 1)}) {
+  // The same checks pass a well-formed file, with or without a last line
+  // end, and one whose header stands at every bound.
+  const std::string atTheBounds = "MOZCHR 1 TRIP -49 44 100000 100000 100" + tiny.substr(tiny.find(" 0 ") + 2);
+  for (const std::string& good : {tiny, tiny.substr(0, tiny.size() - 1), atTheBounds}) {
     WriteFile(dir / "TRIP.CHR", good);
     gfx::text::ResetFonts();
-    EXPECT_TRUE(gfx::text::FontAvailable(1));
+    EXPECT_TRUE(gfx::text::FontAvailable(1)) << good.substr(0, good.find('\n'));
   }
 }
 
@@ -315,15 +322,37 @@ TEST_F(FontFilesTest, ReaderSurvivesTruncatedAndDamagedFiles) {
     const std::string_view cut(real.data(), n);
     ASSERT_FALSE(gfx::text::ParseStrokeFont(std::string(cut), "LITT", font)) << n;
   }
+  // A zero byte or one above 127 belongs nowhere in a font file, and a line
+  // end put inside a line breaks it. A blank or a digit may make another
+  // well-formed file (a pen-up, another point); what the reader then gives
+  // must still hold together: every glyph's points inside the font's list,
+  // every point a letter's coordinate.
   std::string damaged = real;
+  int accepted = 0;
   for (std::size_t i = 0; i < damaged.size(); i += 7) {
     for (const char c : {'\0', '\n', ' ', '9', '\x80'}) {
       const char was = damaged[i];
       damaged[i] = c;
-      gfx::text::ParseStrokeFont(damaged, "LITT", font);
+      const bool read = gfx::text::ParseStrokeFont(damaged, "LITT", font);
       damaged[i] = was;
+      SCOPED_TRACE("byte " + std::to_string(i) + " made " + std::to_string(static_cast<unsigned char>(c)));
+      if (c == '\0' || c == '\x80' || (c == '\n' && was != '\n')) {
+        EXPECT_FALSE(read);
+        continue;
+      }
+      if (!read) continue;
+      ++accepted;
+      for (const gfx::text::StrokeGlyph& g : font.glyphs) {
+        if (!g.present) continue;
+        ASSERT_LE(g.left, g.right);
+        ASSERT_LE(std::size_t{g.first} + g.count, font.points.size());
+      }
+      for (const gfx::text::StrokePoint& p : font.points) {
+        ASSERT_TRUE(p.x >= -49 && p.x <= 44 && p.y >= -49 && p.y <= 44) << int{p.x} << ", " << int{p.y};
+      }
     }
   }
+  EXPECT_GT(accepted, 0) << "no damage left a well-formed file: the soundness checks never ran";
 }
 
 TEST_F(FontFilesTest, FontsAreFoundBesideTheProgramNeverInTheCurrentDirectory) {

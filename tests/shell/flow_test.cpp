@@ -1,6 +1,7 @@
 // Whole runs of the program in-process: key scripts from the title to
-// "4. Quit", the order of the screens they show, and the failed entries into
-// graphics mode at each point of the flow.
+// "4. Quit" and the order of the screens they show. (Failed entries into
+// graphics mode at each point of the flow are whole runs of the hardening
+// tests.)
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,14 +14,13 @@
 #include "shell/program.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "support/golden.h"
 #include "support/scripted.h"
+#include "support/whole_program.h"
 
 namespace {
 
 using namespace shelltest;
-
-const std::string kNoMemory = "Graphics error:Not enough memory to load driver\r\n";
-const std::string kGraphicsOff = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
 
 // Names every presented frame: "T" title, "M1".."M4" the main menu with that
 // item highlighted, "S1".."S6" the speed menu, "H" help, "C" credits, "G" a
@@ -36,9 +36,9 @@ class Run : public testsupport::Scripted {
     screens_.clear();
     script::SetTimeOfDay(9u * 3600u * 1000u);
     auto add = [&](const std::string& name, const Layout& layout) { known_.push_back({name, Compose(layout)}); };
-    add("T", TitleLayout());
-    add("H", HelpLayout());
-    add("C", CreditsLayout());
+    known_.push_back({"T", testsupport::GoldenPicture("title")});
+    known_.push_back({"H", testsupport::GoldenPicture("help")});
+    known_.push_back({"C", testsupport::GoldenPicture("credits")});
     for (int k = 1; k <= 4; ++k) add("M" + std::to_string(k), MainMenuLayout(k));
     for (int k = 1; k <= 6; ++k) add("S" + std::to_string(k), SpeedMenuLayout(k));
     gfx::ResetGraphics();
@@ -52,7 +52,7 @@ class Run : public testsupport::Scripted {
 
   int RunScript(const std::string& keys) {
     PushKeys(keys, 10);
-    return RunMozaikon();
+    return testsupport::RunWholeProgram();
   }
 
   std::string screens_;  // the names, blank-separated
@@ -145,72 +145,13 @@ TEST_F(Run, EachGameStartsFromScoreZeroAnEmptyBoardAndItsOwnSpeed) {
   std::uint64_t t = PushKeys("_EDDE", 10);
   t = PushKeys("q_", 20000, t);  // twenty seconds of play before Q
   PushKeys("EDE" "q_" "DDDE", 10, t);
-  EXPECT_EQ(RunMozaikon(), 0);
+  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
   EXPECT_EQ(screens_, "T M1 S1 S2 S3 G M1 S1 S2 G M1 M2 M3 M4");
   EXPECT_GT(cellsAfterFirst, 0);
   EXPECT_EQ(cellsAtSecondStart, 0);
   EXPECT_EQ(scoreAtSecondStart, 0);
   EXPECT_EQ(delayAtSecondStart, 350);
   EXPECT_EQ(FallDelay, 350);
-}
-
-// Failed entries into graphics mode, armed when a screen is first shown.
-struct Fault {
-  const char* what;
-  const char* armAt;  // the frame name, first time shown
-  int nth;
-  int failures;       // entries that fail from then on
-  const char* keys;
-  int exitCode;
-  std::string console;
-  const char* screens;
-  std::uint16_t fallDelay;
-};
-
-TEST_F(Run, FailedEntriesAtEachPointOfTheFlow) {
-  const Fault faults[] = {
-      {"the main menu fails three times before any choice", "T", 1, 3, "_DDDE", 1,
-       kNoMemory + kNoMemory + kNoMemory, "T", 0},
-      {"the main menu fails twice, then works", "T", 1, 2, "_DDDE", 0, kNoMemory + kNoMemory,
-       "T M1 M2 M3 M4", 0},
-      {"the main menu fails after the help page", "H", 1, 1, "_DE_DDDE", 1, kNoMemory + kGraphicsOff,
-       "T M1 M2 H", 0},
-      {"the main menu fails after the credits page", "C", 1, 1, "_DDE_DDDE", 1, kNoMemory + kGraphicsOff,
-       "T M1 M2 M3 C", 0},
-      {"the main menu fails after a game: the next game starts at once", "G", 1, 1, "_EDEq_" "Eq_" "DDDE", 0,
-       kNoMemory, "T M1 S1 S2 G S1 G M1 M2 M3 M4", 400},
-      {"after a game everything fails: the play screen ends the program", "G", 1, 3, "_EDEq_DDDE", 1,
-       kNoMemory + kNoMemory, "T M1 S1 S2 G", 350},
-      {"the speed menu fails before any speed was chosen", "M1", 1, 1, "_Eq_DDDE", 0, kNoMemory,
-       "T M1 G M1 M2 M3 M4", 0},
-      {"the speed menu fails and keeps the last speed", "M1", 2, 1, "_EDDEq_" "Eq_" "DDDE", 0, kNoMemory,
-       "T M1 S1 S2 S3 G M1 G M1 M2 M3 M4", 300},
-  };
-  for (const Fault& f : faults) {
-    SCOPED_TRACE(f.what);
-    SetUp();
-    When(f.armAt, f.nth, [&] { script::FailGraphicsEntries(f.failures, -5); });
-    EXPECT_EQ(RunScript(f.keys), f.exitCode);
-    EXPECT_EQ(script::ConsoleText(), f.console);
-    EXPECT_EQ(screens_, f.screens);
-    EXPECT_EQ(FallDelay, f.fallDelay);
-  }
-}
-
-TEST_F(Run, NothingRunsAfterTheTilesCannotBeBuilt) {
-  script::FailGraphicsEntries(1, -5);
-  EXPECT_EQ(RunScript("_DDDE"), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(screens_, "");
-}
-
-TEST_F(Run, AFailedErrorLineEndsTheRunWithTheOutputError) {
-  When("T", 1, [] {
-    script::FailGraphicsEntries(1, -5);
-    script::FailConsoleWrites(true);
-  });
-  EXPECT_EQ(RunScript("_DDDE"), rt::kOutputFailed);
-  EXPECT_THAT(script::ErrorText(), ::testing::StartsWith("Runtime error 101 at "));
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // text draws something, inside the region its screen leaves it (between its
 // neighbours, clear of the panel, the bar, the help frame and the canvas
 // edge). The pictures themselves are checked pixel for pixel elsewhere;
-// this is the check that the layout still works with these fonts.
+// this is the check that the layout still works with these fonts. The
+// pages' texts are taken from the pages' own steps.
+#include <algorithm>
 #include <map>
 #include <string>
 
+#include "shell/pages.h"
 #include "shell/screen_layout.h"
 #include "support/scripted.h"
+#include "support/step_texts.h"
 
 namespace {
 
@@ -53,6 +57,16 @@ const std::vector<Region> kHintRegions = {
     {"\xE4nter to select", 0, 270, 169, 339},
 };
 
+// A page's texts as the labels of a layout (all of them run left to right).
+Layout PageTexts(std::span<const gfx::Step> page) {
+  Layout layout;
+  for (const testsupport::StepText& t : testsupport::TextsOf(page)) {
+    EXPECT_EQ(t.direction, 0) << t.text;
+    layout.push_back(Label{t.colour, t.font, t.size, t.x, t.y, t.text});
+  }
+  return layout;
+}
+
 TEST_F(LayoutTest, MainMenuTexts) {
   std::vector<Region> r = ItemRegions(kMainItems);
   r.insert(r.end(), kHintRegions.begin(), kHintRegions.end());
@@ -76,33 +90,45 @@ TEST_F(LayoutTest, SpeedMenuTexts) {
 }
 
 TEST_F(LayoutTest, TitleTexts) {
-  ExpectInPlace(TitleLayout(), {
-                                   {"Mozaikon", 153, 5, 639, 144},
-                                   {"Shareware ver. 1.0", 180, 145, 639, 264},
-                                   {"By: Dara Kelmon", 223, 265, 639, 344},
-                                   {"Press any key to continue", 140, 345, 639, 479},
-                               });
+  ExpectInPlace(PageTexts(kTitlePage), {
+                                           {"Mozaikon", 153, 5, 639, 144},
+                                           {"Shareware ver. 1.0", 180, 145, 639, 264},
+                                           {"By: Dara Kelmon", 223, 265, 639, 344},
+                                           {"Press any key to continue", 140, 345, 639, 479},
+                                       });
 }
 
-// Every line below the heading stays inside the frame, from its own row down.
-TEST_F(LayoutTest, HelpTextsStayInsideTheFrame) {
-  const Layout help = HelpLayout();
+// Every line below the heading stays inside the frame, from its own row
+// down, and each of the body's lines (colour 7) leaves a blank row before
+// the next one.
+TEST_F(LayoutTest, HelpTextsStayInsideTheFrameAndDoNotTouch) {
+  const Layout help = PageTexts(kHelpPage);
   std::vector<Region> r = {{"Mozaikon Help", 200, 4, 639, 59}};
-  for (const Step& s : help)
-    if (s.isText && s.label.y >= 70) r.push_back({s.label.text, 21, s.label.y, 605, 389});
+  std::vector<Label> body;
+  for (const Step& s : help) {
+    if (s.label.y >= 70) r.push_back({s.label.text, 21, s.label.y, 605, 389});
+    if (s.label.colour == 7) body.push_back(s.label);
+  }
   ExpectInPlace(help, r);
+  ASSERT_EQ(body.size(), 14u);
+  std::sort(body.begin(), body.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
+  for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+    const testsupport::Box b = BoxOf(InkOf(body[i])), next = BoxOf(InkOf(body[i + 1]));
+    EXPECT_LT(b.y2 + 1, next.y1) << "\"" << body[i].text << "\" touches \"" << body[i + 1].text << "\"";
+  }
 }
 
 TEST_F(LayoutTest, CreditsTexts) {
-  ExpectInPlace(CreditsLayout(), {
-                                     {"Mozaikon Credits", 180, 4, 639, 99},
-                                     {"By: Dara soft.", 236, 100, 639, 179},
-                                     {"Programmer: Dara Kelmon", 136, 180, 639, 219},
-                                     {"Graphics specialist: Dara Kelmon", 136, 200, 639, 239},
-                                     {"Designer: Dara Kelmon", 136, 220, 639, 339},
-                                     {kEmailLine, 126, 340, 639, 389},
-                                     {"Press any key to continue", 136, 390, 639, 479},
-                                 });
+  ExpectInPlace(PageTexts(kCreditsPage),
+                {
+                    {"Mozaikon Credits", 180, 4, 639, 99},
+                    {"By: Dara soft.", 236, 100, 639, 179},
+                    {"Programmer: Dara Kelmon", 136, 180, 639, 219},
+                    {"Graphics specialist: Dara Kelmon", 136, 200, 639, 239},
+                    {"Designer: Dara Kelmon", 136, 220, 639, 339},
+                    {"E-mail Address: dara.kelmon@example.org", 126, 340, 639, 389},
+                    {"Press any key to continue", 136, 390, 639, 479},
+                });
 }
 
 }  // namespace

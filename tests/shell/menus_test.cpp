@@ -1,5 +1,6 @@
 // The main and speed menus under scripted keys: the bar, its limits, the
-// results, the picture after every script, and the error path.
+// results and the picture after every script. (A failed entry is in
+// failed_entry_test.cpp.)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 namespace {
 
 using namespace shelltest;
-using testsupport::RunEnding;
 
 class MenuTest : public testsupport::Scripted {
  protected:
@@ -98,55 +98,6 @@ TEST_F(MenuTest, PendingSecondCodeIsTheMenusFirstKey) {
   EXPECT_EQ(rt::TakeKeyCode(), 0);  // an earlier screen took only the 0
   MainMenu();
   EXPECT_EQ(MenuChoice, 2.0);
-}
-
-// A menu that cannot enter graphics mode writes one line, draws nothing,
-// reads no key and keeps its old result.
-struct EntryFault {
-  int code;
-  const char* line;
-};
-
-TEST_F(MenuTest, FailedEntryWritesTheErrorLineAndKeepsTheLastResult) {
-  const EntryFault faults[] = {
-      {-5, "Graphics error:Not enough memory to load driver\r\n"},
-      {-2, "Graphics error:Graphics hardware not detected\r\n"},
-      {-3, "Graphics error:Device driver file not found (EGAVGA.BGI)\r\n"},
-      {-42, "Graphics error:Graphics error (-42)\r\n"},
-  };
-  for (const EntryFault& f : faults) {
-    SCOPED_TRACE(f.code);
-    for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
-      script::Reset();
-      rt::ResetKeyboard();
-      gfx::ResetGraphics();
-      gfx::EnterGraphics();
-      gfx::SetColour(3);
-      gfx::DrawLine(0, 0, 639, 479);  // whatever was on the canvas stays
-      const Picture before = Snapshot();
-      MenuChoice = 2.0;
-      FallDelay = 150;
-      PushKeys("E");
-      script::FailGraphicsEntries(1, f.code);
-      menu();
-      EXPECT_EQ(script::ConsoleText(), f.line);
-      EXPECT_EQ(MenuChoice, 2.0);
-      EXPECT_EQ(FallDelay, 150);
-      EXPECT_FALSE(gfx::GraphicsOn());
-      EXPECT_EQ(script::PendingScriptKeys(), 1u);  // no key was read
-      EXPECT_TRUE(SamePicture(Snapshot(), before));
-    }
-  }
-}
-
-TEST_F(MenuTest, FailedErrorLineEndsTheProgramWithTheOutputError) {
-  for (void (*menu)() : {&MainMenu, &SpeedMenu}) {
-    script::Reset();
-    script::FailGraphicsEntries(1, -5);
-    script::FailConsoleWrites(true);
-    EXPECT_EQ(RunEnding(menu), rt::kOutputFailed);
-    EXPECT_THAT(script::ErrorText(), ::testing::StartsWith("Runtime error 101 at "));
-  }
 }
 
 }  // namespace

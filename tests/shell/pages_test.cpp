@@ -1,30 +1,29 @@
-// The title, help and credits pages: their pictures, the one key code each
-// takes, and what happens when graphics mode is not there for them.
+// The title, help and credits pages: their golden pictures on a screen that
+// was busy before, the one key code each takes, and what happens when
+// graphics mode is not there for them.
 #include <string>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/device_script.h"
-#include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "support/golden.h"
 #include "support/scripted.h"
 
 namespace {
 
-using namespace shelltest;
 using testsupport::RunEnding;
 using PageTest = testsupport::Scripted;
 
 struct Page {
-  const char* name;
+  const char* name;  // and its golden picture's
   void (*show)();
-  Layout (*layout)();
   bool leavesGraphicsOn;
 };
 const Page kPages[] = {
-    {"title", &ShowTitleScreen, &TitleLayout, false},
-    {"help", &ShowHelp, &HelpLayout, true},
-    {"credits", &ShowCredits, &CreditsLayout, true},
+    {"title", &ShowTitleScreen, false},
+    {"help", &ShowHelp, true},
+    {"credits", &ShowCredits, true},
 };
 
 // What the main menu leaves behind: graphics on and a busy screen that the
@@ -37,7 +36,7 @@ void LeaveAMenuOnScreen() {
   gfx::UseFont(3, 1, 7);
 }
 
-TEST_F(PageTest, EachPageShowsItsLayoutOnAClearedScreen) {
+TEST_F(PageTest, EachPageShowsItsGoldenPictureOnAClearedScreen) {
   for (const Page& page : kPages) {
     SCOPED_TRACE(page.name);
     gfx::ResetGraphics();
@@ -45,8 +44,7 @@ TEST_F(PageTest, EachPageShowsItsLayoutOnAClearedScreen) {
     script::PushKey(script::Char(rt::kEnter));
     page.show();
     EXPECT_EQ(gfx::GraphicsOn(), page.leavesGraphicsOn);
-    const Picture screen = Snapshot();
-    EXPECT_TRUE(SamePicture(screen, Compose(page.layout())));
+    EXPECT_TRUE(testsupport::SamePicture(testsupport::Snapshot(), testsupport::GoldenPicture(page.name)));
   }
 }
 
@@ -82,15 +80,6 @@ TEST_F(PageTest, AnyKeyEndsAPageAndOnlyItsFirstCodeIsRead) {
         EXPECT_EQ(rt::TakeKeyCode(), key.left);
       }
     }
-}
-
-TEST_F(PageTest, TitleThatCannotEnterGraphicsEndsTheProgramSilently) {
-  script::FailGraphicsEntries(1, -5);
-  script::PushKey(script::Char(' '));
-  EXPECT_EQ(RunEnding(&ShowTitleScreen), 1);
-  EXPECT_EQ(script::ConsoleText(), "");
-  EXPECT_EQ(script::ErrorText(), "");
-  EXPECT_EQ(script::PendingScriptKeys(), 1u);
 }
 
 TEST_F(PageTest, HelpAndCreditsWithGraphicsOffEndTheProgramAtTheirFirstStep) {

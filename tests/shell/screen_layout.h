@@ -1,7 +1,9 @@
-// The shell's screens as pictures: filled rectangles and texts in drawing
-// order, composed into the 640 x 480 picture the screen must show exactly.
-// Texts are inked by the platform's renderer one at a time on a clear
-// canvas, so a wrong text, point, font, size or colour shows as a mismatch.
+// The menus as pictures with the bar on any item: filled rectangles and
+// texts in drawing order, composed into the 640 x 480 picture the screen
+// must show exactly. (The golden pictures show each menu with its first item
+// highlighted; these are the pictures after the bar has moved.) Texts are
+// inked by the platform's renderer one at a time on a clear canvas, so a
+// wrong text, point, font, size or colour shows as a mismatch.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,13 +15,14 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/device_script.h"
+#include "support/pictures.h"
 #include "support/scripted.h"
 
 namespace shelltest {
 
-using Picture = std::vector<std::uint8_t>;  // 640 x 480 colour indices
-
-inline Picture Snapshot() { return Picture(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight); }
+using testsupport::Picture;
+using testsupport::SamePicture;
+using testsupport::Snapshot;
 
 // A filled rectangle, corners included. One-pixel rows or columns make lines.
 struct Fill {
@@ -86,20 +89,6 @@ inline Picture Compose(const Layout& layout) {
   return pic;
 }
 
-// Compares two pictures pixel by pixel, naming the first few differences.
-inline ::testing::AssertionResult SamePicture(const Picture& got, const Picture& want) {
-  int bad = 0;
-  std::string where;
-  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i)
-    if (got[i] != want[i]) {
-      if (++bad <= 5)
-        where += " (" + std::to_string(i % gfx::kWidth) + "," + std::to_string(i / gfx::kWidth) + "): " +
-                 std::to_string(got[i]) + " not " + std::to_string(want[i]) + ";";
-    }
-  if (bad == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " pixels differ:" << where;
-}
-
 // --- keys ------------------------------------------------------------------
 using testsupport::PushKeys;
 
@@ -153,53 +142,6 @@ inline Layout SpeedMenuLayout(int item) {
   l.push_back(Label{8, 4, 5, 56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-"});
   l.push_back(Label{8, 10, 1, 176, 380, "Choose Game Speed"});
   return l;
-}
-
-inline Layout TitleLayout() {
-  return {
-      Label{5, 10, 6, 153, 5, "Mozaikon"},
-      Label{8, 9, 1, 180, 145, "Shareware ver. 1.0"},
-      Label{2, 1, 3, 223, 265, "By: Dara Kelmon"},
-      Label{1, 4, 4, 140, 345, "Press any key to continue"},
-  };
-}
-
-inline Layout HelpLayout() {
-  Layout l{Label{2, 9, 2, 200, 4, "Mozaikon Help"}};
-  AddOutline(l, 20, 60, 606, 390, 8);
-  const std::pair<int, const char*> lines[] = {
-      {70, "Mozaikon is a game similar to the popular game Tumblo. The objective is "},
-      {85, "to make the five basic shapes shown at the right side of the screen in  "},
-      {100, "the game. Every time you make one of those shapes, they disappear and you"},
-      {115, "score 10 points. The objective is to score the maximum amount of points."},
-      {130, "All the pieces come down  from the middle of the screen. If the middle"},
-      {145, "column fills all the way to the top, the game ends. There are 11 boxes ho-"},
-      {160, "rizantaly and 18 boxes vertically. A bomb earases a misplaced piece. The  "},
-      {175, "chances of getting a bomb is 1:21."},
-      {205, "Controllers:"},
-      {220, "Left and Right arrow keys (<- ->): left and right movement of the block "},
-      {235, "Spacebar: rotates the block 90\xF8 clockwise"},
-      {250, "-Q- : quit to main menu"},
-      {270, "Please note that unlike tumblo, if a piece under another piece gets"},
-      {285, "earased, the top piece will not fall down."},
-  };
-  for (auto [y, text] : lines) l.push_back(Label{7, 2, 5, 36, y, text});
-  l.push_back(Label{8, 9, 1, 136, 310, "Press any key to continue"});
-  return l;
-}
-
-inline const char* const kEmailLine = "E-mail Address: dara.kelmon@example.org";
-
-inline Layout CreditsLayout() {
-  return {
-      Label{2, 9, 2, 180, 4, "Mozaikon Credits"},
-      Label{8, 8, 1, 236, 100, "By: Dara soft."},
-      Label{7, 2, 7, 136, 180, "Programmer: Dara Kelmon"},
-      Label{7, 2, 7, 136, 200, "Graphics specialist: Dara Kelmon"},
-      Label{7, 2, 7, 136, 220, "Designer: Dara Kelmon"},
-      Label{8, 9, 1, 136, 390, "Press any key to continue"},
-      Label{1, 2, 7, 126, 340, kEmailLine},
-  };
 }
 
 }  // namespace shelltest

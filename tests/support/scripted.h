@@ -26,16 +26,18 @@ class Scripted : public ::testing::Test {
   }
 };
 
-// Runs `body` as the program would, returning the exit code it ends with
-// (0 when it returns normally).
-inline int RunEnding(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const rt::ProgramExit& e) {
-    return e.code;
-  }
-  return 0;
+// An exit code, checked on its way: a run that the scripted device stopped
+// because its virtual clock stood still while keys were still to come (the
+// program polled for keys and never waited) fails the test here, with the
+// device's own line, instead of later on a puzzling exit code.
+inline int ExpectNotStuck(int exitCode) {
+  EXPECT_NE(exitCode, script::kScriptStuck) << "the run was stopped: " << script::ErrorText();
+  return exitCode;
 }
+
+// Runs `body` as the program would, returning the exit code it ends with
+// (0 when it returns normally), checked by ExpectNotStuck.
+inline int RunEnding(const std::function<void()>& body) { return ExpectNotStuck(rt::RunProgram(body)); }
 
 // The bounding box of the pixels of `colour` (or of any non-black pixel when
 // colour is -1) inside a region; empty when none.

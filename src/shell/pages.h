@@ -1,0 +1,10 @@
+// The title, help and credits pages as the drawing steps they are made of,
+// shown by ShowTitleScreen, ShowHelp and ShowCredits (shell.h).
+#pragma once
+#include <span>
+
+#include "platform/draw_steps.h"
+
+extern const std::span<const gfx::Step> kTitlePage;
+extern const std::span<const gfx::Step> kHelpPage;
+extern const std::span<const gfx::Step> kCreditsPage;

@@ -1,0 +1,39 @@
+// Test support: the texts that a table of drawing steps draws, each with
+// the colour and text style in force when it is drawn, so that a test can
+// ink them one at a time without writing them out again.
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/draw_steps.h"
+
+namespace testsupport {
+
+struct StepText {
+  int x, y;
+  std::string text;  // with its trailing blanks
+  int colour, font, direction, size;
+};
+
+// From the defaults of a fresh entry into graphics mode: colour 15, font 0,
+// direction 0, size 1.
+inline std::vector<StepText> TextsOf(std::span<const gfx::Step> steps) {
+  std::vector<StepText> texts;
+  int colour = 15, font = 0, direction = 0, size = 1;
+  for (const gfx::Step& s : steps) {
+    switch (s.kind) {
+      case gfx::Step::kColour: colour = s.a; break;
+      case gfx::Step::kRadiusRings: colour = s.d; break;
+      case gfx::Step::kFont: font = s.a, direction = s.b, size = s.c; break;
+      case gfx::Step::kText:
+        texts.push_back({s.a, s.b, std::string(s.text) + std::string(static_cast<std::size_t>(s.c), ' '), colour,
+                         font, direction, size});
+        break;
+      default: break;
+    }
+  }
+  return texts;
+}
+
+}  // namespace testsupport

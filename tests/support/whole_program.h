@@ -1,0 +1,13 @@
+// Test support for runs of the whole program in-process under the scripted
+// device, from its start as main() runs it.
+#pragma once
+#include "shell/program.h"
+#include "support/scripted.h"
+
+namespace testsupport {
+
+// Runs the whole program from a fresh start and returns its exit code,
+// checked by ExpectNotStuck.
+inline int RunWholeProgram() { return ExpectNotStuck(RunMozaikon()); }
+
+}  // namespace testsupport
