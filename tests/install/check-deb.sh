@@ -20,30 +20,9 @@ build=$1
 work=$2
 run_installed=$3
 
-for tool in cpack dpkg-deb dpkg readelf; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-if [ ! -x "$build/mozaikon" ]; then
-  echo "skipped: the game is not built"
-  exit 77
-fi
-
-rm -rf "$work"
-mkdir -p "$work"
-status=0
-# Removed when all passed; kept after a failure, for its pictures and logs.
-finish() {
-  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept $work for a look"; fi
-}
-trap finish EXIT
-trap 'status=1; exit 1' INT TERM HUP PIPE
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+. "$(dirname "$0")/deb-common.sh"
+require_tools cpack dpkg-deb dpkg readelf
+start_work
 
 if ! (cd "$build" && cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake") \
     >"$work/cpack.log" 2>&1; then

@@ -25,29 +25,9 @@ case "$mode" in
   reproducible) tools="$tools cmp tar" ;;
   *) echo "usage: $0 lintian|reproducible BUILD SOURCE WORKDIR" >&2; exit 2 ;;
 esac
-for tool in $tools; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-if [ ! -x "$build/mozaikon" ]; then
-  echo "skipped: the game is not built"
-  exit 77
-fi
-
-rm -rf "$work"
-mkdir -p "$work"
-status=0
-finish() {
-  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "kept $work for a look"; fi
-}
-trap finish EXIT
-trap 'status=1; exit 1' INT TERM HUP PIPE
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+. "$(dirname "$0")/deb-common.sh"
+require_tools $tools
+start_work
 
 # Builds the package into $work/$1 and sets $deb to it.
 package() {
