@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # build it (or only TARGET).
 build = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 
-.PHONY: run test build deps test-deps screens bench package fuzz clean
+.PHONY: run test build deps test-deps screens bench package fuzz clean web serve
 
 deps:
 	@scripts/install-deps build
@@ -25,7 +25,7 @@ run: deps
 
 # Every test in the release build, then the in-process suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-deps
+test: test-deps web
 	@$(call build,release)
 	ctest --preset release
 	@$(call build,asan)
@@ -43,6 +43,18 @@ package: deps
 	@scripts/install-deps package
 	@$(call build,release)
 	cd build/release && cpack -G DEB
+
+# The browser edition in build/web/: the host build converts the fonts (and
+# builds the replay tool the browser tests compare with), then emscripten
+# builds the page with the fonts packed in.
+web:
+	@scripts/install-deps web
+	@$(call build,release,mozaikon_fonts mozaikon-replay)
+	@$(call build,web)
+	@echo "The page is in build/web/; make serve shows it on http://127.0.0.1:8000/"
+
+serve: web
+	@scripts/serve-web build/web
 
 fuzz: test-deps
 	@scripts/run-fuzzers $(or $(SECONDS_EACH),60)

@@ -61,10 +61,12 @@ bool OneCharacter(std::string_view key) {
 KeyResult MapKeyDown(const KeyDown& e) {
   if (e.meta) return {};
   KeyAction a;
+  bool shortcut = false;  // Ctrl with a letter: the browser's too
   if (const auto named = Named(e.key)) {
     a = devkeys::MapNamedKey(*named, e.alt, e.ctrl);
   } else if (const char letter = Letter(e); letter != 0 && (e.alt || e.ctrl)) {
     a = devkeys::MapLetterKey(letter, e.alt, e.ctrl);
+    shortcut = e.ctrl && !e.alt;
   }
   // A character key: its character, unless Ctrl alone holds it (Ctrl with
   // a key types nothing; Ctrl with Alt is how some systems type AltGr).
@@ -73,7 +75,7 @@ KeyResult MapKeyDown(const KeyDown& e) {
     if (!keys.empty()) a = {KeyAction::kKey, keys.front()};
   }
   if (a.kind == KeyAction::kNone) return {};
-  KeyResult r{a, !e.ctrl || e.alt};
+  KeyResult r{a, !shortcut};
   // Held down, Alt+Enter would switch back and forth.
   if (a.kind == KeyAction::kToggleFullscreen && e.repeat) r.action = {};
   return r;

@@ -24,9 +24,9 @@ struct KeyDown {
 struct KeyResult {
   devkeys::KeyAction action;
   // True when the key is the game's: the browser must not scroll, move the
-  // focus, reload or go back with it. Keys held with Ctrl stay the
-  // browser's shortcuts too (the game still gets their code), and keys with
-  // the system key (Meta) are the system's alone.
+  // focus, reload or go back with it. Ctrl with a letter stays the browser's
+  // shortcut too (the game still gets its control code), and keys with the
+  // system key (Meta) are the system's alone.
   bool keepFromPage = false;
 };
 
