@@ -35,9 +35,12 @@ test: test-deps web
 screens: build
 	@scripts/make-screens build/release docs/screens
 
-bench: test-deps
+# The desktop's figures, then the browser edition's (both run, whatever the
+# first gives).
+bench: test-deps web
 	@$(call build,release)
-	@scripts/run-benchmarks build/release
+	@status=0; scripts/run-benchmarks build/release || status=1; \
+	  /usr/bin/python3 bench/web/run_web_bench.py --page build/web || status=1; exit $$status
 
 package: deps
 	@scripts/install-deps package

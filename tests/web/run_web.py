@@ -247,17 +247,17 @@ def scenario_pace(args):
         wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), SCREEN_TIMEOUT)
         h.key("Enter")  # the main menu
         for downs, ms, periods in ((0, 400, 6), (2, 300, 8), (5, 50, 40)):
-            count = len(h.presents())
+            count = h.present_count()
             h.key("Enter")  # the speed menu
-            wait_until("the speed menu", lambda: len(h.presents()) > count, SCREEN_TIMEOUT)
+            wait_until("the speed menu", lambda: h.present_count() > count, SCREEN_TIMEOUT)
             for _ in range(downs):
                 h.key("Down")
-            count = len(h.presents())
+            count = h.present_count()
             h.key("Enter")
             # From the play screen's second delay on.
-            steps = wait_until(f"{periods} fall steps at {ms} ms",
-                               lambda: (lambda p: p[count + 1:] if len(p) > count + periods + 1 else None)(h.presents()),
-                               SCREEN_TIMEOUT + ms * periods / 1000, 0.05)
+            wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() > count + periods + 1,
+                       SCREEN_TIMEOUT + ms * periods / 1000, 0.25)
+            steps = h.presents(count + 1)
             lengths = [b - a for a, b in zip(steps, steps[1:])][:periods]
             median = statistics.median(lengths)
             print(f"  {ms} ms: {len(lengths)} fall steps, period median {median:.2f} ms, "
@@ -268,8 +268,8 @@ def scenario_pace(args):
                 raise Failure(f"the pieces fall far too slowly at {ms} ms: {lengths}")
             h.key("q")      # the score box
             h.key("Enter")  # the main menu
-            count = len(h.presents())
-            wait_until("the main menu", lambda: h.js("return __mozProbe.presents.length") > count, SCREEN_TIMEOUT)
+            count = h.present_count()
+            wait_until("the main menu", lambda: h.present_count() > count, SCREEN_TIMEOUT)
 
 
 def scenario_hidden(args):
@@ -284,15 +284,15 @@ def scenario_hidden(args):
         for k in ("Enter", "Enter", "Enter"):  # the menu, the speed menu, "1. Very Slow"
             h.key(k)
             time.sleep(0.3)
-        n = len(h.presents())
-        wait_until("a fall step", lambda: len(h.presents()) > n, SCREEN_TIMEOUT, 0.002)
+        n = h.present_count()
+        wait_until("a fall step", lambda: h.present_count() > n, SCREEN_TIMEOUT, 0.002)
         game = h.driver.current_window_handle
         h.driver.switch_to.new_window("tab")
         time.sleep(away)
         h.driver.close()
         h.driver.switch_to.window(game)
         wait_until("the page shown again", lambda: len(h.js("return __mozProbe.visibility")) >= 2, SCREEN_TIMEOUT)
-        wait_until("the next fall steps", lambda: len(h.presents()) > n + 3, SCREEN_TIMEOUT)
+        wait_until("the next fall steps", lambda: h.present_count() > n + 3, SCREEN_TIMEOUT)
         (hidden_at, hidden), (shown_at, shown) = h.js("return __mozProbe.visibility")[:2]
         if not hidden or shown:
             raise Failure(f"the page's visibility went {hidden}, {shown}")

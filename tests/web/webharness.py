@@ -330,8 +330,14 @@ class Harness:
     def canvas(self):
         return base64.b64decode(self.js("return __mozProbe.encode(__mozProbe.indices())"))
 
-    def presents(self):
-        return self.js("return __mozProbe.presents")
+    def presents(self, since=0):
+        """The moments of the presents (ms since navigation), from the
+        `since`-th on."""
+        return self.js("return __mozProbe.presents.slice(arguments[0])", since)
+
+    def present_count(self):
+        # Cheap: polling the whole list would keep the page busy.
+        return self.js("return __mozProbe.presents.length")
 
     def ending(self):
         """The page's ending line, or None while the game runs."""
