@@ -146,17 +146,17 @@ class Bench:
             h.key("Down")
         count = h.present_count()
         h.key("Enter")
-        # Settled: the play screen's first delay and one more are behind us.
-        wait_until(f"the game at {ms} ms", lambda: h.present_count() >= count + 3, TIMEOUT, 0.01)
+        # Settled in the game (see below).
+        wait_until(f"the game at {ms} ms", lambda: h.present_count() >= count + downs + 6, TIMEOUT, 0.01)
         # Left alone meanwhile: a look at the page would take its time too.
         cpu = cpu_percent(h, 4.0) if ms == 50 else None
-        time.sleep(max(0.0, (periods + 2) * ms / 1000 - (4.0 if ms == 50 else 0)))
-        wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() >= count + 3 + periods + 1,
+        time.sleep(max(0.0, (periods + 4) * ms / 1000 - (4.0 if ms == 50 else 0)))
+        wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() >= count + periods + downs + 6,
                    TIMEOUT + periods * ms / 1000, 0.5)
-        steps = h.presents(count + 2)
-        errors = [abs(b - a - ms) for a, b in zip(steps, steps[1:])][:periods]
-        if os.environ.get("MOZ_BENCH_VERBOSE"):
-            print(f"  {ms} ms: largest errors {sorted(errors)[-6:]}, where {[i for i, e in enumerate(errors) if e > 2]}")
+        # The last presents are fall steps, whatever came first (the game
+        # before, its score box, the menus, the bar moves).
+        steps = h.presents(count)[-(periods + 1):]
+        errors = [abs(b - a - ms) for a, b in zip(steps, steps[1:])]
         med, p99 = statistics.median(errors), percentile(errors, 0.99)
         self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{med:.2f}", "-", "< 1", med < 1.0)
         self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)

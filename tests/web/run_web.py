@@ -246,19 +246,21 @@ def scenario_pace(args):
         h.open()
         wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), SCREEN_TIMEOUT)
         h.key("Enter")  # the main menu
+        # The keys wait in the keyboard's queue until the screen they are for
+        # reads them, so none waits for a screen; the last presents of a game
+        # are its fall steps, whatever came before them (at most the last
+        # step of the game before, its score box, the two menus and the
+        # speed menu's bar moves).
         for downs, ms, periods in ((0, 400, 6), (2, 300, 8), (5, 50, 40)):
-            count = h.present_count()
             h.key("Enter")  # the speed menu
-            wait_until("the speed menu", lambda: h.present_count() > count, SCREEN_TIMEOUT)
             for _ in range(downs):
                 h.key("Down")
             count = h.present_count()
             h.key("Enter")
-            # From the play screen's second delay on.
-            wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() > count + periods + 1,
+            wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() > count + periods + downs + 5,
                        SCREEN_TIMEOUT + ms * periods / 1000, 0.25)
-            steps = h.presents(count + 1)
-            lengths = [b - a for a, b in zip(steps, steps[1:])][:periods]
+            steps = h.presents(count)[-(periods + 1):]
+            lengths = [b - a for a, b in zip(steps, steps[1:])]
             median = statistics.median(lengths)
             print(f"  {ms} ms: {len(lengths)} fall steps, period median {median:.2f} ms, "
                   f"shortest {min(lengths):.2f}, longest {max(lengths):.2f}")
@@ -268,8 +270,6 @@ def scenario_pace(args):
                 raise Failure(f"the pieces fall far too slowly at {ms} ms: {lengths}")
             h.key("q")      # the score box
             h.key("Enter")  # the main menu
-            count = h.present_count()
-            wait_until("the main menu", lambda: h.present_count() > count, SCREEN_TIMEOUT)
 
 
 def scenario_hidden(args):
@@ -281,11 +281,12 @@ def scenario_hidden(args):
     with Harness(args.page, args.work).start() as h:
         h.open()
         wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), SCREEN_TIMEOUT)
-        for k in ("Enter", "Enter", "Enter"):  # the menu, the speed menu, "1. Very Slow"
-            h.key(k)
-            time.sleep(0.3)
+        h.key("Enter")  # the main menu
+        h.key("Enter")  # the speed menu
         n = h.present_count()
-        wait_until("a fall step", lambda: h.present_count() > n, SCREEN_TIMEOUT, 0.002)
+        h.key("Enter")  # "1. Very Slow"
+        # The play screen, then the first fall step: hidden at once after it.
+        wait_until("a fall step", lambda: h.present_count() >= n + 2, SCREEN_TIMEOUT, 0.002)
         game = h.driver.current_window_handle
         h.driver.switch_to.new_window("tab")
         time.sleep(away)

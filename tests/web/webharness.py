@@ -217,7 +217,7 @@ class Harness:
                   "--disable-default-apps", "--disable-extensions", "--disable-domain-reliability",
                   "--disable-client-side-phishing-detection", "--no-pings", "--mute-audio",
                   "--proxy-server=127.0.0.1:9", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-                  "--force-device-scale-factor=1", "--hide-scrollbars",
+                  "--force-device-scale-factor=1", "--hide-scrollbars", "--disable-smooth-scrolling",
                   f"--window-size={self.viewport[0]},{self.viewport[1]}"):
             opts.add_argument(a)
         opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
