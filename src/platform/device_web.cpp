@@ -1,9 +1,10 @@
 // The web page's device, linked into the browser edition (emscripten): the
 // C++ half of the page. The other half, src/platform/web/page.js, owns the
 // canvas, the key events, the clock and the console lines; this file turns
-// frames into the canvas's pixels, keeps the keys the page hands over and
-// blocks the program (through Asyncify) until a key comes or time passes,
-// so the browser runs meanwhile and a blocked key read costs nothing.
+// frames into the canvas's pixels (at the next wait, when the browser can
+// show them), keeps the keys the page hands over and blocks the program
+// (through Asyncify) until a key comes or time passes, so the browser runs
+// meanwhile and a blocked key read costs nothing.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ bool SameRow(const std::uint8_t* pixels, int y) {
   }
   return true;
 }
+
 // Where the page writes a key-down's key value and code (UTF-8, ended by 0).
 constexpr std::size_t kKeyTextBytes = 64;
 char keyText[2 * kKeyTextBytes] = {};
