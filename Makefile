@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # build it (or only TARGET).
 build = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 
-.PHONY: run test build deps test-deps screens bench package fuzz clean
+.PHONY: run test build deps test-deps screens bench package fuzz clean web serve
 
 deps:
 	@scripts/install-deps build
@@ -27,8 +27,8 @@ run: deps
 # Every test in the release build, then the in-process suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, each output kept in its
 # build folder; one summary of both runs comes last, and its exit code is
-# make test's.
-test: test-deps
+# make test's. The browser tests play the page `make web` builds.
+test: test-deps web
 	@$(call build,release)
 	@$(call build,asan)
 	@scripts/test-summary run build/release/ctest.log ctest --preset release
@@ -41,9 +41,12 @@ test: test-deps
 screens: build
 	@scripts/make-screens build/release docs/screens
 
-bench: test-deps
+# The desktop's figures, then the browser edition's (both run, whatever the
+# first gives).
+bench: test-deps web
 	@$(call build,release)
-	@scripts/run-benchmarks build/release
+	@status=0; scripts/run-benchmarks build/release || status=1; \
+	  /usr/bin/python3 bench/web/run_web_bench.py --page build/web || status=1; exit $$status
 
 # The Debian package, dated by the last commit (SOURCE_DATE_EPOCH), and
 # lintian's verdict on it.
@@ -53,6 +56,18 @@ package: deps
 	cd build/release && cpack -G DEB
 	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)" \
 	  && echo "lintian: no errors, no warnings"
+
+# The browser edition in build/web/: the host build converts the fonts (and
+# builds the replay tool the browser tests compare with), then emscripten
+# builds the page with the fonts packed in.
+web:
+	@scripts/install-deps web
+	@$(call build,release,mozaikon_fonts mozaikon-replay)
+	@$(call build,web)
+	@echo "The page is in build/web/; make serve shows it on http://127.0.0.1:8000/"
+
+serve: web
+	@scripts/serve-web build/web
 
 fuzz: test-deps
 	@scripts/run-fuzzers $(or $(SECONDS_EACH),60)

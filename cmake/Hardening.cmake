@@ -3,7 +3,11 @@
 # full RELRO with immediate binding, position-independent executables), and
 # no build folder in the program, so that two builds of one commit from
 # different folders give the same bytes. Debug, sanitizer and fuzz builds
-# keep their own flags: the fortified calls get in the sanitizers' way.
+# keep their own flags: the fortified calls get in the sanitizers' way. The
+# browser edition is WebAssembly, whose sandbox has none of these to give.
+if(EMSCRIPTEN)
+  return()
+endif()
 include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)

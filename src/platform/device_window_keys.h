@@ -1,6 +1,7 @@
 // Key mapping of the window device: SDL key-down and text events become the
-// key presses a PC keyboard buffer would hold. Pure code (no SDL calls), so
-// the tests feed it tables of events.
+// key presses a PC keyboard buffer would hold, by the rules all devices share
+// (device_keys.h). Pure code (no SDL calls), so the tests feed it tables of
+// events.
 #pragma once
 #include <SDL_keycode.h>
 
@@ -9,26 +10,21 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/device_keys.h"
 
 namespace windev {
 
 // What one key-down event asks for.
-struct KeyAction {
-  enum Kind { kNone, kKey, kToggleFullscreen };
-  Kind kind = kNone;
-  device::KeyPress key{};
-};
+using devkeys::KeyAction;
 
 // The key press for a key-down event, from the layout's key code and the
 // modifiers; kNone for keys whose character comes as text instead.
 KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod);
 
-// The code page 437 code of a Unicode character, 0 when the code page lacks it.
-std::uint8_t Cp437FromUnicode(char32_t c);
-
-// The character keys of typed text (UTF-8): ASCII by value, the rest in code
-// page 437; characters it lacks, control characters and bad bytes are dropped.
-std::vector<device::KeyPress> MapText(std::string_view utf8);
+// The code page 437 code of a Unicode character, and the character keys of
+// typed text: the shared rules.
+using devkeys::Cp437FromUnicode;
+using devkeys::MapText;
 
 // Follows the stream of key-down and text events, so that a key both events
 // describe (space, Alt with a letter) is delivered once, by its key-down.

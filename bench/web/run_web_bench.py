@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""The browser edition's figures, measured in a headless Chromium on this
+machine, each beside the same figure for a blank page where there is one.
+
+  run_web_bench.py --page build/web [--work DIR]
+
+The page is watched from outside (tests/web/webharness.py): a script put in
+before the page's own notes the moment of every present, and /proc gives the
+processor time of every browser process. Figures: the title's first picture
+and its first painted frame after navigation (a cold load, then warm
+reloads); the bytes of the page's files; the period of the fall steps at
+50, 300 and 400 ms and the browser's processor time while the pieces fall
+at 50 ms; the browser's processor time idle at the main menu, beside a
+blank page's. Prints one table; exit code 1 when a goal is missed, 77 when
+the browser is missing.
+"""
+
+import argparse
+import glob
+import os
+import signal
+import statistics
+import sys
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
+from webharness import Harness, HarnessError, missing_browser, wait_until  # noqa: E402
+
+TIMEOUT = 60
+
+# The moment of the first painted frame after the first picture: two
+# animation frames later the browser has painted it.
+PAINTED = """
+(() => {
+  const probe = window.__mozProbe;
+  const hook = () => {
+    if (probe.firstPicture === null) probe.onPresent.push(hook);
+    else requestAnimationFrame(() => requestAnimationFrame(() => { probe.firstPainted = performance.now(); }));
+  };
+  probe.onPresent.push(hook);
+})();
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+def cpu_ns(pids):
+    """Processor time of every thread of each process, by process."""
+    out = {}
+    for pid in pids:
+        total = 0
+        for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+            try:
+                with open(path) as f:
+                    total += int(f.read().split()[0])
+            except (OSError, ValueError):
+                pass  # a thread that ended meanwhile
+        out[pid] = total
+    return out
+
+
+def cpu_percent(h, seconds):
+    """The browser's processor time over `seconds`, in % of a core."""
+    before, t0 = cpu_ns(h.chrome_pids()), time.monotonic()
+    time.sleep(seconds)  # the measured span itself
+    after, t1 = cpu_ns(h.chrome_pids()), time.monotonic()
+    used = sum(ns - before.get(pid, 0) for pid, ns in after.items())
+    return 100 * used / 1e9 / (t1 - t0)
+
+
+def percentile(values, q):
+    v = sorted(values)
+    return v[min(len(v) - 1, round(q * (len(v) - 1)))]
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.rows = []
+
+    def row(self, figure, page, blank, goal, met):
+        self.rows.append((figure, page, blank, goal, "yes" if met else ("NO" if met is not None else "-")))
+
+    def size(self):
+        files = [os.path.join(self.args.page, f) for f in sorted(os.listdir(self.args.page))]
+        raw = sum(os.path.getsize(f) for f in files)
+        packed = 0
+        for f in files:
+            with open(f, "rb") as fh:
+                packed += len(zlib.compress(fh.read(), 9))
+        self.row(f"files of build/web ({len(files)}): KiB", f"{raw / 1024:.0f}", "-", "<= 2048", raw <= 2 << 20)
+        self.row("  the same compressed (as a server may send them): KiB", f"{packed / 1024:.0f}", "-", "-", None)
+
+    def startup(self, reloads=5):
+        with Harness(self.args.page, self.args.work).start(before_page=PAINTED) as h:
+            firsts, painted = [], []
+            for n in range(reloads + 1):
+                if n == 0:
+                    h.open()
+                else:
+                    h.js("location.reload()")
+                    time.sleep(0.2)
+                wait_until("the title", lambda: h.js("return window.__mozProbe && __mozProbe.firstPainted || 0"), TIMEOUT)
+                first, paint = h.js("return [__mozProbe.firstPicture, __mozProbe.firstPainted]")
+                firsts.append(first)
+                painted.append(paint)
+        self.row("title: navigation to its first picture, cold load (ms)", f"{firsts[0]:.0f}", "-", "< 1000",
+                 firsts[0] < 1000)
+        self.row("title: navigation to its first picture painted, cold load (ms)", f"{painted[0]:.0f}", "-",
+                 "< 1000", painted[0] < 1000)
+        warm, warm_paint = statistics.median(firsts[1:]), statistics.median(painted[1:])
+        self.row(f"title: first picture, median of {reloads} reloads (ms)", f"{warm:.0f}", "-", "< 1000", warm < 1000)
+        self.row(f"title: first picture painted, median of {reloads} reloads (ms)", f"{warm_paint:.0f}", "-",
+                 "< 1000", warm_paint < 1000)
+
+    def session(self):
+        with Harness(self.args.page, self.args.work).start() as h:
+            h.open()
+            wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
+            h.key("x")  # the main menu, blocked in its key read
+            time.sleep(2)
+            idle = cpu_percent(h, 10.0)
+            self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
+                     f"{self.blank_cpu:.2f}", "< 1 %", idle < 1.0)
+            for downs, ms, periods in ((5, 50, 120), (2, 300, 30), (0, 400, 25)):
+                self.pace(h, downs, ms, periods)
+                h.key("q")      # the score box
+                h.key("Enter")  # the main menu
+                time.sleep(0.5)
+
+    def blank(self):
+        """The same browser on a blank page, settled, over the same span."""
+        with Harness(self.args.page, self.args.work).start(probe=False) as h:
+            h.driver.get("about:blank")
+            time.sleep(5)
+            self.blank_cpu = cpu_percent(h, 10.0)
+
+    def pace(self, h, downs, ms, periods):
+        h.key("Enter")  # the speed menu
+        time.sleep(0.3)
+        for _ in range(downs):
+            h.key("Down")
+        count = h.present_count()
+        h.key("Enter")
+        # Settled in the game (see below).
+        wait_until(f"the game at {ms} ms", lambda: h.present_count() >= count + downs + 6, TIMEOUT, 0.01)
+        # Left alone meanwhile: a look at the page would take its time too.
+        cpu = cpu_percent(h, 4.0) if ms == 50 else None
+        time.sleep(max(0.0, (periods + 4) * ms / 1000 - (4.0 if ms == 50 else 0)))
+        wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() >= count + periods + downs + 6,
+                   TIMEOUT + periods * ms / 1000, 0.5)
+        # The last presents are fall steps, whatever came first (the game
+        # before, its score box, the menus, the bar moves).
+        steps = h.presents(count)[-(periods + 1):]
+        errors = [abs(b - a - ms) for a, b in zip(steps, steps[1:])]
+        med, p99 = statistics.median(errors), percentile(errors, 0.99)
+        self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{med:.2f}", "-", "< 1", med < 1.0)
+        self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)
+        if cpu is not None:
+            self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
+
+    def table(self):
+        heads = ("figure", "page", "blank page", "goal", "met")
+        widths = [max(len(str(r[i])) for r in self.rows + [heads]) for i in range(5)]
+        line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+        print(line(heads))
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        for r in self.rows:
+            print(line(r))
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--page", default=os.path.join(HERE, "..", "..", "build", "web"))
+    p.add_argument("--work", help="folder for the browser's logs")
+    args = p.parse_args()
+    args.work = args.work or os.path.join(HERE, "..", "..", "build", "bench-web")
+    os.makedirs(args.work, exist_ok=True)
+    missing = missing_browser()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
+        return 77
+    if not os.path.isfile(os.path.join(args.page, "index.html")):
+        print(f"run_web_bench: no page in {args.page}; make web builds it", file=sys.stderr)
+        return 1
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
+    b = Bench(args)
+    print("The browser edition in headless Chromium:")
+    try:
+        b.size()
+        b.startup()
+        b.blank()
+        b.session()
+    except (Failure, HarnessError) as e:
+        b.table()
+        print(f"FAILED: {e}")
+        return 1
+    b.table()
+    return 0 if all(r[4] != "NO" for r in b.rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,60 @@
+# The browser edition (the web preset, compiled by emscripten): the game and
+# shell as they are, linked with the web page's device into mozaikon.js and
+# mozaikon.wasm; the page's own files beside them; and the stroke fonts,
+# which the host build converts (MOZ_WEB_FONT_DIR), packed into
+# mozaikon.data so that the program's file system holds them in the
+# installed data folder, where the program looks for them. Everything lands
+# in MOZ_WEB_PAGE_DIR, ready for any static web host.
+
+set(MOZ_WEB_FONT_DIR "" CACHE PATH "The stroke fonts of a host build (make web builds build/release/fonts)")
+set(MOZ_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is built")
+if(NOT EXISTS "${MOZ_WEB_FONT_DIR}/TRIP.CHR")
+  message(FATAL_ERROR "No stroke fonts in '${MOZ_WEB_FONT_DIR}': build the release preset's "
+                      "mozaikon_fonts first and point MOZ_WEB_FONT_DIR at them (make web does both).")
+endif()
+
+add_library(moz_device_web OBJECT
+  src/platform/device_keys.cpp
+  src/platform/device_web.cpp
+  src/platform/device_web_keys.cpp)
+target_include_directories(moz_device_web PUBLIC src)
+
+add_executable(mozaikon src/shell/main.cpp)
+target_link_libraries(mozaikon PRIVATE moz_shell moz_device_web)
+set_target_properties(mozaikon PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MOZ_WEB_PAGE_DIR}")
+
+set(font_files)
+foreach(stem TRIP LITT SANS GOTH SCRI SIMP TSCR LCOM EURO BOLD)
+  list(APPEND font_files "${MOZ_WEB_FONT_DIR}/${stem}.CHR")
+endforeach()
+set_property(TARGET mozaikon APPEND PROPERTY LINK_DEPENDS ${font_files})
+
+# The program ends by throwing its exit up to its entry, and it blocks in
+# its key reads and delays: Asyncify unwinds it to the browser there and
+# rewinds it when the page wakes it. The page calls main itself (so that it
+# gets the exit code and can start the program again) and hands it keys.
+target_link_options(mozaikon PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sINVOKE_RUN=0
+  -sEXPORTED_FUNCTIONS=_main
+  -sEXPORTED_RUNTIME_METHODS=ccall,stringToUTF8
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  "SHELL:--preload-file ${MOZ_WEB_FONT_DIR}@${CMAKE_INSTALL_PREFIX}/${MOZ_FONT_SUBDIR}")
+
+# Debian's emscripten needs Debian's node modules and the system's Python,
+# whatever comes first on PATH.
+set(em_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
+foreach(target moz_platform moz_game moz_shell moz_device_web mozaikon)
+  target_compile_options(${target} PRIVATE -fexceptions)
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${em_env}")
+endforeach()
+set_target_properties(mozaikon PROPERTIES CXX_LINKER_LAUNCHER "${em_env}")
+
+foreach(file index.html page.css page.js)
+  configure_file(src/platform/web/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)
+endforeach()
+# The fonts' acknowledgement travels with them (it is in mozaikon.data too).
+configure_file(tools/fonts/HERSHEY-FONTS.txt "${MOZ_WEB_PAGE_DIR}/HERSHEY-FONTS.txt" COPYONLY)
