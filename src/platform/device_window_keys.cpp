@@ -52,7 +52,6 @@ KeyAction PlainKey(SDL_Keycode sym, bool numLock) {
     case SDLK_INSERT: return TwoCode(82);
     case SDLK_DELETE: return TwoCode(83);
     case SDLK_F11: return TwoCode(133);
-    case SDLK_F12: return TwoCode(134);
     default: break;
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return TwoCode(static_cast<std::uint8_t>(59 + (sym - SDLK_F1)));
@@ -81,6 +80,8 @@ KeyAction PlainKey(SDL_Keycode sym, bool numLock) {
 KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
   const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
   if (alt && !ctrl && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return {KeyAction::kToggleFullscreen, {}};
+  if (sym == SDLK_F12) return {KeyAction::kScreenshot, {}};
+  if (sym == SDLK_PAUSE) return {KeyAction::kPause, {}};
   if (sym >= SDLK_a && sym <= SDLK_z) {
     const int letter = sym - SDLK_a;
     // Ctrl and Alt together is how some desktops type AltGr characters:
@@ -90,6 +91,16 @@ KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
     return {};
   }
   return PlainKey(sym, (mod & KMOD_NUM) != 0);
+}
+
+bool IsModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default: return false;
+  }
 }
 
 std::uint8_t Cp437FromUnicode(char32_t c) {
