@@ -199,9 +199,6 @@ bool CurrentWindowSettings(WindowSettings& out) {
 
 bool OpenWindow(std::string& why) {
   if (window != nullptr) return true;
-  // The window surface must be the window's own framebuffer, not a texture
-  // of a hardware renderer behind it (where the video system has one).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A menu may wait for hours: let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -223,6 +220,12 @@ bool OpenWindow(std::string& why) {
     if (!choice.why.empty()) why += "; " + choice.why;
     return false;
   }
+  // The window surface must be the window's own framebuffer, not a texture
+  // of a hardware renderer behind it, where the video system has one;
+  // others (Wayland, a console's screen) give it only through a texture.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const bool ownFramebuffer = driver == "x11" || driver == "dummy" || driver == "offscreen";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : "1");
   SDL_Rect usable{0, 0, kW, kH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kW, kH};
   SDL_Rect screen = usable;
@@ -252,18 +255,13 @@ bool OpenWindow(std::string& why) {
   modes.windowedScale = scale;
   if (modes.asked.fullscreen) SetFullscreen(true);
   SDL_ShowWindow(window);
-  // Video systems without a framebuffer of their own (Wayland) give the
-  // window's surface only through a texture SDL keeps.
   if (SDL_GetWindowSurface(window) == nullptr) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-    if (SDL_GetWindowSurface(window) == nullptr) {
-      why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";
-      SDL_DestroyWindow(window);
-      window = nullptr;
-      modes.opened = false;
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return false;
-    }
+    why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    modes.opened = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
   }
   SDL_StartTextInput();
   frameOn = false;
