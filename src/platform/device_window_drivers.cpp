@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -55,6 +56,9 @@ void OnGlobalRemoved(void*, void*, std::uint32_t) {}
 }  // namespace
 
 WaylandLook LookAtWayland() {
+  // A compositor that started the game may hand it its connection ready
+  // made: a look would use it up, and SDL would find none. Trusted as it is.
+  if (const char* fd = std::getenv("WAYLAND_SOCKET"); fd != nullptr && *fd != '\0') return WaylandLook::kReady;
   WaylandCalls w{};
   if (!LoadWayland(w)) return WaylandLook::kNoAnswer;
   void* display = w.connect(nullptr);

@@ -13,7 +13,8 @@ namespace windev {
 enum class WaylandLook { kNoAnswer, kNoSeat, kReady };
 
 // Connects to the compositor that WAYLAND_DISPLAY names and looks for a
-// seat among its globals.
+// seat among its globals. A connection handed over in WAYLAND_SOCKET is left
+// for SDL, unlooked at.
 WaylandLook LookAtWayland();
 
 struct DriverChoice {

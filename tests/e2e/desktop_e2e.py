@@ -307,6 +307,14 @@ def scenario_altenter(args, h, with_wm):
               f"the window manager made the window {g.win.width} x {g.win.height}")
         print("  resized to 300 x 200: the window stays 640 x 480")
     g.end("quit", downs=2)
+    # Opened in full screen, and back.
+    g = Game(args, h, "fullscreen-start", ["--fullscreen"])
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+    g.compare(pictures["title"], "the title opened in full screen")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, 640, 480)
+    g.compare(pictures["title"], "the title in the window it left full screen for")
+    g.end("close")
 
 
 # --- screenshots -----------------------------------------------------------------
