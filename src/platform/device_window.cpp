@@ -1,5 +1,6 @@
-// The window device, linked into the game: SDL2 events, waits, the stop
-// signals, clocks and the console. The window's picture is in
+// The window device, linked into the game: SDL2 events, the window's own
+// keys (Alt+Enter, F12, Pause), standing still, waits, the stop signals,
+// clocks and the console. The window's picture is in
 // device_window_screen.cpp, the key mapping in device_window_keys.cpp.
 #include <SDL.h>
 #include <fcntl.h>

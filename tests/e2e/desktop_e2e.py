@@ -178,6 +178,17 @@ def scenario_options(args, h):
         check(r.stdout == b"" and err.count("\n") == 1 and err.startswith("mozaikon: ")
               and "; usage: mozaikon " in err, f"{bad}: standard error {err!r}")
     print("  refused command lines: one usage line on standard error, exit 2, no display tried")
+    # An empty SDL_VIDEODRIVER is no driver named: with no display, exit 1 and
+    # one line (not SDL's off-screen driver, waiting for keys forever). With
+    # nothing named, the console's own screen is tried: not where there is one.
+    if not os.path.exists("/dev/dri"):
+        r = subprocess.run([args.game], env=dict(bare, SDL_VIDEODRIVER=""), capture_output=True,
+                           timeout=TIMEOUT, stdin=subprocess.DEVNULL)
+        err = r.stderr.decode()
+        check(r.returncode == 1 and err.count("\n") == 1 and err.startswith(
+            "Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen"),
+            f"an empty SDL_VIDEODRIVER: exit {r.returncode}, said {err!r}")
+        print("  an empty SDL_VIDEODRIVER with no display: exit 1 and one line")
     check(not os.path.exists(os.path.join(args.work, "config", "mozaikon")), "a refused run wrote settings")
 
     h.start_xvfb()
