@@ -19,7 +19,7 @@ add_library(moz_device_web OBJECT
   src/platform/device_web_keys.cpp)
 target_include_directories(moz_device_web PUBLIC src)
 
-add_executable(mozaikon src/shell/main.cpp)
+add_executable(mozaikon src/shell/main_web.cpp)
 target_link_libraries(mozaikon PRIVATE moz_shell moz_device_web)
 set_target_properties(mozaikon PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MOZ_WEB_PAGE_DIR}")
 

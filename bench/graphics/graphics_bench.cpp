@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/device_script.h"
 #include "platform/font_files.h"
+#include "platform/png.h"
 #include "platform/text.h"
 
 namespace {
@@ -116,6 +117,13 @@ void FrameToRgb() {
 
 }  // namespace
 
+// The play screen as a screenshot's PNG (4-bit palette), thrown away.
+void ScreenshotPng() {
+  static std::FILE* nowhere = std::fopen("/dev/null", "wb");
+  DrawGameScreen();
+  sink = gfx::WriteCanvasPng(nowhere, gfx::Pixels(), gfx::kPalette);
+}
+
 int main() {
   script::Reset();
   gfx::ResetGraphics();
@@ -131,6 +139,7 @@ int main() {
       {"whole play screen (DrawGameScreen)", DrawGameScreen},
       {"loading the 10 stroke fonts", LoadFonts},
       {"one frame to RGB", FrameToRgb},
+      {"play screen drawn and its screenshot PNG", ScreenshotPng},
   };
   std::printf("%-40s %12s\n", "graphics workload", "us per run");
   for (const Row& r : rows) std::printf("%-40s %12.1f\n", r.what, Time(r.body));

@@ -27,6 +27,7 @@ struct Event {
     kKey,    // a key press, in `key`
     kClose,  // the player closed the window: the program ends with `exitCode`
     kStop,   // a stop signal, or the end of a script: the program ends with `exitCode`
+    kScreenshot,  // the player asked for a picture of the screen: the program saves the canvas
   };
   Kind kind = kNone;
   KeyPress key;
@@ -43,12 +44,15 @@ int OpenDisplay();
 // `pixels` is null.
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette);
 
-// Waits for the next event for at most `timeoutUs` microseconds (0: only
-// looks; negative: for as long as it takes). It may return kNone early;
-// callers loop on the clock.
+// Waits for the next event for at most `timeoutUs` microseconds of the
+// program's time (0: only looks; negative: for as long as it takes), so a
+// wait lasts through a standing still. It may return kNone early; callers
+// loop on the clock.
 Event WaitEvent(std::int64_t timeoutUs);
 
-// Microseconds from a fixed point; only differences count.
+// Microseconds of the program's time from a fixed point; only differences
+// count. Time the device stood the program still (the window's pause, or its
+// lost focus) is left out, so a delay never runs out unseen.
 std::uint64_t Micros();
 
 // The time of day in milliseconds since midnight.

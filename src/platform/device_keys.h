@@ -12,9 +12,10 @@
 
 namespace devkeys {
 
-// What one key-down asks of a device.
+// What one key-down asks of a device. The last two are the window's own
+// keys (F12 and Pause), which the window device maps itself.
 struct KeyAction {
-  enum Kind { kNone, kKey, kToggleFullscreen };
+  enum Kind { kNone, kKey, kToggleFullscreen, kScreenshot, kPause };
   Kind kind = kNone;
   device::KeyPress key{};
 };

@@ -1,5 +1,6 @@
-// The window device, linked into the game: SDL2 events, waits, the stop
-// signals, clocks and the console. The window's picture is in
+// The window device, linked into the game: SDL2 events, the window's own
+// keys (Alt+Enter, F12, Pause), standing still, waits, the stop signals,
+// clocks and the console. The window's picture is in
 // device_window_screen.cpp, the key mapping in device_window_keys.cpp.
 #include <SDL.h>
 #include <fcntl.h>
@@ -66,6 +67,40 @@ bool TakeStop() {
   return true;
 }
 
+std::int64_t Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+
+// --- standing still ----------------------------------------------------------
+// The Pause key, or the window's losing the focus, stands the program still:
+// the picture stays (dimmed), no key reaches the program, waits do not end,
+// and the clock the program reads stands too, so a delay goes on where it
+// stood and a piece never falls unseen. A close or a stop still ends it.
+struct StillState {
+  bool paused = false;       // by the Pause key, until the next key
+  bool unfocused = false;    // the window lost the focus, until it comes back
+  bool swallowText = false;  // the key that ended a pause may still type its text
+  std::int64_t since = 0;    // when the program began to stand still
+  std::int64_t stood = 0;    // how long it stood still before, in all
+};
+StillState still;
+
+bool Still() { return still.paused || still.unfocused; }
+
+void SetStill(bool paused, bool unfocused) {
+  const bool was = Still();
+  still.paused = paused;
+  still.unfocused = unfocused;
+  if (Still() == was) return;
+  if (Still())
+    still.since = Now();
+  else
+    still.stood += Now() - still.since;
+  windev::SetDimmed(Still());
+}
+
 // --- events ----------------------------------------------------------------
 windev::KeyTranslator translator;
 std::deque<device::Event> pending;  // taken from SDL, not yet handed out
@@ -84,6 +119,43 @@ device::Event EndEvent(device::Event::Kind kind) {
   return e;
 }
 
+device::Event ScreenshotEvent() {
+  device::Event e;
+  e.kind = device::Event::kScreenshot;
+  return e;
+}
+
+// A key-down: the window's own keys act here, the game's are queued. While
+// paused, the next key that is not a modifier ends the pause and is
+// swallowed, its text with it.
+void HandleKeyDown(const SDL_KeyboardEvent& k) {
+  const SDL_Keycode sym = k.keysym.sym;
+  const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
+  SetStill(still.paused, false);  // keys come only to the window with the focus
+  if (still.paused) {
+    if (fresh && !modifier && sym != SDLK_PAUSE) {
+      SetStill(false, still.unfocused);
+      still.swallowText = true;
+    }
+    return;
+  }
+  still.swallowText = false;
+  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
+  switch (a.kind) {
+    case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
+    case windev::KeyAction::kToggleFullscreen:
+      if (fresh) windev::ToggleFullscreen();
+      break;
+    case windev::KeyAction::kScreenshot:
+      if (fresh) pending.push_back(ScreenshotEvent());
+      break;
+    case windev::KeyAction::kPause:
+      if (fresh) SetStill(true, still.unfocused);
+      break;
+    case windev::KeyAction::kNone: break;
+  }
+}
+
 // Turns one SDL event into what the program sees, if anything.
 void Handle(const SDL_Event& e, bool& repaint) {
   switch (e.type) {
@@ -95,16 +167,18 @@ void Handle(const SDL_Event& e, bool& repaint) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: repaint = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetStill(still.paused, true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetStill(still.paused, false); break;
         default: break;
       }
       break;
-    case SDL_KEYDOWN: {
-      const windev::KeyAction a = translator.KeyDown(e.key.keysym.sym, e.key.keysym.mod);
-      if (a.kind == windev::KeyAction::kToggleFullscreen && !e.key.repeat) windev::ToggleFullscreen();
-      if (a.kind == windev::KeyAction::kKey) pending.push_back(KeyEvent(a.key));
-      break;
-    }
+    case SDL_KEYDOWN: HandleKeyDown(e.key); break;
     case SDL_TEXTINPUT:
+      if (still.paused) break;
+      if (still.swallowText) {  // the text of the key that ended the pause
+        still.swallowText = false;
+        break;
+      }
       for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
     default: break;
@@ -121,22 +195,26 @@ void TakeEvents() {
   if (repaint) windev::Repaint();
 }
 
-// The next event for the program: a stop first, then what SDL gave.
+// The next event for the program: a stop first, then what SDL gave; while
+// the program stands still, only a close.
 bool NextEvent(device::Event& out) {
   if (TakeStop()) {
     out = EndEvent(device::Event::kStop);
     return true;
   }
+  if (Still()) {
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+      if (it->kind == device::Event::kClose) {
+        out = *it;
+        pending.erase(it);
+        return true;
+      }
+    return false;
+  }
   if (pending.empty()) return false;
   out = pending.front();
   pending.pop_front();
   return true;
-}
-
-std::int64_t Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return std::int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
 }
 
 // Sleeps on the signal pipe (and the X11 connection, when there is one)
@@ -188,7 +266,6 @@ int OpenDisplay() {
     WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
-  windev::LinkX11();
   return 0;
 }
 
@@ -200,8 +277,8 @@ Event WaitEvent(std::int64_t timeoutUs) {
   const std::int64_t start = Now();
   TakeEvents();
   if (NextEvent(e) || timeoutUs == 0) return e;
-  std::int64_t left = -1;  // no limit
-  if (timeoutUs > 0) {
+  std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
+  if (timeoutUs > 0 && !Still()) {
     left = timeoutUs - (Now() - start);
     if (left <= 0) return e;
   }
@@ -221,7 +298,11 @@ Event WaitEvent(std::int64_t timeoutUs) {
   return e;
 }
 
-std::uint64_t Micros() { return static_cast<std::uint64_t>(Now()); }
+// Time the program stood still is left out.
+std::uint64_t Micros() {
+  const std::int64_t now = Now();
+  return static_cast<std::uint64_t>(now - still.stood - (Still() ? now - still.since : 0));
+}
 
 std::uint32_t TimeOfDayMs() {
   timespec t{};

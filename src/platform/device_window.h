@@ -39,8 +39,18 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette);
 // graphics mode is off.
 void Repaint();
 
-// Switches between the window and the whole desktop.
+// Switches between the window and the whole desktop. Where no window
+// manager makes windows full screen (bare X11), the window itself is moved
+// and sized to cover the screen, and put back the same way.
 void ToggleFullscreen();
+bool IsFullscreen();
+
+// Paints the picture dimmed (the program stands still) or as it is. Only
+// the window's painting changes; the frame kept is untouched.
+void SetDimmed(bool dimmed);
+
+// The largest whole factor at which the canvas fits in w x h, at least 1.
+int LargestScale(int w, int h);
 
 // Under X11, finds the window's display connection so that waits can sleep
 // on it; false on other video systems (waits then use SDL's own).
@@ -50,6 +60,9 @@ int X11ConnectionFd();
 // Flushes our X11 requests; true when events were read already and wait in
 // the X library (they would not wake a sleep on the connection).
 bool X11EventsQueued();
+// Whether a window manager runs that makes windows full screen when asked
+// (it names _NET_WM_STATE_FULLSCREEN among what it supports).
+bool X11WindowManagerDoesFullscreen();
 
 // How the device sleeps: "x11" (the display connection and the signal pipe,
 // to the microsecond) or "sdl" (SDL's own wait, in slices).

@@ -57,9 +57,21 @@ std::optional<NamedKey> Named(SDL_Keycode sym, bool numLock) {
 
 KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
   const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
+  if (sym == SDLK_F12) return {KeyAction::kScreenshot, {}};
+  if (sym == SDLK_PAUSE) return {KeyAction::kPause, {}};
   if (sym >= SDLK_a && sym <= SDLK_z) return devkeys::MapLetterKey(static_cast<char>('a' + (sym - SDLK_a)), alt, ctrl);
   if (const auto named = Named(sym, (mod & KMOD_NUM) != 0)) return devkeys::MapNamedKey(*named, alt, ctrl);
   return {};
+}
+
+bool IsModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default: return false;
+  }
 }
 
 KeyAction KeyTranslator::KeyDown(SDL_Keycode sym, std::uint16_t mod) {

@@ -14,12 +14,17 @@
 
 namespace windev {
 
-// What one key-down event asks for.
+// What one key-down event asks for. The window's own keys (Alt+Enter, F12,
+// Pause) never reach the game.
 using devkeys::KeyAction;
 
 // The key press for a key-down event, from the layout's key code and the
 // modifiers; kNone for keys whose character comes as text instead.
 KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod);
+
+// True for keys that only change other keys (Shift, Ctrl, Alt, the locks):
+// they do not end a pause.
+bool IsModifierKey(SDL_Keycode sym);
 
 // The code page 437 code of a Unicode character, and the character keys of
 // typed text: the shared rules.

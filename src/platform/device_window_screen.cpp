@@ -14,6 +14,9 @@
 
 #include "platform/device.h"
 #include "platform/device_window.h"
+#include "platform/device_window_drivers.h"
+#include "platform/device_window_icon.h"  // drawn from the tiles at build time
+#include "platform/device_window_options.h"
 
 namespace windev {
 namespace {
@@ -24,7 +27,19 @@ SDL_Window* window = nullptr;
 std::array<std::uint8_t, kW * kH> frame{};  // the last frame, for repaints
 std::array<std::uint32_t, 16> palette{};    // and its colours, 0xRRGGBB
 bool frameOn = false;
+bool dimmed = false;        // painted at half brightness: the program stands still
 std::vector<int> columnOf;  // canvas column of each window column, for the current width
+
+// How the window was asked to open, and what it keeps of its modes.
+struct WindowModes {
+  WindowSettings asked;
+  bool scaleAsked = false;  // the scale came from the command line
+  bool opened = false;
+  int windowedScale = 1;       // the window's factor when it went full screen (or opened)
+  bool ownFullscreen = false;  // full screen made by moving the window itself
+  SDL_Rect windowed{};         // where the window was before that
+};
+WindowModes modes;
 
 // Writes one window row from one canvas row, through the mapped palette.
 template <typename Pixel>
@@ -67,7 +82,7 @@ void Paint() {
 
   std::uint32_t colours[16];
   for (int c = 0; c < 16; ++c) {
-    const std::uint32_t rgb = palette[c];
+    const std::uint32_t rgb = dimmed ? (palette[c] >> 1) & 0x7F7F7F : palette[c];
     colours[c] = SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
   columnOf.resize(p.w);
@@ -121,43 +136,130 @@ int InitialScale(int usableW, int usableH) {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
+int LargestScale(int w, int h) { return std::max(1, std::min(w / kW, h / kH)); }
+
+namespace {
+
+void SetIcon() {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconRgba), kIconSize, kIconSize,
+                                                         32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SetFullscreen(bool on) {
+  if (window == nullptr || on == IsFullscreen()) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (on) {
+    modes.windowedScale = LargestScale(w, h);
+    if (X11ConnectionFd() >= 0 && !X11WindowManagerDoesFullscreen()) {
+      // Asked without a window manager to act on it, SDL would take the
+      // screen's size for the window's and paint a picture the window
+      // never gets: the window covers the screen itself instead.
+      modes.windowed = {0, 0, w, h};
+      SDL_GetWindowPosition(window, &modes.windowed.x, &modes.windowed.y);
+      SDL_Rect screen{0, 0, w, h};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen);
+      SDL_SetWindowPosition(window, screen.x, screen.y);
+      SDL_SetWindowSize(window, screen.w, screen.h);
+      modes.ownFullscreen = true;
+    } else {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+  } else if (modes.ownFullscreen) {
+    SDL_SetWindowSize(window, modes.windowed.w, modes.windowed.h);
+    SDL_SetWindowPosition(window, modes.windowed.x, modes.windowed.y);
+    modes.ownFullscreen = false;
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+  }
+  Paint();
+}
+
+}  // namespace
+
+void SetWindowSettings(const WindowSettings& settings, bool scaleAsked) {
+  modes.asked = settings;
+  modes.scaleAsked = scaleAsked;
+}
+
+bool CurrentWindowSettings(WindowSettings& out) {
+  if (!modes.opened) return false;
+  out.fullscreen = IsFullscreen();
+  out.scale = modes.windowedScale;
+  if (window != nullptr && !out.fullscreen) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    out.scale = LargestScale(w, h);
+  }
+  return true;
+}
+
 bool OpenWindow(std::string& why) {
   if (window != nullptr) return true;
-  // The window surface must be the window's own framebuffer, not a texture
-  // of a hardware renderer behind it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A menu may wait for hours: let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Only the display systems the environment names: left to itself, SDL
-  // falls back to a window nobody sees (its offscreen driver) and the game
-  // would wait there for keys forever. A driver asked for by name
-  // (SDL_VIDEODRIVER, as the tests do) is taken as it is.
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  std::string drivers, names;
-  if (asked == nullptr || *asked == '\0') {
-    for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
-      const char* value = SDL_getenv(variable);
-      if (value == nullptr || *value == '\0') continue;
-      drivers += (drivers.empty() ? "" : ",") + std::string(driver);
-      names += (names.empty() ? "" : " or ") + std::string(variable) + "=" + value;
-    }
-    if (drivers.empty()) drivers = "KMSDRM";  // a console's own screen
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = SDL_GetError();
-    if (asked == nullptr || *asked == '\0')
-      why = (names.empty() ? "DISPLAY is not set and the console has no screen" : "nothing answers at " + names) +
-            " (" + why + ")";
+  const bool byName = asked != nullptr && *asked != '\0';
+  const DriverChoice choice = ChooseDrivers(asked, SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), LookAtWayland);
+  if (choice.drivers.empty()) {
+    why = choice.why;
     return false;
   }
+  // Above the environment: an empty SDL_VIDEODRIVER would outrank a hint
+  // of normal priority, and SDL would then try every driver it has.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    if (!choice.where.empty())
+      why = "nothing answers at " + choice.where + " (" + why + ")";
+    else if (!byName)
+      why = "DISPLAY is not set and the console has no screen (" + why + ")";
+    if (!choice.why.empty()) why += "; " + choice.why;
+    return false;
+  }
+  // The window surface must be the window's own framebuffer, not a texture
+  // of a hardware renderer behind it, where the video system has one;
+  // others (Wayland, a console's screen) give it only through a texture.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const bool ownFramebuffer = driver == "x11" || driver == "dummy" || driver == "offscreen";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : "1");
   SDL_Rect usable{0, 0, kW, kH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kW, kH};
-  const int scale = InitialScale(usable.w, usable.h);
-  window = SDL_CreateWindow("Mozaikon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale, kH * scale,
-                            SDL_WINDOW_RESIZABLE);
+  SDL_Rect screen = usable;
+  if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
+  int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
+  if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
+    if (modes.scaleAsked)
+      device::WriteError("Mozaikon: --scale " + std::to_string(scale) + " is too large for the screen (" +
+                         std::to_string(usable.w) + " x " + std::to_string(usable.h) + "): using " +
+                         std::to_string(fits) + "\n");
+    scale = fits;
+  }
+  // Hidden until it is as it should be, so a full-screen start shows no
+  // window first.
+  window = SDL_CreateWindow("Mozaikon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::min(kW * scale, screen.w),
+                            std::min(kH * scale, screen.h), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  // Smaller, the texts cannot be read.
+  SDL_SetWindowMinimumSize(window, std::min(kW, screen.w), std::min(kH, screen.h));
+  SetIcon();
+  LinkX11();
+  modes.opened = true;
+  modes.windowedScale = scale;
+  if (modes.asked.fullscreen) SetFullscreen(true);
+  SDL_ShowWindow(window);
+  if (SDL_GetWindowSurface(window) == nullptr) {
+    why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    modes.opened = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -181,10 +283,15 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours) {
 
 void Repaint() { Paint(); }
 
-void ToggleFullscreen() {
-  if (window == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool IsFullscreen() {
+  return window != nullptr && (modes.ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+void SetDimmed(bool on) {
+  if (dimmed == on) return;
+  dimmed = on;
   Paint();
 }
 

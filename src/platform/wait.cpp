@@ -3,12 +3,19 @@
 
 #include "platform/graphics.h"
 #include "platform/runtime.h"
+#include "platform/screenshot.h"
 
 namespace rt {
 namespace {
 
+// Acts on what is not the game's: an ending ends the program, and a
+// screenshot is saved here, so the game sees neither.
 device::Event Checked(const device::Event& e) {
   if (e.kind == device::Event::kClose || e.kind == device::Event::kStop) EndProgram(e.exitCode);
+  if (e.kind == device::Event::kScreenshot) {
+    gfx::SaveScreenshot();
+    return {};
+  }
   return e;
 }
 

@@ -1,4 +1,40 @@
-// The game's executable: the whole program runs in the window.
-#include "shell/program.h"
+// The desktop game's executable: reads the command line, opens the window
+// as it was left last time (the options win), runs the whole program in it,
+// and keeps the window's settings for the next start.
+#include <string>
 
-int main() { return RunMozaikon(); }
+#include "platform/device.h"
+#include "platform/device_window_options.h"
+#include "platform/user_folders.h"
+#include "shell/options.h"
+#include "shell/program.h"
+#include "shell/window_settings.h"
+
+int main(int argc, char** argv) {
+  const ParsedCommandLine command = ParseCommandLine(argc, argv);
+  const CommandLine& options = command.options;
+  if (!command.error.empty()) {
+    device::WriteError(UsageErrorLine(command.error));
+    return 2;
+  }
+  if (options.help) return device::WriteConsole(HelpText()) ? 0 : 1;
+  if (options.version) return device::WriteConsole(VersionText()) ? 0 : 1;
+
+  // The recordings (--record FILE [--force], --play FILE) start here, before
+  // any window opens: options.recordFile, options.force, options.playFile.
+
+  const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
+  windev::WindowSettings window = ReadWindowSettings(settingsPath);
+  if (options.fullscreen) window.fullscreen = *options.fullscreen;
+  if (options.scale) window.scale = *options.scale;
+  windev::SetWindowSettings(window, options.scale.has_value());
+
+  // Every ending (the last menu, a closed window, a stop signal, a run-time
+  // error) comes back here, so the window's settings are kept in each.
+  const int code = RunMozaikon();
+  windev::WindowSettings left;
+  std::string why;
+  if (!settingsPath.empty() && windev::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
+    device::WriteError("Mozaikon: the window's settings are not kept: " + why + "\n");
+  return code;
+}

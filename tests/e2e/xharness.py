@@ -89,12 +89,17 @@ class Harness:
         self.procs = []  # every process started, by Popen (and so by pid)
         self.display_name = None
         self.dpy = None
+        self.wm = None
 
     # --- processes ---------------------------------------------------------
     def spawn(self, argv, **kw):
         env = dict(os.environ)
         if self.display_name:
             env["DISPLAY"] = self.display_name
+        # The game keeps its window's settings in the configuration folder:
+        # a private one, so that no run meets the tester's own or another
+        # run's settings.
+        env["XDG_CONFIG_HOME"] = os.path.join(self.workdir, "config")
         env.update(kw.pop("env", {}))
         p = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent, **kw)
         self.procs.append(p)
@@ -172,31 +177,57 @@ class Harness:
         self.WM_PROTOCOLS = self.dpy.intern_atom("WM_PROTOCOLS")
         self.WM_DELETE_WINDOW = self.dpy.intern_atom("WM_DELETE_WINDOW")
         self.NET_WM_PID = self.dpy.intern_atom("_NET_WM_PID")
+        self.NET_SUPPORTING_WM_CHECK = self.dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+    def start_wm(self, timeout=30):
+        """Starts Debian's openbox as the window manager, and waits until it
+        has taken the screen."""
+        self.wm = self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                             stderr=open(os.path.join(self.workdir, "openbox.log"), "wb"))
+
+        def probe():
+            if self.wm.poll() is not None:
+                raise HarnessError("openbox ended at its start (see openbox.log)")
+            return self.root.get_full_property(self.NET_SUPPORTING_WM_CHECK, X.AnyPropertyType)
+        wait_until("openbox to take the screen", probe, timeout)
 
     # --- windows ---------------------------------------------------------------
-    def _viewable_windows(self):
+    def _viewable_windows(self, parent=None, depth=0):
+        """The viewable windows under the root, with their size and
+        _NET_WM_PID; under a window manager the program's own window sits
+        inside the manager's frame, one or two levels down."""
         found = []
         try:
-            for w in self.root.query_tree().children:
+            for w in (parent or self.root).query_tree().children:
                 try:
                     if w.get_attributes().map_state != X.IsViewable:
                         continue
                     g = w.get_geometry()
                     pid = w.get_full_property(self.NET_WM_PID, X.AnyPropertyType)
-                    found.append((w, g.width, g.height, pid.value[0] if pid else None))
+                    found.append((w, g.width, g.height, pid.value[0] if pid else None, depth))
+                    if depth < 2 and pid is None:
+                        found += self._viewable_windows(w, depth + 1)
                 except error.XError:
                     continue  # gone while we looked
         except error.XError:
             pass
         return found
 
-    def find_window(self, proc, timeout=60):
-        """The shown window of `proc` (at least 640 x 480)."""
+    def find_window(self, proc, timeout=60, own=False):
+        """The shown window of `proc` (at least 640 x 480); unless `own`, a
+        top-level window that names no process will do."""
         def probe():
             if proc.poll() is not None:
                 raise HarnessError(f"the program ended with {proc.returncode} before showing a window")
-            for w, width, height, pid in self._viewable_windows():
-                if width >= WIDTH and height >= HEIGHT and pid in (None, proc.pid):
+            windows = self._viewable_windows()
+            # Its own window by its process id; else (a program that does not
+            # name it) a top-level window of the canvas's size or more.
+            for w, width, height, pid, _ in windows:
+                if pid == proc.pid and width >= WIDTH and height >= HEIGHT:
+                    return Window(w, width, height)
+            for w, width, height, pid, depth in windows:
+                if width >= WIDTH and height >= HEIGHT and pid is None and depth == 0 and self.wm is None \
+                        and not own:
                     return Window(w, width, height)
             return None
         return wait_until("the game's window", probe, timeout)
@@ -211,6 +242,21 @@ class Harness:
             g = win.xwin.get_geometry()
             return (g.width, g.height) == (width, height)
         wait_until(f"the window to become {width} x {height}", probe, 30)
+        return Window(win.xwin, width, height)
+
+    def current(self, win):
+        """The window with the size it has now (after a switch to or from
+        full screen, say)."""
+        g = win.xwin.get_geometry()
+        return Window(win.xwin, g.width, g.height)
+
+    def wait_size(self, win, width, height, timeout=30):
+        """Waits until the window is width x height; returns it with its new
+        geometry."""
+        def probe():
+            g = win.xwin.get_geometry()
+            return (g.width, g.height) == (width, height)
+        wait_until(f"the window to become {width} x {height}", probe, timeout)
         return Window(win.xwin, width, height)
 
     def window_exists(self, win):

@@ -67,6 +67,9 @@ if ! within 20 display_known; then
 fi
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
+# The game remembers its window there: not in the tester's own folder.
+XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME
 
 # Captures the window's pixels as raw RGB (no time stamps) into $1.
 capture() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null; }

@@ -3,6 +3,7 @@
 // to keys, waits, the stop signals and the console; and the keyboard's
 // queue and the program's end on top of it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 
 #include "platform/device.h"
 #include "platform/device_window.h"
+#include "platform/device_window_options.h"
+#include "window/window_support.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -25,77 +28,7 @@
 
 namespace {
 
-constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
-
-int RunEnding(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const rt::ProgramExit& e) {
-    return e.code;
-  }
-  return -1;  // did not end
-}
-
-// A canvas that uses all 16 colours, with every neighbour different.
-std::vector<std::uint8_t> TestCanvas() {
-  std::vector<std::uint8_t> px(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) px[y * kW + x] = static_cast<std::uint8_t>((x + 3 * y) % 16);
-  return px;
-}
-
-std::uint32_t SurfaceRgb(int x, int y) {
-  SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
-  std::uint32_t v = 0;
-  std::memcpy(&v, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-              s->format->BytesPerPixel);
-  std::uint8_t r, g, b;
-  SDL_GetRGB(v, s->format, &r, &g, &b);
-  return (std::uint32_t{r} << 16) | (g << 8) | b;
-}
-
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-void PushKeyDown(SDL_Keycode sym, std::uint16_t mod = 0) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = SDL_GetWindowID(windev::Window());
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = sym;
-  e.key.keysym.mod = mod;
-  Push(e);
-}
-
-void PushText(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.windowID = SDL_GetWindowID(windev::Window());
-  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  Push(e);
-}
-
-void PushWindowEvent(std::uint8_t what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = SDL_GetWindowID(windev::Window());
-  e.window.event = what;
-  Push(e);
-}
-
-class WindowDevice : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    rt::ResetKeyboard();
-    ASSERT_EQ(device::OpenDisplay(), 0);
-    // Each test starts with the window as it opened.
-    SDL_SetWindowFullscreen(windev::Window(), 0);
-    SDL_SetWindowSize(windev::Window(), 640, 480);
-    while (device::WaitEvent(0).kind != device::Event::kNone) {
-    }
-    rt::ResetKeyboard();
-  }
-};
+using namespace windowtest;
 
 TEST_F(WindowDevice, OpensOneWindowAndKeepsIt) {
   SDL_Window* w = windev::Window();
@@ -161,7 +94,20 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
   }
 }
 
+TEST_F(WindowDevice, KeepsAtLeastTheCanvasSizeOnAScreenThatHoldsIt) {
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  SDL_SetWindowSize(windev::Window(), 300, 200);
+  SDL_GetWindowSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+}
+
 TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
+  // Only a screen smaller than the canvas makes the window smaller.
+  SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
   const std::vector<std::uint8_t> canvas = TestCanvas();
   SDL_SetWindowSize(windev::Window(), 400, 200);
   device::Present(canvas.data(), gfx::kPalette);
@@ -177,6 +123,7 @@ TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
       seen.insert(c);
     }
   EXPECT_EQ(seen.size(), 16u);
+  SDL_SetWindowMinimumSize(windev::Window(), 640, 480);
 }
 
 TEST_F(WindowDevice, TextScreenIsBlackAndExposeRepaintsTheLastFrame) {
@@ -274,6 +221,77 @@ TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
   sender.join();
 }
 
+// Runs `body` with standard error on a pipe; returns what reached it.
+std::string WithStderrOnPipe(const std::function<void()>& body) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  const int saved = dup(STDERR_FILENO);
+  dup2(fds[1], STDERR_FILENO);
+  close(fds[1]);
+  body();
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  close(fds[0]);
+  return got;
+}
+
+// The window opens once in a process: these need one of their own (ctest
+// runs each test alone).
+#define NEEDS_A_PROCESS_OF_ITS_OWN() \
+  if (windev::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)"
+
+TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  windev::WindowSettings s;
+  EXPECT_FALSE(windev::CurrentWindowSettings(s));
+}
+
+TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenBecomesTheLargestThatFitsAndIsSaid) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  windev::SetWindowSettings({false, 3}, true);
+  const std::string said = WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); });
+  // The dummy desktop is 1024 x 768.
+  EXPECT_EQ(said, "Mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  windev::WindowSettings now;
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_FALSE(now.fullscreen);
+  EXPECT_EQ(now.scale, 1);
+}
+
+TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsShrinksQuietly) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  windev::SetWindowSettings({false, 4}, false);
+  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); }), "");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+}
+
+TEST(WindowDeviceOpening, OpensInFullScreenAndRemembersTheWindowedScale) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  windev::SetWindowSettings({true, 1}, false);
+  ASSERT_EQ(device::OpenDisplay(), 0);
+  EXPECT_TRUE(windev::IsFullscreen());
+  windev::WindowSettings now;
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_TRUE(now.fullscreen);
+  EXPECT_EQ(now.scale, 1);
+  windev::ToggleFullscreen();
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_FALSE(now.fullscreen);
+}
+
 TEST(WindowDeviceNoWindow, StopSignalWakesAKeyWaitBeforeAnyWindowOpens) {
   if (windev::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
   std::thread sender([] {
@@ -313,6 +331,23 @@ TEST(WindowDeviceConsole, WritesWholeLinesAndReportsAClosedOutput) {
   // Nobody reads: the write fails instead of the process dying of SIGPIPE.
   WithStdoutOnPipe(true, [&] { ok = device::WriteConsole("lost\r\n"); });
   EXPECT_FALSE(ok);
+}
+
+TEST(WindowDeviceDeathTest, AnEmptyDriverVariableCountsAsUnset) {
+  // With nothing set, the console's own screen is tried: not on a machine
+  // whose screen this test could take over.
+  if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a console screen (/dev/dri)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        const int result = device::OpenDisplay();
+        std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3),
+      "^Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen \\([^\n]*\\)\n$");
 }
 
 TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {

@@ -24,7 +24,8 @@ struct KeyCase {
 // Shown by its name in test lists and failures.
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr auto K = KeyAction::kKey, N = KeyAction::kNone, F = KeyAction::kToggleFullscreen;
+constexpr auto K = KeyAction::kKey, N = KeyAction::kNone, F = KeyAction::kToggleFullscreen,
+               S = KeyAction::kScreenshot, P = KeyAction::kPause;
 
 const KeyCase kKeyCases[] = {
     {"Enter", SDLK_RETURN, 0, K, 13, 0},
@@ -46,7 +47,9 @@ const KeyCase kKeyCases[] = {
     {"F5", SDLK_F5, 0, K, 0, 63},
     {"F10", SDLK_F10, 0, K, 0, 68},
     {"F11", SDLK_F11, 0, K, 0, 133},
-    {"F12", SDLK_F12, 0, K, 0, 134},
+    {"F12SavesAScreenshot", SDLK_F12, 0, S, 0, 0},
+    {"ShiftF12TooIsTheWindows", SDLK_F12, KMOD_LSHIFT, S, 0, 0},
+    {"PauseStandsStill", SDLK_PAUSE, 0, P, 0, 0},
     // The keypad without Num Lock is a second set of cursor keys (its 5 is
     // none of them); with Num Lock its digits and point come as text. Its
     // operators come as text either way, and its Enter is Enter.
