@@ -1,0 +1,450 @@
+// Recording and playing back sessions. See recording.h.
+#include "platform/recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/runtime.h"
+#include "platform/wait.h"
+
+namespace rec {
+namespace {
+
+constexpr std::uint8_t kEscapeCode = 27;
+constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
+
+// Everything the module holds, reset as one.
+struct RecordingState {
+  std::uint64_t point = 0;  // input points begun so far
+  Point kind = Point::kRead;
+  std::uint64_t startUs = 0;  // the device clock when the session began
+
+  // Recording.
+  int fd = -1;
+  std::string path;
+  int lines = 0;  // lines written
+
+  // Playing back.
+  bool playing = false;
+  Recording played;
+  std::size_t next = 0;  // the next event to hand out
+  bool ends = false;     // whole: the program ends at the end event
+  std::uint64_t endPoint = 0, endAtMs = 0;
+  int endCode = 0;
+  std::uint64_t lastPoint = 0;  // cut short: the point of its last whole event
+  Outcome outcome;
+  bool outcomeSet = false;
+};
+RecordingState state;
+
+std::uint64_t ElapsedUs() { return device::Micros() - state.startUs; }
+
+// --- writing ------------------------------------------------------------------
+
+void CloseFile() {
+  if (state.fd >= 0) close(state.fd);
+  state.fd = -1;
+}
+
+// Writes one line whole, handing it to the system at once. A failure ends
+// the recording; the lines before it stay whole.
+void WriteLine(const std::string& line) {
+  if (state.fd < 0) return;
+  std::string_view text = line;
+  while (!text.empty()) {
+    const ssize_t n = write(state.fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" +
+                         std::strerror(n < 0 ? errno : ENOSPC) + "); it stops after line " +
+                         std::to_string(state.lines) + "\n");
+      CloseFile();
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ++state.lines;
+}
+
+// "POINT @MS" for the line of an event happening now.
+std::string Stamp() {
+  return std::to_string(state.point) + " @" + std::to_string(ElapsedUs() / 1000u);
+}
+
+// --- reading ------------------------------------------------------------------
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) break;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+bool Number(std::string_view text, std::uint64_t most, std::uint64_t& v) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  return ec == std::errc() && end == text.data() + text.size() && v <= most;
+}
+
+// A word for a message: at most 40 characters, bytes that do not print as "?".
+std::string Shown(std::string_view word) {
+  std::string out;
+  for (char c : word.substr(0, 40)) out += (c >= 32 && c < 127) ? c : '?';
+  if (word.size() > 40) out += "...";
+  return "\"" + out + "\"";
+}
+
+// Reads one event line; false, with the reason in `why`, when it is none.
+bool ParseEvent(std::string_view line, Event& e, std::string& why) {
+  const auto w = Words(line);
+  if (w.empty()) {
+    why = "an empty line";
+    return false;
+  }
+  std::size_t values = 0;
+  if (w[0] == "key") {
+    e.kind = Event::kKey;
+  } else if (w[0] == "time-of-day") {
+    e.kind = Event::kTimeOfDay;
+  } else if (w[0] == "end") {
+    e.kind = Event::kEnd;
+  } else {
+    why = "unknown event " + Shown(w[0]);
+    return false;
+  }
+  values = w.size() - 3;
+  const bool counted = e.kind == Event::kKey ? (values == 1 || values == 2) : values == 1;
+  if (w.size() < 4 || !counted) {
+    why = "a " + std::string(w[0]) + " line has the wrong number of words";
+    return false;
+  }
+  if (!Number(w[1], kMaxCount, e.point)) {
+    why = Shown(w[1]) + " is not an input point";
+    return false;
+  }
+  if (w[2].size() < 2 || w[2][0] != '@' || !Number(w[2].substr(1), kMaxCount, e.atMs)) {
+    why = Shown(w[2]) + " is not a time (@MS)";
+    return false;
+  }
+  std::uint64_t v = 0, scan = 0;
+  switch (e.kind) {
+    case Event::kKey:
+      if (!Number(w[3], 255, v) || (values == 2 && !Number(w[4], 255, scan))) {
+        why = "a key code is a number from 0 to 255";
+        return false;
+      }
+      e.key = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(scan)};
+      break;
+    case Event::kTimeOfDay:
+      if (!Number(w[3], kDayMs - 1, v)) {
+        why = Shown(w[3]) + " is not a time of day (0 to " + std::to_string(kDayMs - 1) + " ms)";
+        return false;
+      }
+      e.value = static_cast<std::uint32_t>(v);
+      break;
+    case Event::kEnd:
+      if (!Number(w[3], 255, v)) {
+        why = Shown(w[3]) + " is not an exit code (0 to 255)";
+        return false;
+      }
+      e.value = static_cast<std::uint32_t>(v);
+      break;
+  }
+  return true;
+}
+
+// --- playing back ---------------------------------------------------------------
+
+[[noreturn]] void EndShowing(Outcome::Kind kind, int code, std::string why = {}) {
+  state.outcome = {kind, std::move(why), true};
+  state.outcomeSet = true;
+  rt::EndProgram(code);
+}
+
+[[noreturn]] void Mismatch(const std::string& what) {
+  EndShowing(Outcome::kMismatch, kPlaybackStopped, "the recording does not fit this game: " + what);
+}
+
+// Where and why a recording that is not whole stops.
+std::string CutWhy() {
+  return state.played.problem + "; played as far as line " + std::to_string(state.played.stopLine - 1);
+}
+
+[[noreturn]] void StopWhereCut() { EndShowing(Outcome::kStopped, kPlaybackStopped, CutWhy()); }
+
+const Event* NextEvent() {
+  const auto& ev = state.played.events;
+  return state.next < ev.size() ? &ev[state.next] : nullptr;
+}
+
+// The next event when it is a key of the current point.
+const Event* KeyHere() {
+  const Event* e = NextEvent();
+  return e != nullptr && e->kind == Event::kKey && e->point == state.point ? e : nullptr;
+}
+
+// The device's wait or look during a playback: the viewer's keys do
+// nothing but Escape, which ends the showing; a close or a stop ends the
+// program there.
+void DeviceWait(std::int64_t timeoutUs, bool show) {
+  const device::Event e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent();
+  if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing(Outcome::kEscaped, 0);
+}
+
+std::string PointText() { return "input point " + std::to_string(state.point); }
+
+}  // namespace
+
+bool LooksLikeRecording(std::string_view text) {
+  return text.substr(0, kMagic.size()) == kMagic &&
+         (text.size() == kMagic.size() || text[kMagic.size()] == ' ' || text[kMagic.size()] == '\n' ||
+          text[kMagic.size()] == '\r' || text[kMagic.size()] == '\t');
+}
+
+bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
+  out = Recording{};
+  std::size_t eol = text.find('\n');
+  std::string_view header = text.substr(0, eol);
+  if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+  if (!LooksLikeRecording(header)) {
+    error = "not a recording (its first line is not \"" + std::string(kHeader) + "\")";
+    return false;
+  }
+  std::string_view version = header.substr(kMagic.size());
+  while (!version.empty() && (version.front() == ' ' || version.front() == '\t')) version.remove_prefix(1);
+  while (!version.empty() && (version.back() == ' ' || version.back() == '\t')) version.remove_suffix(1);
+  if (version != kHeader.substr(kMagic.size() + 1)) {
+    error = "a recording of version " + Shown(version) + ", which this game cannot play (it plays \"" +
+            std::string(kHeader) + "\")";
+    return false;
+  }
+  int lineNo = 1;
+  std::uint64_t point = 0, atMs = 0;
+  auto fail = [&](const std::string& why) {
+    out.stopLine = lineNo;
+    out.problem = "line " + std::to_string(lineNo) + ": " + why;
+    return true;
+  };
+  std::size_t pos = eol == std::string_view::npos ? text.size() : eol + 1;
+  while (pos < text.size()) {
+    ++lineNo;
+    eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) return fail("cut short (the line has no end)");
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (out.whole) {
+      out.whole = false;
+      return fail("comes after the end line");
+    }
+    Event e;
+    std::string why;
+    if (!ParseEvent(line, e, why)) return fail(why);
+    if (e.point < point)
+      return fail("input point " + std::to_string(e.point) + " comes before the previous line's " +
+                  std::to_string(point));
+    if (e.atMs < atMs)
+      return fail("time " + std::to_string(e.atMs) + " ms comes before the previous line's " +
+                  std::to_string(atMs) + " ms");
+    point = e.point;
+    atMs = e.atMs;
+    e.line = lineNo;
+    out.events.push_back(e);
+    if (e.kind == Event::kEnd) out.whole = true;
+  }
+  if (!out.whole) {
+    ++lineNo;
+    fail("the end line is missing (the recording is cut short)");
+  }
+  return true;
+}
+
+bool ReadFileText(const std::string& path, std::string& text, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    why = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buf[1 << 16];
+  std::size_t n = 0;
+  while (text.size() <= kMaxRecordingBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  // A directory opens, but its first read fails.
+  const bool failed = std::ferror(f) != 0;
+  if (failed) why = std::strerror(errno);
+  std::fclose(f);
+  if (failed) return false;
+  if (text.size() > kMaxRecordingBytes) {
+    why = "longer than " + std::to_string(kMaxRecordingBytes >> 20) + " MiB";
+    return false;
+  }
+  return true;
+}
+
+// --- recording ------------------------------------------------------------------
+
+bool StartRecording(const std::string& path, bool replace, std::string& why) {
+  CloseFile();
+  state = RecordingState{};
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    if (errno == EEXIST) why += " (--force replaces it)";
+    return false;
+  }
+  state.fd = fd;
+  state.path = path;
+  state.startUs = device::Micros();
+  WriteLine(std::string(kHeader) + "\n");
+  if (state.fd < 0) {
+    why = "the header cannot be written";
+    return false;
+  }
+  return true;
+}
+
+void FinishRecording(int exitCode) {
+  if (state.fd < 0) return;
+  WriteLine("end " + Stamp() + " " + std::to_string(exitCode & 255) + "\n");
+  CloseFile();
+}
+
+bool IsRecording() { return state.fd >= 0; }
+
+// --- playing back ------------------------------------------------------------------
+
+void StartPlaying(Recording recording) {
+  CloseFile();
+  state = RecordingState{};
+  state.played = std::move(recording);
+  state.playing = true;
+  state.startUs = device::Micros();
+  const auto& ev = state.played.events;
+  if (!ev.empty() && ev.back().kind == Event::kEnd) {
+    state.ends = true;
+    state.endPoint = ev.back().point;
+    state.endAtMs = ev.back().atMs;
+    state.endCode = static_cast<int>(ev.back().value);
+  } else if (!ev.empty()) {
+    state.lastPoint = ev.back().point;
+  }
+}
+
+Outcome FinishPlaying() {
+  Outcome o = state.outcome;
+  if (state.playing && !state.outcomeSet) {
+    // The program ended by itself: it must have taken everything before the end.
+    const Event* e = NextEvent();
+    if (e != nullptr && e->kind != Event::kEnd)
+      o = {Outcome::kMismatch,
+           "the recording does not fit this game: the game ended at " + PointText() + ", before line " +
+               std::to_string(e->line),
+           false};
+    else if (!state.played.whole)
+      o = {Outcome::kStopped, CutWhy(), false};
+  }
+  state = RecordingState{};
+  return o;
+}
+
+bool IsPlaying() { return state.playing; }
+
+// --- the keyboard's and the generator's side -------------------------------------
+
+void BeginPoint(Point kind) {
+  ++state.point;
+  state.kind = kind;
+  if (!state.playing) return;
+  const Event* e = NextEvent();
+  if (e != nullptr && e->kind != Event::kEnd && e->point < state.point)
+    Mismatch("line " + std::to_string(e->line) + " was never taken in (the game is at " + PointText() + ")");
+  if (state.ends && state.point > state.endPoint) EndShowing(Outcome::kWhole, state.endCode);
+  if (!state.ends && state.point > state.lastPoint) StopWhereCut();
+}
+
+device::Event PlayEvent(std::int64_t timeoutUs, bool show) {
+  if (const Event* key = KeyHere()) {
+    if (state.kind == Point::kRead) {
+      // The read took every key of its point in before it returned, so it
+      // lasted until the last of them came.
+      std::uint64_t lastMs = key->atMs;
+      for (std::size_t i = state.next; i < state.played.events.size(); ++i) {
+        const Event& k = state.played.events[i];
+        if (k.kind != Event::kKey || k.point != state.point) break;
+        lastMs = k.atMs;
+      }
+      for (std::uint64_t now = ElapsedUs(); now < lastMs * 1000u; now = ElapsedUs())
+        DeviceWait(static_cast<std::int64_t>(lastMs * 1000u - now), true);
+    }
+    // In a poll or a delay only the keys count, not when within it they came.
+    DeviceWait(0, show);
+    ++state.next;
+    device::Event out;
+    out.kind = device::Event::kKey;
+    out.key = key->key;
+    return out;
+  }
+  if (state.ends && state.point == state.endPoint) {
+    // The program ended during this point, at the recorded time.
+    const std::uint64_t endUs = state.endAtMs * 1000u;
+    std::uint64_t now = ElapsedUs();
+    if (now >= endUs) EndShowing(Outcome::kWhole, state.endCode);
+    const auto left = static_cast<std::int64_t>(endUs - now);
+    DeviceWait(timeoutUs < 0 ? left : std::min(timeoutUs, left), show);
+    if (ElapsedUs() >= endUs) EndShowing(Outcome::kWhole, state.endCode);
+    return {};
+  }
+  if (timeoutUs < 0) {
+    // A blocking read with no key left at its point.
+    if (!state.ends && state.point >= state.lastPoint) StopWhereCut();
+    const Event* e = NextEvent();
+    Mismatch("the game waits for a key at " + PointText() + ", where the recording has none" +
+             (e != nullptr ? " (the next is at line " + std::to_string(e->line) + ")" : std::string()));
+  }
+  DeviceWait(timeoutUs, show);
+  return {};
+}
+
+void KeyTakenIn(device::KeyPress key) {
+  if (state.fd < 0) return;
+  std::string line = "key " + Stamp() + " " + std::to_string(key.code);
+  if (key.code == 0 || key.scan != 0) line += " " + std::to_string(key.scan);
+  WriteLine(line + "\n");
+}
+
+std::uint32_t TimeOfDay() {
+  if (state.playing) {
+    const Event* e = NextEvent();
+    if (e != nullptr && e->kind == Event::kTimeOfDay && e->point == state.point) {
+      ++state.next;
+      return e->value;
+    }
+    // Past the last event: where the program ended, or where the recording is cut.
+    if (state.ends && e->kind == Event::kEnd && state.point == state.endPoint)
+      EndShowing(Outcome::kWhole, state.endCode);
+    if (!state.ends && e == nullptr && state.point >= state.lastPoint) StopWhereCut();
+    Mismatch("the game reads the time of day at " + PointText() + ", where the recording has " +
+             (e != nullptr ? "line " + std::to_string(e->line) : std::string("nothing more")));
+  }
+  const std::uint32_t value = device::TimeOfDayMs();
+  if (state.fd >= 0) WriteLine("time-of-day " + Stamp() + " " + std::to_string(value) + "\n");
+  return value;
+}
+
+}  // namespace rec
