@@ -186,7 +186,7 @@ std::string CutWhy() {
   return state.played.problem + "; played as far as line " + std::to_string(state.played.stopLine - 1);
 }
 
-[[noreturn]] void StopWhereCut() { EndShowing(Outcome::kStopped, kPlaybackStopped, CutWhy()); }
+
 
 const Event* NextEvent() {
   const auto& ev = state.played.events;
@@ -205,6 +205,14 @@ const Event* KeyHere() {
 void DeviceWait(std::int64_t timeoutUs, bool show) {
   const device::Event e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent();
   if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing(Outcome::kEscaped, 0);
+}
+
+// A recording cut short ends at the first input point past its last whole
+// event: the session got at least that far, so the screen it had drawn by
+// then is shown first.
+[[noreturn]] void StopWhereCut() {
+  DeviceWait(0, true);
+  EndShowing(Outcome::kStopped, kPlaybackStopped, CutWhy());
 }
 
 std::string PointText() { return "input point " + std::to_string(state.point); }

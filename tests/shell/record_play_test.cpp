@@ -223,7 +223,7 @@ TEST_F(RecordPlay, ACutOrDamagedRecordingPlaysAsFarAsItIsWholeAndSaysWhere) {
     const std::string& err = script::ErrorText();
     EXPECT_TRUE(err.starts_with("Mozaikon: " + file_.string() + ": " + c.said)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    ASSERT_EQ(shown_.empty(), c.text.size() < 30) << c.said << ": nothing is shown of an empty recording";
+    ASSERT_FALSE(shown_.empty()) << c.said;
     ASSERT_LT(shown_.size(), whole.size());
     EXPECT_EQ(shown_, std::vector<Shown>(whole.begin(), whole.begin() + static_cast<long>(shown_.size()))) << c.said;
   }
