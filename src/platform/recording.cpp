@@ -200,11 +200,18 @@ const Event* KeyHere() {
 }
 
 // The device's wait or look during a playback: the viewer's keys do
-// nothing but Escape, which ends the showing; a close or a stop ends the
-// program there.
+// nothing but Escape, which ends the showing. A close or a stop ends the
+// program in the wait itself; the showing notes that the viewer ended it.
 void DeviceWait(std::int64_t timeoutUs, bool show) {
-  const device::Event e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent();
-  if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing(Outcome::kEscaped, 0);
+  device::Event e;
+  try {
+    e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent();
+  } catch (const rt::ProgramExit&) {
+    state.outcome = {Outcome::kViewerEnded, {}, true};
+    state.outcomeSet = true;
+    throw;
+  }
+  if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing(Outcome::kViewerEnded, 0);
 }
 
 // A recording cut short ends at the first input point past its last whole

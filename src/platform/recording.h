@@ -30,8 +30,10 @@ constexpr std::string_view kHeader = "mozaikon-recording 1";
 constexpr std::string_view kMagic = "mozaikon-recording";  // the header's first word
 // A recording file larger than this is refused unread.
 constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
-// Points and times a recording may hold (far beyond any session).
-constexpr std::uint64_t kMaxCount = 10'000'000'000'000'000;
+// Points and times a recording may hold: far beyond any session (some
+// 31,000 years of milliseconds), and in microseconds still far inside the
+// clock's 64 bits.
+constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
 
 // A playback that cannot go on (the recording is cut short or damaged, or
 // does not fit the game) ends the program with this code.
@@ -90,7 +92,7 @@ bool IsRecording();
 // From now on the keyboard takes its keys and the generator its times of
 // day from `recording`, each at its input point; the clock starts now. The
 // device's own keys do nothing, except Escape, which ends the showing
-// (exit code 0). The program ends where the recording does, with its exit
+// (exit code 0) as a close or a stop from the device does (with its code). The program ends where the recording does, with its exit
 // code; one that is cut short or damaged ends with kPlaybackStopped at the
 // first input point past its last whole event.
 void StartPlaying(Recording recording);
@@ -99,7 +101,7 @@ void StartPlaying(Recording recording);
 struct Outcome {
   enum Kind : std::uint8_t {
     kWhole,      // played to its end
-    kEscaped,    // the viewer pressed Escape
+    kViewerEnded,  // the viewer pressed Escape, closed the window or stopped the program
     kStopped,    // stopped where the recording stops being whole
     kMismatch,   // the game asked for what the recording does not hold there
   };

@@ -425,14 +425,21 @@ def scenario_record(args, h):
         raise Failure(f"--play showed a {end_ms} ms session in {took:.1f} s")
     print(f"  --play: the same score box, pixel for pixel; the {end_ms / 1000:.1f} s session shown in {took:.1f} s")
 
-    # Escape ends the showing.
-    shown = Recorded(args, h, "game").start("--play")
-    shown.type([(1.5, "Escape")])
-    since = time.monotonic()
-    code, took = wait_exit(shown.proc, SCREEN_TIMEOUT, since)
-    if code != 0 or took > 5:
-        raise Failure(f"--play: Escape ended the showing with {code} after {took:.1f} s")
-    print(f"  --play: Escape ended the showing at once (exit code 0 after {took:.2f} s)")
+    # Escape ends the showing, and so does closing the window.
+    for how in ("Escape", "close"):
+        shown = Recorded(args, h, "game").start("--play")
+        time.sleep(1.5)
+        since = time.monotonic()
+        if how == "close":
+            h.request_close(shown.win)
+        else:
+            h.key(shown.win, how)
+        code, took = wait_exit(shown.proc, SCREEN_TIMEOUT, since)
+        with open(os.path.join(args.work, "game--play.log"), "rb") as f:
+            said = f.read().decode(errors="replace").strip()
+        if code != 0 or took > 5 or said:
+            raise Failure(f"--play: {how} ended the showing with {code} after {took:.1f} s, saying {said!r}")
+        print(f"  --play: {how} ended the showing at once (exit code 0 after {took:.2f} s)")
 
 
 def scenario_record_endings(args, h):
