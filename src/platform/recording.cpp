@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::uint8_t kEscapeCode = 27;
 constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
+// A delay that begins this long after the last line written writes a time line.
+constexpr std::uint64_t kPaceUs = 1'000'000;
 
 // Everything the module holds, reset as one.
 struct RecordingState {
@@ -30,6 +32,7 @@ struct RecordingState {
   int fd = -1;
   std::string path;
   int lines = 0;  // lines written
+  std::uint64_t lastLineUs = 0;  // when the last one was written
 
   // Playing back.
   bool playing = false;
@@ -71,6 +74,7 @@ void WriteLine(const std::string& line) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   ++state.lines;
+  state.lastLineUs = ElapsedUs();
 }
 
 // "POINT @MS" for the line of an event happening now.
@@ -122,6 +126,8 @@ bool ParseEvent(std::string_view line, Event& e, std::string& why) {
     e.kind = Event::kKey;
   } else if (w[0] == "time-of-day") {
     e.kind = Event::kTimeOfDay;
+  } else if (w[0] == "time") {
+    e.kind = Event::kTime;
   } else if (w[0] == "end") {
     e.kind = Event::kEnd;
   } else {
@@ -129,8 +135,10 @@ bool ParseEvent(std::string_view line, Event& e, std::string& why) {
     return false;
   }
   values = w.size() - 3;
-  const bool counted = e.kind == Event::kKey ? (values == 1 || values == 2) : values == 1;
-  if (w.size() < 4 || !counted) {
+  const bool counted = e.kind == Event::kKey    ? (values == 1 || values == 2)
+                       : e.kind == Event::kTime ? values == 0
+                                                : values == 1;
+  if (w.size() < 3 || !counted) {
     why = "a " + std::string(w[0]) + " line has the wrong number of words";
     return false;
   }
@@ -157,6 +165,8 @@ bool ParseEvent(std::string_view line, Event& e, std::string& why) {
         return false;
       }
       e.value = static_cast<std::uint32_t>(v);
+      break;
+    case Event::kTime:
       break;
     case Event::kEnd:
       if (!Number(w[3], 255, v)) {
@@ -205,13 +215,19 @@ const Event* KeyHere() {
 void DeviceWait(std::int64_t timeoutUs, bool show) {
   device::Event e;
   try {
-    e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent();
-  } catch (const rt::ProgramExit&) {
+    e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent(timeoutUs);
+  } catch (const rt::ProgramExit&) {  // noted, and passed on to the program's entry
     state.outcome = {Outcome::kViewerEnded, {}, true};
     state.outcomeSet = true;
     throw;
   }
   if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing(Outcome::kViewerEnded, 0);
+}
+
+// Waits, showing nothing new, until the session's time `atMs`.
+void WaitUnshownUntil(std::uint64_t atMs) {
+  for (std::uint64_t now = ElapsedUs(); now < atMs * 1000u; now = ElapsedUs())
+    DeviceWait(static_cast<std::int64_t>(atMs * 1000u - now), false);
 }
 
 // A recording cut short ends at the first input point past its last whole
@@ -385,19 +401,30 @@ bool IsPlaying() { return state.playing; }
 void BeginPoint(Point kind) {
   ++state.point;
   state.kind = kind;
+  if (state.fd >= 0 && kind == Point::kDelay && ElapsedUs() - state.lastLineUs >= kPaceUs)
+    WriteLine("time " + Stamp() + "\n");
   if (!state.playing) return;
   const Event* e = NextEvent();
   if (e != nullptr && e->kind != Event::kEnd && e->point < state.point)
     Mismatch("line " + std::to_string(e->line) + " was never taken in (the game is at " + PointText() + ")");
   if (state.ends && state.point > state.endPoint) EndShowing(Outcome::kWhole, state.endCode);
   if (!state.ends && state.point > state.lastPoint) StopWhereCut();
+  // The point began when the session's did: what the program drew since
+  // its last wait is shown then.
+  for (e = NextEvent(); e != nullptr && e->kind == Event::kTime && e->point == state.point; e = NextEvent()) {
+    WaitUnshownUntil(e->atMs);
+    ++state.next;
+  }
 }
 
 device::Event PlayEvent(std::int64_t timeoutUs, bool show) {
   if (const Event* key = KeyHere()) {
-    if (state.kind == Point::kRead) {
-      // The read took every key of its point in before it returned, so it
-      // lasted until the last of them came.
+    if (show && state.kind != Point::kPoll) {
+      // A read or a delay took every key of its point in before it ended,
+      // so it lasted at least until the last of them came: the playback
+      // waits for that moment too, which keeps it at the session's pace
+      // (the session's drawing and presenting took time that the
+      // playback's virtual clock does not count).
       std::uint64_t lastMs = key->atMs;
       for (std::size_t i = state.next; i < state.played.events.size(); ++i) {
         const Event& k = state.played.events[i];
@@ -407,7 +434,7 @@ device::Event PlayEvent(std::int64_t timeoutUs, bool show) {
       for (std::uint64_t now = ElapsedUs(); now < lastMs * 1000u; now = ElapsedUs())
         DeviceWait(static_cast<std::int64_t>(lastMs * 1000u - now), true);
     }
-    // In a poll or a delay only the keys count, not when within it they came.
+    // A poll does not wait: it hands its keys at once, as it took them.
     DeviceWait(0, show);
     ++state.next;
     device::Event out;

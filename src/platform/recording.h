@@ -13,9 +13,16 @@
 //   mozaikon-recording 1
 //   time-of-day POINT @MS VALUE   the time of day read (ms since midnight)
 //   key POINT @MS CODE [SCAN]     a key taken in at input point POINT
+//   time POINT @MS                a delay began (written at most once a second)
 //   end POINT @MS EXITCODE        the program ended (last line)
 // POINT counts input points from 1 (0: before the first); MS is the time in
-// milliseconds since the session started. Both never go down.
+// milliseconds since the session started. Both never go down. A playback
+// takes its time from the recording wherever the session waited for
+// something: a blocking read ends when its key came, a delay that took a
+// key in lasts until it came, and a delay with a time line starts at that
+// time. Between them it runs on the device's clock, which does not count
+// the session's drawing and presenting, so the time lines keep it within a
+// few milliseconds of the session.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,7 +51,7 @@ enum class Point : std::uint8_t { kRead, kPoll, kDelay };
 
 // One event of a recording.
 struct Event {
-  enum Kind : std::uint8_t { kKey, kTimeOfDay, kEnd };
+  enum Kind : std::uint8_t { kKey, kTimeOfDay, kTime, kEnd };
   Kind kind = kKey;
   std::uint64_t point = 0;
   std::uint64_t atMs = 0;

@@ -42,7 +42,8 @@ class RecordingFile : public ::testing::Test {
 };
 
 // Each blocking read that looks, each poll that looks and each delay is
-// one input point; a key is written with the point that took it in.
+// one input point; a key is written with the point that took it in, and a
+// delay that begins a second or more after the last line with its time.
 TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   script::PushKeyAt(7, script::Char('a'));
   script::PushKeyAt(150, script::Extended(rt::kScanDown));
@@ -59,6 +60,8 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   EXPECT_FALSE(rt::KeyWaiting());     // point 5
   rt::SeedRandomFromClock();
   EXPECT_EQ(rt::TakeKeyCode(), 13);   // point 6, at 640 ms
+  rt::Pause(2000);                    // point 7: the last line was written just now
+  rt::Pause(100);                     // point 8: a second after it, a time line
   rec::FinishRecording(3);
   EXPECT_EQ(ReadAll(path_),
             "mozaikon-recording 1\n"
@@ -67,7 +70,8 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
             "key 2 @150 98\n"
             "time-of-day 5 @307 43200307\n"
             "key 6 @640 13\n"
-            "end 6 @640 3\n");
+            "time 8 @2640\n"
+            "end 8 @2740 3\n");
   EXPECT_FALSE(rec::IsRecording());
 }
 
@@ -78,12 +82,13 @@ TEST_F(RecordingFile, AWholeRecordingReadsBack) {
                                   "key 1 @7 97\n"
                                   "key 2 @150  0 80\n"
                                   "time-of-day 5 @307 86399999\n"
+                                  "time 6 @307\n"
                                   "end 6 @640 255\n",
                                   r, error))
       << error;
   EXPECT_TRUE(r.whole);
   EXPECT_EQ(r.problem, "");
-  ASSERT_EQ(r.events.size(), 4u);
+  ASSERT_EQ(r.events.size(), 5u);
   EXPECT_EQ(r.events[1].kind, rec::Event::kKey);
   EXPECT_EQ(r.events[1].point, 2u);
   EXPECT_EQ(r.events[1].atMs, 150u);
@@ -91,8 +96,10 @@ TEST_F(RecordingFile, AWholeRecordingReadsBack) {
   EXPECT_EQ(r.events[1].key.scan, 80);
   EXPECT_EQ(r.events[1].line, 3);
   EXPECT_EQ(r.events[2].value, 86399999u);
-  EXPECT_EQ(r.events[3].kind, rec::Event::kEnd);
-  EXPECT_EQ(r.events[3].value, 255u);
+  EXPECT_EQ(r.events[3].kind, rec::Event::kTime);
+  EXPECT_EQ(r.events[3].atMs, 307u);
+  EXPECT_EQ(r.events[4].kind, rec::Event::kEnd);
+  EXPECT_EQ(r.events[4].value, 255u);
 }
 
 // A recording keeps every whole event before its first bad line.
@@ -107,6 +114,7 @@ TEST_F(RecordingFile, ADamagedRecordingStopsAtItsFirstBadLine) {
       {"key 2 @9\n", "line 3: a key line has the wrong number of words"},
       {"key 2 @9 0 80 1\n", "line 3: a key line has the wrong number of words"},
       {"end 2 @9\n", "line 3: a end line has the wrong number of words"},
+      {"time 2 @9 1\n", "line 3: a time line has the wrong number of words"},
       {"key -2 @9 1\n", "line 3: \"-2\" is not an input point"},
       {"key 2 9 1\n", "line 3: \"9\" is not a time (@MS)"},
       {"key 2 @18446744073709551616 1\n", "line 3: \"@18446744073709551616\" is not a time (@MS)"},

@@ -154,6 +154,36 @@ TEST_F(RecordPlay, PlaybackShowsTheRecordedFramesAtTheirMomentsWithTheSameScore)
   EXPECT_EQ(Score, score);
 }
 
+// Where the session ran slower than the playback's clock (its drawing took
+// time), the playback follows the recorded times: a time line 250 ms later
+// starts its delay, and every frame after it, 250 ms later too.
+TEST_F(RecordPlay, PlaybackKeepsThePaceOfTheSessionsTimeLines) {
+  ASSERT_EQ(RecordSession(false), 0);
+  const std::vector<Shown> whole = shown_;
+  std::string slower;
+  std::uint64_t from = 0;
+  std::istringstream in(ReadAll(file_));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(" @");
+    if (from == 0 && line.starts_with("time ")) from = std::stoull(line.substr(at + 2));
+    if (from != 0) {
+      const std::size_t end = line.find(' ', at + 2);
+      const std::uint64_t ms = std::stoull(line.substr(at + 2, end - at - 2)) + 250;
+      line = line.substr(0, at + 2) + std::to_string(ms) + (end == std::string::npos ? "" : line.substr(end));
+    }
+    slower += line + "\n";
+  }
+  ASSERT_GT(from, 0u) << "the session has a time line";
+  WriteAll(file_, slower);
+  Fresh();
+  EXPECT_EQ(PlayRecording(file_.string()), 0);
+  ASSERT_EQ(shown_.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(shown_[i].hash, whole[i].hash) << "frame " << i;
+    EXPECT_EQ(shown_[i].atMs, whole[i].atMs + (whole[i].atMs >= from ? 250 : 0)) << "frame " << i;
+  }
+}
+
 // A session that ended in a wait (the window closed, a stop signal, a
 // script run out) ends its playback at the same point and moment.
 TEST_F(RecordPlay, PlaybackEndsWhereTheSessionEnded) {
