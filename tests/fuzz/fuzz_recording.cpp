@@ -2,7 +2,8 @@
 // recording (after its header, when it lacks one) and, when it is one,
 // played through the whole program under the scripted device. Whatever the
 // file holds, the reader keeps only events in order and the playback ends
-// with one of its outcomes, saying why when it stops short.
+// with one of its outcomes, saying why when it stops short (a damaged
+// recording may also see the program end by itself first).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int code = RunMozaikon();
   const rec::Outcome o = rec::FinishPlaying();
   const bool stopped = o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch;
-  if (stopped && (o.why.empty() || code != rec::kPlaybackStopped)) Broken("a playback stopped short without a reason");
+  if (stopped && o.why.empty()) Broken("a playback stopped short without a reason");
+  if (stopped && o.ended && code != rec::kPlaybackStopped) Broken("a playback stopped short with another exit code");
   if (!stopped && !o.why.empty()) Broken("a reason for a playback that did not stop short");
   return 0;
 }
