@@ -43,7 +43,7 @@ class RecordingFile : public ::testing::Test {
 
 // Each blocking read that looks, each poll that looks and each delay is
 // one input point; a key is written with the point that took it in, and a
-// delay that begins a second or more after the last line with its time.
+// delay that begins a second or more after the last time line with a new one.
 TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   script::PushKeyAt(7, script::Char('a'));
   script::PushKeyAt(150, script::Extended(rt::kScanDown));
@@ -60,8 +60,9 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   EXPECT_FALSE(rt::KeyWaiting());     // point 5
   rt::SeedRandomFromClock();
   EXPECT_EQ(rt::TakeKeyCode(), 13);   // point 6, at 640 ms
-  rt::Pause(2000);                    // point 7: the last line was written just now
+  rt::Pause(400);                     // point 7: less than a second since the start
   rt::Pause(100);                     // point 8: a second after it, a time line
+  rt::Pause(100);                     // point 9
   rec::FinishRecording(3);
   EXPECT_EQ(ReadAll(path_),
             "mozaikon-recording 1\n"
@@ -70,8 +71,8 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
             "key 2 @150 98\n"
             "time-of-day 5 @307 43200307\n"
             "key 6 @640 13\n"
-            "time 8 @2640\n"
-            "end 8 @2740 3\n");
+            "time 8 @1040\n"
+            "end 9 @1240 3\n");
   EXPECT_FALSE(rec::IsRecording());
 }
 
