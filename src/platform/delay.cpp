@@ -8,6 +8,7 @@ namespace rt {
 
 void Pause(std::uint16_t ms) {
   if (ms == 0) return;
+  BeginDelay();
   const std::uint64_t deadline = device::Micros() + std::uint64_t{ms} * 1000u;
   for (std::uint64_t now = device::Micros(); now < deadline; now = device::Micros())
     TakeInKeys(static_cast<std::int64_t>(deadline - now));

@@ -25,6 +25,7 @@ struct ScriptState {
   int failEntries = 0;
   int failCode = 0;
   bool failConsole = false;
+  bool wakeEarly = false;
   std::string console;
   std::string errors;
   script::FrameSink sink;
@@ -102,6 +103,7 @@ void FailGraphicsEntries(int count, int code) {
   state.failCode = code;
 }
 void FailConsoleWrites(bool fail) { state.failConsole = fail; }
+void WakeEarly(bool on) { state.wakeEarly = on; }
 const std::string& ConsoleText() { return state.console; }
 const std::string& ErrorText() { return state.errors; }
 void OnPresent(FrameSink s) { state.sink = std::move(s); }
@@ -135,6 +137,15 @@ Event WaitEvent(std::int64_t timeoutUs) {
   KeyPress key;
   if (TakeDueKey(key)) return KeyEvent(key);
   TakeFromSource();
+  if (state.wakeEarly && timeoutUs != 0 && (timeoutUs > 0 || !state.keys.empty())) {
+    std::uint64_t until = timeoutUs > 0 ? state.nowUs + static_cast<std::uint64_t>(timeoutUs) : state.keys.front().atUs;
+    if (!state.keys.empty() && state.keys.front().atUs < until) until = state.keys.front().atUs;
+    if (until - state.nowUs >= 2) {
+      state.nowUs += (until - state.nowUs) / 2;
+      state.stillWaits = 0;
+      return {};
+    }
+  }
   if (timeoutUs < 0) {
     if (state.keys.empty()) return StopEvent(script::kScriptEnded);
     state.nowUs = state.keys.front().atUs;

@@ -42,6 +42,11 @@ std::size_t PendingScriptKeys();
 // The virtual clock, in milliseconds.
 std::uint64_t Now();
 
+// From now on (true) waits wake early, as a window's do for an expose or a
+// resize: one with a time limit or one for a key still to come moves the
+// clock only half the way there and brings back nothing.
+void WakeEarly(bool on);
+
 // The next `count` entries into graphics mode fail with `code`.
 void FailGraphicsEntries(int count, int code);
 // Console writes fail from now on (true) or succeed again (false).

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/recording.h"
 #include "platform/wait.h"
 
 namespace rt {
@@ -17,9 +18,19 @@ struct KeyboardState {
 };
 KeyboardState keyboard;
 
+// The device's next event (shown first when `show`: a wait; else a look),
+// or during a playback the recording's.
+device::Event NextEvent(std::int64_t timeoutUs, bool show) {
+  if (rec::IsPlaying()) return rec::PlayEvent(timeoutUs, show);
+  return show ? ShowAndWait(timeoutUs) : LookForEvent();
+}
+
 // Queues the key of `first`, then every key the device already holds.
 void QueueKeys(device::Event first) {
-  for (device::Event e = first; e.kind == device::Event::kKey; e = LookForEvent()) PushKey(e.key);
+  for (device::Event e = first; e.kind == device::Event::kKey; e = NextEvent(0, false)) {
+    rec::KeyTakenIn(e.key);
+    PushKey(e.key);
+  }
 }
 
 }  // namespace
@@ -31,14 +42,17 @@ bool PushKey(KeyPress key) {
   return true;
 }
 
-void TakeInKeys(std::int64_t timeoutUs) { QueueKeys(ShowAndWait(timeoutUs)); }
+void BeginDelay() { rec::BeginPoint(rec::Point::kDelay); }
+
+void TakeInKeys(std::int64_t timeoutUs) { QueueKeys(NextEvent(timeoutUs, true)); }
 
 std::uint8_t TakeKeyCode() {
   if (keyboard.secondPending) {
     keyboard.secondPending = false;
     return keyboard.secondCode;
   }
-  QueueKeys(ShowAndWait(0));
+  rec::BeginPoint(rec::Point::kRead);
+  QueueKeys(NextEvent(0, true));
   while (keyboard.count == 0) TakeInKeys(-1);
   const KeyPress key = keyboard.queue[keyboard.head];
   keyboard.head = (keyboard.head + 1) % kKeyQueueSize;
@@ -52,7 +66,8 @@ std::uint8_t TakeKeyCode() {
 
 bool KeyWaiting() {
   if (keyboard.secondPending || keyboard.count > 0) return true;
-  QueueKeys(LookForEvent());
+  rec::BeginPoint(rec::Point::kPoll);
+  QueueKeys(NextEvent(0, false));
   return keyboard.count > 0;
 }
 

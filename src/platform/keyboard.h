@@ -24,6 +24,10 @@ std::uint8_t TakeKeyCode();
 // the device's pending keys without blocking.
 bool KeyWaiting();
 
+// Starts one delay: the TakeInKeys calls until the next read, poll or delay
+// belong to it (one input point of a recording, however often it wakes).
+void BeginDelay();
+
 // Waits at most `timeoutUs` (the canvas shown first) for the device's
 // events, taking every key that comes into the queue. Used by the delay.
 void TakeInKeys(std::int64_t timeoutUs);

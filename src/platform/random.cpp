@@ -1,7 +1,7 @@
 // The random generator. See random.h.
 #include "platform/random.h"
 
-#include "platform/device.h"
+#include "platform/recording.h"
 
 namespace rt {
 namespace {
@@ -28,7 +28,8 @@ void SeedRandom(std::uint64_t seed) {
   Next32();
 }
 
-void SeedRandomFromClock() { SeedRandom(device::TimeOfDayMs()); }
+// A recording keeps the time of day read, and its playback gives it back.
+void SeedRandomFromClock() { SeedRandom(rec::TimeOfDay()); }
 
 int RandomBelow(int n) {
   if (n <= 1) return 0;

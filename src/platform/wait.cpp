@@ -26,6 +26,6 @@ device::Event ShowAndWait(std::int64_t timeoutUs) {
   return Checked(device::WaitEvent(timeoutUs));
 }
 
-device::Event LookForEvent() { return Checked(device::WaitEvent(0)); }
+device::Event LookForEvent(std::int64_t timeoutUs) { return Checked(device::WaitEvent(timeoutUs)); }
 
 }  // namespace rt

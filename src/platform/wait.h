@@ -15,7 +15,8 @@ namespace rt {
 // (returning kNone).
 device::Event ShowAndWait(std::int64_t timeoutUs);
 
-// Takes the device's next event without showing anything or waiting.
-device::Event LookForEvent();
+// Takes the device's next event without showing anything, waiting at most
+// `timeoutUs` for it (0: only looks).
+device::Event LookForEvent(std::int64_t timeoutUs = 0);
 
 }  // namespace rt

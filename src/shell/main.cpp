@@ -20,9 +20,6 @@ int main(int argc, char** argv) {
   if (options.help) return device::WriteConsole(HelpText()) ? 0 : 1;
   if (options.version) return device::WriteConsole(VersionText()) ? 0 : 1;
 
-  // The recordings (--record FILE [--force], --play FILE) start here, before
-  // any window opens: options.recordFile, options.force, options.playFile.
-
   const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
   windev::WindowSettings window = ReadWindowSettings(settingsPath);
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
@@ -31,7 +28,11 @@ int main(int argc, char** argv) {
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.
-  const int code = RunMozaikon();
+  // A recording that cannot be made, or one that cannot be read, says so
+  // and ends with 2 before any window opens.
+  const int code = !options.recordFile.empty() ? RunRecorded(options.recordFile, options.force)
+                   : !options.playFile.empty() ? PlayRecording(options.playFile)
+                                               : RunMozaikon();
   windev::WindowSettings left;
   std::string why;
   if (!settingsPath.empty() && windev::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))

@@ -2,9 +2,13 @@
 // then the main menu in a loop until "4. Quit". See program.h.
 #include "shell/program.h"
 
+#include <utility>
+
 #include "game/game.h"
+#include "platform/device.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
 
@@ -60,4 +64,33 @@ void ResetProgramState() {
 int RunMozaikon() {
   ResetProgramState();
   return rt::RunProgram(RunFlow);
+}
+
+int RunRecorded(const std::string& path, bool replace) {
+  std::string why;
+  if (!rec::StartRecording(path, replace, why)) {
+    device::WriteError("Mozaikon: cannot record to " + path + ": " + why + "\n");
+    return 2;
+  }
+  const int code = RunMozaikon();
+  rec::FinishRecording(code);
+  return code;
+}
+
+int PlayRecording(const std::string& path) {
+  std::string text, why;
+  rec::Recording recording;
+  if (!rec::ReadFileText(path, text, why) || !rec::ParseRecording(text, recording, why)) {
+    device::WriteError("Mozaikon: cannot play " + path + ": " + why + "\n");
+    return 2;
+  }
+  text = {};
+  rec::StartPlaying(std::move(recording));
+  const int code = RunMozaikon();
+  const rec::Outcome o = rec::FinishPlaying();
+  if (o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch) {
+    device::WriteError("Mozaikon: " + path + ": " + o.why + "\n");
+    return 1;
+  }
+  return o.ended ? 0 : code;
 }

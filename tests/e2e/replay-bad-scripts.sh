@@ -8,19 +8,21 @@ rm -rf "$work"
 mkdir -p "$work"
 failed=0
 
-# expect NAME EXPECTED_STDERR SCRIPT_PATH: the run must fail with exit code 2
-# and exactly this standard error.
+# expect NAME EXPECTED_STDERR SCRIPT_PATH [OPTION...]: the run must fail with
+# exit code 2 and exactly this standard error.
 expect() {
+  name=$1 want=$2 path=$3
+  shift 3
   set +e
-  "$replay" -q -o "$work/out" "$3" >"$work/$1.out" 2>"$work/$1.err"
+  "$replay" -q -o "$work/out" "$@" "$path" >"$work/$name.out" 2>"$work/$name.err"
   code=$?
   set -e
-  got=$(head -c 300 "$work/$1.err")
-  if [ "$code" -ne 2 ] || [ "$got" != "$2" ]; then
-    echo "$1: exit code $code, standard error ($(wc -c <"$work/$1.err") bytes):" >&2
+  got=$(head -c 300 "$work/$name.err")
+  if [ "$code" -ne 2 ] || [ "$got" != "$want" ]; then
+    echo "$name: exit code $code, standard error ($(wc -c <"$work/$name.err") bytes):" >&2
     echo "  $got" >&2
     echo "expected exit code 2 and:" >&2
-    echo "  $2" >&2
+    echo "  $want" >&2
     failed=1
   fi
 }
@@ -39,6 +41,30 @@ expect time "mozaikon-replay: $work/time.keys: line 1: \"@18446744073709552\" is
 head -c 5000000 /dev/zero | tr '\0' 'x' >"$work/long.keys"
 expect long "mozaikon-replay: $work/long.keys: line 1: unknown key \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"" "$work/long.keys"
 
+# Recordings: one of another version, options that do not go with one.
+printf 'mozaikon-recording 2\nend 0 @0 0\n' >"$work/v2.rec"
+expect version "mozaikon-replay: $work/v2.rec: a recording of version \"2\", which this game cannot play (it plays \"mozaikon-recording 1\")" "$work/v2.rec"
+printf 'mozaikon-recording 1\nkey 1 @500 13\n' >"$work/cut.rec"
+expect time-of-day "mozaikon-replay: a recording brings its own time of day: -t does not go with it
+(see mozaikon-replay --help)" "$work/cut.rec" -t 10:00
+expect mark "mozaikon-replay: \"menu\" has no time (NAME@MS)
+(see mozaikon-replay --help)" "$work/cut.rec" --mark menu
+
 [ "$failed" -eq 0 ] || exit 1
 [ ! -e "$work/out" ] || { echo "a refused script still made the output folder" >&2; exit 1; }
-echo "mozaikon-replay: 5 bad scripts refused with exit code 2 and one short line each"
+
+# A recording cut short plays as far as it is whole (the title, then the
+# main menu after its key), says where it stopped, and exits with 1.
+set +e
+"$replay" -o "$work/cut" --mark menu@600 "$work/cut.rec" >"$work/cut.out" 2>"$work/cut.err"
+code=$?
+set -e
+want="mozaikon-replay: $work/cut.rec: line 3: the end line is missing (the recording is cut short); played as far as line 2"
+if [ "$code" -ne 1 ] || [ "$(cat "$work/cut.err")" != "$want" ] ||
+   ! grep -qx "mark menu: $work/cut/menu.png (frame 2 at 500 ms)" "$work/cut.out" ||
+   ! grep -qx "exit code: 252 (the recording stopped short) after 500 ms" "$work/cut.out"; then
+  echo "cut: exit code $code, standard error: $(cat "$work/cut.err"); output:" >&2
+  cat "$work/cut.out" >&2
+  exit 1
+fi
+echo "mozaikon-replay: 8 bad scripts and recordings refused with exit code 2 and one short line each; a cut recording played as far as it is whole"

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <map>
 
+#include "game/game.h"
 #include "platform/device.h"
+#include "platform/device_script.h"
+#include "platform/recording.h"
 #include "replay.h"
+#include "shell/program.h"
 
 using replay::Frame;
 using replay::MarkBook;
@@ -261,6 +265,84 @@ TEST(ReplayRun, LongRepeatsArriveWhole) {
   EXPECT_EQ(r.endMs, 300'004u);
   ASSERT_EQ(marks.count("down"), 1u);
   EXPECT_EQ(marks["down"].pixels[196 * device::kCanvasWidth + 205], 4) << "the bar on the second item";
+}
+
+TEST(ReplayScript, MarksByTimeFromTheCommandLine) {
+  std::string error;
+  const auto m = replay::ParseTimedMark("score-box@1500", error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->name, "score-box");
+  EXPECT_EQ(m->atMs, std::optional<std::uint64_t>(1500));
+  const std::pair<const char*, const char*> bad[] = {
+      {"box", "\"box\" has no time (NAME@MS)"},
+      {"@5", "\"\" cannot name a picture (up to 100 letters, digits, \"-\", \"_\" and \".\")"},
+      {"../x@5", "\"../x\" cannot name a picture (up to 100 letters, digits, \"-\", \"_\" and \".\")"},
+      {"a@", "\"@\" is not a time (@MS)"},
+      {"a@1s", "\"@1s\" is not a time (@MS)"},
+      {"a@18446744073709551616", "\"@18446744073709551616\" is past the last time a script may use, 10000000000000000 ms"},
+  };
+  for (const auto& [text, said] : bad) {
+    EXPECT_FALSE(replay::ParseTimedMark(text, error)) << text;
+    EXPECT_EQ(error, said) << text;
+  }
+}
+
+// A session recorded in-process on a device whose waits wake early, as a
+// window's do, and replayed by the tool: the frames it presented, at the
+// same moments, the same score, and marks by time on the screen of their
+// moment.
+TEST(ReplayRecording, GivesTheSessionsFramesAtTheirMomentsAndItsScore) {
+  const auto keys = ParseScript(
+      "Enter @300\nEnter +600\nDown +100 *2\nEnter +200\nLeft +50 *3\nSpace +90\nRight +400 *2\n"
+      "Space +333\nLeft +1000\nq +2000\nEnter +1200\nDown +100 *3\nEnter +100\n");
+  ASSERT_EQ(keys.error, "");
+  const std::string path = (std::filesystem::temp_directory_path() / "moz-replay-recording.rec").string();
+  struct Shown {
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t atMs;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<Shown> session;
+  script::Reset();
+  script::SetTimeOfDay(21u * 3600u * 1000u);
+  replay::KeyCursor cursor(keys.script.keys);
+  std::uint64_t at = 0;
+  rt::KeyPress press;
+  while (cursor.Next(at, press)) script::PushKeyAt(at, press);
+  script::WakeEarly(true);
+  script::OnPresent([&](const std::uint8_t* p, std::uint64_t atMs) {
+    session.push_back({p ? std::vector<std::uint8_t>(p, p + 640 * 480) : std::vector<std::uint8_t>(640 * 480, 0), atMs});
+  });
+  ASSERT_EQ(RunRecorded(path, true), 0);
+  const std::int16_t score = Score;
+  script::Reset();
+
+  std::string text, error;
+  rec::Recording recording;
+  ASSERT_TRUE(rec::ReadFileText(path, text, error)) << error;
+  ASSERT_TRUE(rec::ParseRecording(text, recording, error)) << error;
+  std::filesystem::remove(path);
+  ASSERT_TRUE(recording.whole) << recording.problem;
+  // The score box: shown after "q", until the key that closes it.
+  const std::uint64_t quitMs = recording.events[recording.events.size() - 7].atMs;
+  std::vector<Shown> replayed;
+  std::map<std::string, Frame> marks;
+  replay::RunOptions options;
+  options.marks = {{"box", 0, quitMs + 1000, 0}, {"start", 0, 0, 0}};
+  options.onFrame = [&](const Frame& f) { replayed.push_back({f.pixels, f.atMs}); };
+  options.onMark = [&](const ScriptMark& m, const Frame& f) { marks[m.name] = f; };
+  const auto r = replay::Run(recording, options);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.playback.kind, rec::Outcome::kWhole);
+  EXPECT_EQ(Score, score);
+  ASSERT_EQ(replayed.size(), session.size());
+  EXPECT_TRUE(replayed == session);
+  std::size_t shownAtBox = 0;
+  while (shownAtBox + 1 < session.size() && session[shownAtBox + 1].atMs <= quitMs + 1000) ++shownAtBox;
+  ASSERT_EQ(marks.count("box"), 1u);
+  EXPECT_EQ(marks["box"].pixels, session[shownAtBox].pixels);
+  EXPECT_EQ(marks["box"].pixels[200 * 640 + 220], 6) << "the score box's frame";
+  EXPECT_EQ(marks["start"].number, 1u) << "the title, shown at 0 ms";
 }
 
 }  // namespace

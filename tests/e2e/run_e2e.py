@@ -9,8 +9,15 @@ request or a signal and checks the exit code and how soon it came.
   run_e2e.py --game BUILD/mozaikon --replay BUILD/mozaikon-replay \\
              --work DIR SCENARIO
 
-Scenarios: screens, close, sigterm. Exit code 77 means a needed program is
-missing (the test is skipped); run scripts/install-deps test.
+Scenarios: screens, close, sigterm, record, record-endings. Exit code 77
+means a needed program is missing (the test is skipped); run
+scripts/install-deps test.
+
+The recording scenarios play a game in the window with --record, keys typed
+at real times, and compare what the window showed with the frames that the
+replay tool draws from the recording, and with those of its GIF; they show
+the recording with --play; and they end recorded sessions by a close request,
+SIGTERM and SIGKILL.
 """
 
 import argparse
@@ -214,10 +221,204 @@ def scenario_endings(args, h, how):
     print(f"  slowest ending: {worst:.3f} s")
 
 
+# --- recordings ----------------------------------------------------------------
+
+# The score box's frame: colour 6 (brown) at its left edge.
+BOX_EDGE = (220, 200)
+BROWN = bytes((0xAA, 0x55, 0x00))
+
+# To the game: the title, "1. Play the game", "3. Normal" (300 ms).
+TO_GAME = [(0.8, "Enter"), (0.6, "Enter"), (0.5, "Down"), (0.25, "Down"), (0.4, "Enter")]
+# In the game, each (seconds to wait before it, key): moves and turns at
+# moments of their own, some within a fall delay, two close together.
+IN_RECORDED_GAME = [(0.7, "Left"), (0.35, "space"), (0.5, "Right"), (0.0, "Right"), (0.8, "space"),
+                    (0.45, "Left"), (0.3, "Left"), (0.65, "space"), (0.9, "Right"), (0.55, "space"),
+                    (1.1, "Left"), (0.4, "q")]
+# From the score box back to the main menu, and "4. Quit".
+TO_QUIT = [(0.9, "Enter"), (0.6, "Down"), (0.2, "Down"), (0.2, "Down"), (0.4, "Enter")]
+
+
+def pixel(rgb, x, y):
+    i = (y * WIDTH + x) * 3
+    return rgb[i:i + 3]
+
+
+def raw_frames(argv):
+    """The frames ImageMagick writes as raw RGB for `argv` (a convert
+    command ending in rgb:-), each 640 x 480."""
+    out = subprocess.run(argv, check=True, stdout=subprocess.PIPE, timeout=300).stdout
+    size = WIDTH * HEIGHT * 3
+    if len(out) % size:
+        raise Failure(f"{' '.join(argv)} gave {len(out)} bytes, not whole 640 x 480 frames")
+    return [out[i:i + size] for i in range(0, len(out), size)]
+
+
+class Recorded:
+    """A session of the game in the window, recorded into `path`."""
+
+    def __init__(self, args, h, name):
+        self.args, self.h, self.name = args, h, name
+        self.path = os.path.join(args.work, name + ".rec")
+
+    def start(self, mode="--record"):
+        with open(os.path.join(self.args.work, f"{self.name}{mode}.log"), "wb") as log:
+            self.proc = self.h.spawn([self.args.game, mode, self.path], stdout=log, stderr=subprocess.STDOUT)
+        self.win = self.h.find_window(self.proc, timeout=SCREEN_TIMEOUT)
+        return self
+
+    def type(self, keys):
+        for pause, key in keys:
+            time.sleep(pause)
+            self.h.key(self.win, KEYSYMS.get(key, key))
+
+    def wait_for(self, what, test):
+        """Waits until the window's picture passes `test` and has stood still
+        for 0.3 s; returns it as import captured it."""
+        def probe():
+            if self.proc.poll() is not None:
+                raise Failure(f"the game ended with {self.proc.returncode} while we waited for {what}")
+            first = self.h.quick_capture(self.win)
+            if not test(first):
+                return None
+            time.sleep(0.3)
+            return self.h.quick_capture(self.win) == first
+        wait_until(what, probe, SCREEN_TIMEOUT, 0.05)
+        return self.h.capture(self.win)
+
+    def ended(self, expected):
+        code, _ = wait_exit(self.proc, SCREEN_TIMEOUT)
+        if code != expected:
+            raise Failure(f"{self.name}: the game ended with {code}, not {expected}")
+
+    def lines(self):
+        with open(self.path) as f:
+            return f.read().splitlines()
+
+    def replay(self, *options, expect_code=0):
+        """Runs the replay tool on the recording; returns its output."""
+        r = subprocess.run([self.args.replay, *options, self.path], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=300)
+        if expect_code is not None and r.returncode != expect_code:
+            raise Failure(f"the replay of {self.name} exited with {r.returncode}, not {expect_code}: "
+                          f"{r.stderr.decode().strip()}")
+        return r.stdout.decode(), r.stderr.decode()
+
+    def replay_frames(self):
+        """Every frame that the replay of the recording presents, in order."""
+        out = os.path.join(self.args.work, self.name + "-frames")
+        os.makedirs(out, exist_ok=True)
+        stdout, _ = self.replay("-q", "-a", "-o", out, expect_code=None)
+        names = sorted(n for n in os.listdir(out) if n.startswith("frame-"))
+        if not names:
+            raise Failure(f"the replay of {self.name} presented nothing")
+        frames = raw_frames(["convert", *(os.path.join(out, n) for n in names), "-depth", "8", "rgb:-"])
+        return frames, stdout
+
+
+def must_contain(frames, picture, what, where):
+    if picture not in frames:
+        closest = min(frames, key=lambda f: sum(a != b for a, b in zip(f, picture)))
+        path = os.path.join(where, what.replace(" ", "-") + "-window.png")
+        write_png(path, picture)
+        raise Failure(f"{what}: no frame equals the window's picture ({path}); the closest: "
+                      f"{differences(closest, picture)}")
+    return frames.index(picture)
+
+
+def scenario_record(args, h):
+    game = Recorded(args, h, "game").start()
+    game.type(TO_GAME + IN_RECORDED_GAME)
+    box = game.wait_for("the score box", lambda rgb: pixel(rgb, *BOX_EDGE) == BROWN)
+    game.type(TO_QUIT)
+    game.ended(0)
+    lines = game.lines()
+    if lines[0] != "mozaikon-recording 1" or not (lines[-1].startswith("end ") and lines[-1].endswith(" 0")):
+        raise Failure(f"the recording begins {lines[0]!r} and ends {lines[-1]!r}")
+    keys = sum(line.startswith("key ") for line in lines)
+    end_ms = int(lines[-1].split("@")[1].split()[0])
+    print(f"  recorded: {len(lines)} lines, {keys} keys, {end_ms} ms, {os.path.getsize(game.path)} bytes")
+
+    frames, stdout = game.replay_frames()
+    if "exit code: 0 after" not in stdout:
+        raise Failure(f"the replay did not end as the session did: {stdout.strip()}")
+    n = must_contain(frames, box, "score box", args.work)
+    print(f"  the score box the window showed: frame {n + 1} of the replay's {len(frames)}, pixel for pixel")
+
+    gif = os.path.join(args.work, "game.gif")
+    game.replay("-q", "-o", os.path.join(args.work, "gif-out"), "--gif", gif)
+    pictures = raw_frames(["convert", gif, "-coalesce", "-depth", "8", "rgb:-"])
+    n = must_contain(pictures, box, "score box in the GIF", args.work)
+    print(f"  ... and picture {n + 1} of the GIF's {len(pictures)} ({os.path.getsize(gif)} bytes)")
+
+    # Shown in the window at its own pace; the viewer's keys do nothing.
+    shown = Recorded(args, h, "game")
+    started = time.monotonic()
+    shown.start("--play")
+    time.sleep(4)
+    shown.type([(0.1, "q"), (0.3, "Left"), (0.2, "Enter")])
+    seen = shown.wait_for("the score box in the playback", lambda rgb: pixel(rgb, *BOX_EDGE) == BROWN)
+    if seen != box:
+        raise Failure(f"--play: the score box differs from the session's: {differences(seen, box)}")
+    shown.ended(0)
+    took = time.monotonic() - started
+    if took < 0.9 * end_ms / 1000:
+        raise Failure(f"--play showed a {end_ms} ms session in {took:.1f} s")
+    print(f"  --play: the same score box, pixel for pixel; the {end_ms / 1000:.1f} s session shown in {took:.1f} s")
+
+    # Escape ends the showing, and so does closing the window.
+    for how in ("Escape", "close"):
+        shown = Recorded(args, h, "game").start("--play")
+        time.sleep(1.5)
+        since = time.monotonic()
+        if how == "close":
+            h.request_close(shown.win)
+        else:
+            h.key(shown.win, how)
+        code, took = wait_exit(shown.proc, SCREEN_TIMEOUT, since)
+        with open(os.path.join(args.work, "game--play.log"), "rb") as f:
+            said = f.read().decode(errors="replace").strip()
+        if code != 0 or took > 5 or said:
+            raise Failure(f"--play: {how} ended the showing with {code} after {took:.1f} s, saying {said!r}")
+        print(f"  --play: {how} ended the showing at once (exit code 0 after {took:.2f} s)")
+
+
+def scenario_record_endings(args, h):
+    """Recorded sessions ended mid-game by a close request, SIGTERM and
+    SIGKILL (as a crash would end one): each leaves a recording whose replay
+    shows what the window showed last, and ends where the session did."""
+    for how in ("close", "sigterm", "sigkill"):
+        game = Recorded(args, h, how).start()
+        game.type(TO_GAME + IN_RECORDED_GAME[:5])
+        last = game.h.quick_capture(game.win)
+        if how == "close":
+            h.request_close(game.win)
+        else:
+            os.kill(game.proc.pid, signal.SIGTERM if how == "sigterm" else signal.SIGKILL)
+        game.ended(-signal.SIGKILL if how == "sigkill" else 0)
+        lines = game.lines()
+        frames, stdout = game.replay_frames()
+        n = must_contain(frames, last, how, args.work)
+        if how == "sigkill":
+            _, stderr = game.replay("-q", expect_code=1)
+            want = (f"line {len(lines) + 1}: the end line is missing (the recording is cut short); "
+                    f"played as far as line {len(lines)}")
+            if want not in stderr:
+                raise Failure(f"{how}: the replay said {stderr.strip()!r}")
+            print(f"  {how}: {len(lines)} whole lines; the replay plays them and says: {want}")
+        else:
+            end_ms = lines[-1].split("@")[1].split()[0]
+            if not lines[-1].endswith(" 0") or f"exit code: 0 after {end_ms} ms" not in stdout:
+                raise Failure(f"{how}: the recording ends {lines[-1]!r}, its replay {stdout.strip()!r}")
+            print(f"  {how}: the recording ends {lines[-1]!r}; its replay ends there too")
+        print(f"    the window's last picture: frame {n + 1} of the replay's {len(frames)}")
+
+
 SCENARIOS = {
     "screens": scenario_screens,
     "close": lambda a, h: scenario_endings(a, h, "close"),
     "sigterm": lambda a, h: scenario_endings(a, h, "sigterm"),
+    "record": scenario_record,
+    "record-endings": scenario_record_endings,
 }
 
 

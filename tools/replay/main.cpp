@@ -1,10 +1,11 @@
 // mozaikon-replay: runs the whole game under the scripted device from a key
-// script and writes the pictures it is asked for, the console lines and the
-// exit code.
+// script or a recording and writes the pictures it is asked for, the
+// console lines and the exit code.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -12,16 +13,19 @@
 #include "gif_writer.h"
 #include "platform/device_script.h"
 #include "platform/png.h"
+#include "platform/recording.h"
 #include "replay.h"
 
 namespace {
 
 constexpr const char* kUsage = R"(Usage: mozaikon-replay [OPTIONS] SCRIPT
+       mozaikon-replay [OPTIONS] RECORDING
 
 Runs Mozaikon under the scripted device (virtual clock, no window) with the
-keys of SCRIPT ("-" reads standard input) and writes PNG pictures of what
-the screen showed. Prints one line per picture, the console lines and the
-program's exit code.
+keys of SCRIPT ("-" reads standard input), or those of a RECORDING made by
+"mozaikon --record" (known by its first line), and writes PNG pictures of
+what the screen showed. Prints one line per picture, the console lines and
+the program's exit code.
 
 Options:
   -o, --out DIR      write the pictures into DIR (default: the current folder;
@@ -37,6 +41,8 @@ Options:
                      merged, frames shorter than a hundredth left out, the
                      last held at least 2 s, none longer than a day; it
                      plays in a loop
+  -m, --mark NAME@MS also write NAME.png, the screen at virtual time MS
+                     (with a script or a recording; may be repeated)
   -q, --quiet        print only the exit code line
   -h, --help         show this help
 
@@ -57,6 +63,13 @@ Script, one item a line; "#" starts a comment:
 
 The run ends when the program does, or with exit code 250 when it waits for
 a key after the last one.
+
+A recording gives the frames the window showed, in order and at the moments
+it showed them (the virtual clock follows the recorded times), and the same
+score; it brings its own time of day, so -t does not go with it. A recording
+that is cut short or damaged plays as far as it is whole, then the run ends
+with exit code 252 and standard error says at which line it stopped; the
+tool then exits with 1 (2 when the file is no recording at all).
 
 Example:
   printf 'mark title\nEnter\nmark menu\nDown\nmark menu-down\n' |
@@ -83,7 +96,8 @@ int main(int argc, char** argv) {
   std::string out = ".";
   std::string scriptPath, gifPath;
   std::uint32_t timeOfDay = 12u * 3600u * 1000u;
-  bool allFrames = false, quiet = false;
+  bool allFrames = false, quiet = false, timeGiven = false;
+  std::vector<replay::ScriptMark> marks;
   int scale = 1;
 
   for (int i = 1; i < argc; ++i) {
@@ -104,6 +118,13 @@ int main(int argc, char** argv) {
       const auto t = replay::ParseTimeOfDay(v);
       if (!t) return Usage(replay::Quoted(v) + " is not a time of day (HH:MM[:SS[.mmm]])");
       timeOfDay = *t;
+      timeGiven = true;
+    } else if (a == "-m" || a == "--mark") {
+      if (!value(v)) return Usage(a + " needs NAME@MS");
+      std::string error;
+      const auto m = replay::ParseTimedMark(v, error);
+      if (!m) return Usage(error);
+      marks.push_back(*m);
     } else if (a == "-s" || a == "--scale") {
       if (!value(v)) return Usage(a + " needs a number");
       scale = std::atoi(v.c_str());
@@ -129,11 +150,28 @@ int main(int argc, char** argv) {
     std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
     return 2;
   }
-  const replay::ParseResult parsed = replay::ParseScript(text);
-  if (!parsed.error.empty()) {
-    std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
-    return 2;
+  const bool isRecording = rec::LooksLikeRecording(text);
+  replay::ParseResult parsed;
+  rec::Recording recording;
+  std::string error;
+  if (isRecording) {
+    if (!rec::ParseRecording(text, recording, error)) {
+      std::cerr << "mozaikon-replay: " << scriptPath << ": " << error << "\n";
+      return 2;
+    }
+    if (timeGiven) return Usage("a recording brings its own time of day: -t does not go with it");
+  } else {
+    parsed = replay::ParseScript(text);
+    if (!parsed.error.empty()) {
+      std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
+      return 2;
+    }
   }
+  text = {};
+  std::set<std::string> names;
+  for (const auto& m : parsed.script.marks) names.insert(m.name);
+  for (const auto& m : marks)
+    if (!names.insert(m.name).second) return Usage("the mark " + replay::Quoted(m.name) + " is taken twice");
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {
@@ -155,6 +193,7 @@ int main(int argc, char** argv) {
 
   replay::RunOptions options;
   options.timeOfDayMs = timeOfDay;
+  options.marks = marks;
   options.onMark = [&](const replay::ScriptMark& m, const replay::Frame& f) {
     write(m.name + ".png", f, "mark " + m.name + ": ");
   };
@@ -177,7 +216,7 @@ int main(int argc, char** argv) {
     };
   }
 
-  const replay::RunResult r = replay::Run(parsed.script, options);
+  const replay::RunResult r = isRecording ? replay::Run(recording, options) : replay::Run(parsed.script, options);
   if (!gifPath.empty()) {
     if (!gif.Finish(r.endMs)) {
       std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
@@ -192,8 +231,11 @@ int main(int argc, char** argv) {
     PrintLines("console: ", r.console);
     PrintLines("stderr: ", r.errors);
   }
+  const bool stopped = r.playback.kind == rec::Outcome::kStopped || r.playback.kind == rec::Outcome::kMismatch;
+  if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;
-  if (r.exitCode == script::kScriptEnded) std::cout << " (the script ran out of keys)";
+  if (!isRecording && r.exitCode == script::kScriptEnded) std::cout << " (the script ran out of keys)";
+  if (stopped) std::cout << " (the recording stopped short)";
   std::cout << " after " << r.endMs << " ms\n";
-  return writeFailed ? 1 : 0;
+  return writeFailed || stopped ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/recording.h"
 
 namespace replay {
 
@@ -85,6 +86,10 @@ ParseResult ParseScript(std::string_view text);
 // characters of it, bytes that do not print as \xNN, "..." where it is cut.
 std::string Quoted(std::string_view word);
 
+// A mark given on the command line, "NAME@MS": the screen at virtual time
+// MS. Nothing, with the reason in `error`, for a bad one.
+std::optional<ScriptMark> ParseTimedMark(std::string_view text, std::string& error);
+
 // "HH:MM", "HH:MM:SS" or "HH:MM:SS.mmm" as milliseconds since midnight.
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);
 
@@ -118,7 +123,8 @@ class MarkBook {
 
 // A whole-program run under the scripted device.
 struct RunOptions {
-  std::uint32_t timeOfDayMs = 12u * 3600u * 1000u;
+  std::uint32_t timeOfDayMs = 12u * 3600u * 1000u;  // a script's (a recording has its own)
+  std::vector<ScriptMark> marks;                    // by time, besides a script's own
   // Called for every presented frame (when set) and for every settled mark.
   std::function<void(const Frame&)> onFrame;
   std::function<void(const ScriptMark&, const Frame&)> onMark;
@@ -129,7 +135,13 @@ struct RunResult {
   std::string errors;   // and on standard error
   std::uint64_t presents = 0;
   std::uint64_t endMs = 0;  // the virtual clock at the end
+  rec::Outcome playback;    // a recording's: how far it played
 };
 RunResult Run(const Script& script, const RunOptions& options);
+
+// A run of a recording: each recorded key reaches the program at its input
+// point, a blocking read ends at its key's recorded time, and the time of
+// day is the recorded one, so the frames are those the session showed.
+RunResult Run(const rec::Recording& recording, const RunOptions& options);
 
 }  // namespace replay

@@ -1,10 +1,12 @@
 // Running the whole program from a script, and settling the marks on the
 // frames it presents. See replay.h.
+#include <functional>
 #include <utility>
 
 #include "platform/device.h"
-#include "platform/keyboard.h"
 #include "platform/device_script.h"
+#include "platform/keyboard.h"
+#include "platform/recording.h"
 #include "replay.h"
 #include "shell/program.h"
 
@@ -50,14 +52,13 @@ void MarkBook::Ended() {
 
 std::vector<std::pair<ScriptMark, Frame>> MarkBook::TakeSettled() { return std::exchange(out_, {}); }
 
-RunResult Run(const Script& s, const RunOptions& options) {
-  script::Reset();
-  script::SetTimeOfDay(options.timeOfDayMs);
-  // The presses go to the device one at a time, as it needs them.
-  KeyCursor cursor(s.keys);
-  script::FeedKeysFrom([&cursor](std::uint64_t& atMs, rt::KeyPress& key) { return cursor.Next(atMs, key); });
+namespace {
 
-  MarkBook book(s.marks);
+// Runs the program with the device reset, the marks settled on its frames
+// and `keysRead()` telling how many script keys it has read at a present.
+RunResult RunWith(std::vector<ScriptMark> marks, const RunOptions& options,
+                  const std::function<std::uint64_t()>& keysRead) {
+  MarkBook book(std::move(marks));
   auto hand = [&] {
     for (const auto& [mark, frame] : book.TakeSettled())
       if (options.onMark) options.onMark(mark, frame);
@@ -71,10 +72,8 @@ RunResult Run(const Script& s, const RunOptions& options) {
       f.pixels.assign(pixels, pixels + kPixels);
     else
       f.pixels.assign(kPixels, 0);  // the text screen is black
-    // A key counts as read once it has left the keyboard queue.
-    const std::uint64_t unread = script::PendingScriptKeys() + static_cast<std::uint64_t>(rt::QueuedKeys());
     if (options.onFrame) options.onFrame(f);
-    book.Presented(f, cursor.Given() - unread);
+    book.Presented(f, keysRead());
     hand();
   });
 
@@ -88,6 +87,31 @@ RunResult Run(const Script& s, const RunOptions& options) {
   r.errors = script::ErrorText();
   r.presents = script::PresentCount();
   r.endMs = script::Now();
+  return r;
+}
+
+}  // namespace
+
+RunResult Run(const Script& s, const RunOptions& options) {
+  script::Reset();
+  script::SetTimeOfDay(options.timeOfDayMs);
+  // The presses go to the device one at a time, as it needs them.
+  KeyCursor cursor(s.keys);
+  script::FeedKeysFrom([&cursor](std::uint64_t& atMs, rt::KeyPress& key) { return cursor.Next(atMs, key); });
+  std::vector<ScriptMark> marks = s.marks;
+  marks.insert(marks.end(), options.marks.begin(), options.marks.end());
+  // A key counts as read once it has left the keyboard queue.
+  return RunWith(std::move(marks), options, [&cursor] {
+    const std::uint64_t unread = script::PendingScriptKeys() + static_cast<std::uint64_t>(rt::QueuedKeys());
+    return cursor.Given() - unread;
+  });
+}
+
+RunResult Run(const rec::Recording& recording, const RunOptions& options) {
+  script::Reset();
+  rec::StartPlaying(recording);
+  RunResult r = RunWith(options.marks, options, [] { return std::uint64_t{0}; });
+  r.playback = rec::FinishPlaying();
   return r;
 }
 

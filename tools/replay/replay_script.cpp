@@ -259,6 +259,30 @@ ParseResult ParseScript(std::string_view text) {
   return result;
 }
 
+std::optional<ScriptMark> ParseTimedMark(std::string_view text, std::string& error) {
+  const std::size_t at = text.rfind('@');
+  const std::string_view name = text.substr(0, at == std::string_view::npos ? text.size() : at);
+  if (at == std::string_view::npos) {
+    error = Quoted(text) + " has no time (NAME@MS)";
+    return std::nullopt;
+  }
+  if (!GoodMarkName(name)) {
+    error = Quoted(name) + " cannot name a picture (up to " + std::to_string(kMaxMarkName) +
+            " letters, digits, \"-\", \"_\" and \".\")";
+    return std::nullopt;
+  }
+  bool tooLarge = false;
+  const auto ms = Number(text.substr(at + 1), &tooLarge);
+  if (!ms || *ms > kLastTimeMs) {
+    error = Quoted(text.substr(at)) + (tooLarge || ms ? " " + kPastTheEnd : std::string(" is not a time (@MS)"));
+    return std::nullopt;
+  }
+  ScriptMark m;
+  m.name = std::string(name);
+  m.atMs = *ms;
+  return m;
+}
+
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text) {
   std::vector<std::string_view> parts;
   for (std::size_t pos = 0;;) {

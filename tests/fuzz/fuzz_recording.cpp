@@ -1,0 +1,50 @@
+// Fuzzes the recording reader and the playback: every input is read as a
+// recording (after its header, when it lacks one) and, when it is one,
+// played through the whole program under the scripted device. Whatever the
+// file holds, the reader keeps only events in order and the playback ends
+// with one of its outcomes, saying why when it stops short (a damaged
+// recording may also see the program end by itself first).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/device_script.h"
+#include "platform/recording.h"
+#include "shell/program.h"
+
+namespace {
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "recording fuzz: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (!rec::LooksLikeRecording(text)) text = std::string(rec::kHeader) + "\n" + text;
+  rec::Recording r;
+  std::string error;
+  if (!rec::ParseRecording(text, r, error)) return 0;
+  std::uint64_t point = 0, at = 0;
+  for (std::size_t i = 0; i < r.events.size(); ++i) {
+    const rec::Event& e = r.events[i];
+    if (e.point < point || e.atMs < at) Broken("events out of order");
+    if (e.kind == rec::Event::kEnd && i + 1 != r.events.size()) Broken("an event after the end");
+    point = e.point;
+    at = e.atMs;
+  }
+  if (r.whole != r.problem.empty()) Broken("a whole recording with a problem, or the other way round");
+
+  script::Reset();
+  rec::StartPlaying(r);
+  const int code = RunMozaikon();
+  const rec::Outcome o = rec::FinishPlaying();
+  const bool stopped = o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch;
+  if (stopped && o.why.empty()) Broken("a playback stopped short without a reason");
+  if (stopped && o.ended && code != rec::kPlaybackStopped) Broken("a playback stopped short with another exit code");
+  if (!stopped && !o.why.empty()) Broken("a reason for a playback that did not stop short");
+  return 0;
+}
