@@ -358,8 +358,10 @@ def scenario_screenshot(args, h):
     before = set(os.listdir(pics))
     h.run(["xdotool", "key", "--delay", "20", "F12", "F12", "F12"])
     names = new_files(before, 3)
+    # Within one second the names go on -2, -3, ...; the title's picture may
+    # have taken that second's first name already.
     for n in names:
-        check(re.fullmatch(r"mozaikon-\d{8}-\d{6}(-[23])?\.png", n), f"screenshot named {n}")
+        check(re.fullmatch(r"mozaikon-\d{8}-\d{6}(-[2-9])?\.png", n), f"screenshot named {n}")
         check(png_rgb(os.path.join(pics, n)) == pictures["menu"], f"{n} differs from the replay's menu")
     print(f"  three F12 at once: {', '.join(names)}, each the menu")
     err = g.errors().splitlines()
