@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/runtime.h"
+#include "platform/user_folders.h"
 #include "platform/wait.h"
 
 namespace rec {
@@ -57,18 +58,11 @@ void CloseFile() {
 // the recording; the lines before it stay whole.
 void WriteLine(const std::string& line) {
   if (state.fd < 0) return;
-  std::string_view text = line;
-  while (!text.empty()) {
-    const ssize_t n = write(state.fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" +
-                         std::strerror(n < 0 ? errno : ENOSPC) + "); it stops after line " +
-                         std::to_string(state.lines) + "\n");
-      CloseFile();
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
+  if (!rt::WriteAll(state.fd, line)) {
+    device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
+                       "); it stops after line " + std::to_string(state.lines) + "\n");
+    CloseFile();
+    return;
   }
   ++state.lines;
 }

@@ -173,8 +173,8 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   return true;
 }
 
-bool ReadFileText(const std::string& path, std::string& text, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+bool ReadFileText(const std::string& path, std::string& text, std::string& why, std::size_t maxBytes) {
+  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
     why = std::strerror(errno);
     return false;
@@ -182,14 +182,14 @@ bool ReadFileText(const std::string& path, std::string& text, std::string& why) 
   text.clear();
   char buf[1 << 16];
   std::size_t n = 0;
-  while (text.size() <= kMaxRecordingBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  while (text.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
   // A directory opens, but its first read fails.
   const bool failed = std::ferror(f) != 0;
   if (failed) why = std::strerror(errno);
-  std::fclose(f);
+  if (f != stdin) std::fclose(f);
   if (failed) return false;
-  if (text.size() > kMaxRecordingBytes) {
-    why = "longer than " + std::to_string(kMaxRecordingBytes >> 20) + " MiB";
+  if (text.size() > maxBytes) {
+    why = "longer than " + std::to_string(maxBytes >> 20) + " MiB";
     return false;
   }
   return true;

@@ -32,16 +32,6 @@ int ParseScaleValue(std::string_view v) {
   return n >= 1 && n <= kMaxScale ? n : 0;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string WindowSettingsPath(const rt::EnvLookup& env) {
@@ -115,7 +105,7 @@ bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& 
     return false;
   }
   const std::string text = FormatWindowSettings(settings);
-  bool ok = WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  bool ok = rt::WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;

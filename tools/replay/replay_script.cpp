@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/recording.h"
 #include "replay.h"
 
 namespace replay {
@@ -182,26 +183,9 @@ std::optional<rt::KeyPress> KeyByName(std::string_view name) {
 }
 
 bool ReadScriptText(const std::string& path, std::string& text, std::string& why) {
-  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    why = std::strerror(errno);
-    return false;
-  }
-  text.clear();
-  char buf[1 << 16];
-  std::size_t n = 0;
-  while (text.size() <= kMaxScriptBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    text.append(buf, n);
-  // A directory opens, but its first read fails.
-  const bool failed = std::ferror(f) != 0;
-  if (failed) why = std::strerror(errno);
-  if (f != stdin) std::fclose(f);
-  if (failed) return false;
-  if (text.size() > kMaxScriptBytes) {
-    why = "longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, too long for a script";
-    return false;
-  }
-  return true;
+  if (rec::ReadFileText(path, text, why, kMaxScriptBytes)) return true;
+  if (text.size() > kMaxScriptBytes) why += ", too long for a script";
+  return false;
 }
 
 ParseResult ParseScript(std::string_view text) {
