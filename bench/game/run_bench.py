@@ -24,7 +24,9 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+from bench_table import percentile, print_table  # noqa: E402
 try:
     from xharness import Harness, HarnessError, wait_until
 except ImportError as e:  # python3-xlib
@@ -56,11 +58,6 @@ def status_kib(pid, field):
             if line.startswith(field + ":"):
                 return int(line.split()[1])
     raise Failure(f"no {field} for {pid}")
-
-
-def percentile(values, q):
-    v = sorted(values)
-    return v[min(len(v) - 1, round(q * (len(v) - 1)))]
 
 
 class Program:
@@ -252,13 +249,7 @@ class Bench:
                  f"{ms:.1f}", "-", "-", "< 50", ms < 50)
 
     def table(self):
-        heads = ("figure", "game", "bare", "game/bare", "goal", "met")
-        widths = [max(len(str(r[i])) for r in self.rows + [heads]) for i in range(6)]
-        line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
-        print(line(heads))
-        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-        for r in self.rows:
-            print(line(r))
+        print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)
 
 
 def main():

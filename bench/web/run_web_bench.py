@@ -25,7 +25,9 @@ import time
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
+from bench_table import percentile, print_table  # noqa: E402
 from webharness import Harness, HarnessError, missing_browser, wait_until  # noqa: E402
 
 TIMEOUT = 60
@@ -70,11 +72,6 @@ def cpu_percent(h, seconds):
     after, t1 = cpu_ns(h.chrome_pids()), time.monotonic()
     used = sum(ns - before.get(pid, 0) for pid, ns in after.items())
     return 100 * used / 1e9 / (t1 - t0)
-
-
-def percentile(values, q):
-    v = sorted(values)
-    return v[min(len(v) - 1, round(q * (len(v) - 1)))]
 
 
 class Bench:
@@ -164,13 +161,7 @@ class Bench:
             self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
 
     def table(self):
-        heads = ("figure", "page", "blank page", "goal", "met")
-        widths = [max(len(str(r[i])) for r in self.rows + [heads]) for i in range(5)]
-        line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
-        print(line(heads))
-        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-        for r in self.rows:
-            print(line(r))
+        print_table(("figure", "page", "blank page", "goal", "met"), self.rows)
 
 
 def main():

@@ -40,8 +40,7 @@ struct RecordingState {
   std::uint64_t endPoint = 0, endAtMs = 0;
   int endCode = 0;
   std::uint64_t lastPoint = 0;  // cut short: the point of its last whole event
-  Outcome outcome;
-  bool outcomeSet = false;
+  Outcome outcome;  // set (ended) when the playback itself ended the program
 };
 RecordingState state;
 
@@ -76,7 +75,6 @@ std::string Stamp() {
 
 [[noreturn]] void EndShowing(Outcome::Kind kind, int code, std::string why = {}) {
   state.outcome = {kind, std::move(why), true};
-  state.outcomeSet = true;
   rt::EndProgram(code);
 }
 
@@ -88,8 +86,6 @@ std::string Stamp() {
 std::string CutWhy() {
   return state.played.problem + "; played as far as line " + std::to_string(state.played.stopLine - 1);
 }
-
-
 
 const Event* NextEvent() {
   const auto& ev = state.played.events;
@@ -111,7 +107,6 @@ void DeviceWait(std::int64_t timeoutUs, bool show) {
     e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent(timeoutUs);
   } catch (const rt::ProgramExit&) {  // noted, and passed on to the program's entry
     state.outcome = {Outcome::kViewerEnded, {}, true};
-    state.outcomeSet = true;
     throw;
   }
   if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing(Outcome::kViewerEnded, 0);
@@ -186,7 +181,7 @@ void StartPlaying(Recording recording) {
 
 Outcome FinishPlaying() {
   Outcome o = state.outcome;
-  if (state.playing && !state.outcomeSet) {
+  if (state.playing && !state.outcome.ended) {
     // The program ended by itself: it must have taken everything before the end.
     const Event* e = NextEvent();
     if (e != nullptr && e->kind != Event::kEnd)

@@ -37,7 +37,8 @@ sys.path.insert(0, HERE)
 try:
     from Xlib import X, Xatom
     from xharness import HEIGHT, WIDTH, HarnessError, _split_ppm, run_case, wait_exit, wait_until
-    from run_e2e import differences, png_rgb, write_png
+    from harness_common import png_rgb, write_png
+    from run_e2e import differences
 except ImportError as e:  # python3-xlib
     print(f"skipped: {e} (scripts/install-deps test)")
     sys.exit(77)

@@ -23,11 +23,9 @@ SIGTERM and SIGKILL.
 import argparse
 import os
 import signal
-import struct
 import subprocess
 import sys
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 try:
@@ -35,6 +33,7 @@ try:
 except ImportError as e:  # python3-xlib
     print(f"skipped: {e} (scripts/install-deps test)")
     sys.exit(77)
+from harness_common import png_rgb, write_png  # noqa: E402
 from scenarios import SCREENS, TURN, replay_script
 
 # How long to wait for a screen, a window or an ending before giving up.
@@ -64,27 +63,6 @@ IN_GAME = ON_MENU + [("key", "Enter"), ("mark", "speed"), ("key", "Enter"),
 
 class Failure(Exception):
     pass
-
-
-def png_rgb(path):
-    """A PNG's pixels as 640 x 480 RGB bytes (ImageMagick's stream)."""
-    out = subprocess.run(["stream", "-map", "rgb", "-storage-type", "char", path, "-"],
-                         check=True, stdout=subprocess.PIPE).stdout
-    if len(out) != WIDTH * HEIGHT * 3:
-        raise Failure(f"{path} is not a 640 x 480 picture")
-    return out
-
-
-def write_png(path, rgb):
-    rows = b"".join(b"\0" + rgb[y * WIDTH * 3:(y + 1) * WIDTH * 3] for y in range(HEIGHT))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n"
-                + chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
 
 
 def differences(got, want):

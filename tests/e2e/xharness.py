@@ -9,7 +9,6 @@ close(), whatever happened; the children also die with the harness itself
 if it is killed outright.
 """
 
-import ctypes
 import os
 import select
 import shutil
@@ -21,33 +20,7 @@ import time
 from Xlib import X, display, error
 from Xlib.protocol import event
 
-WIDTH, HEIGHT = 640, 480
-
-_libc = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    # In the child, before exec: if the harness is killed, so is the child.
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-class HarnessError(Exception):
-    pass
-
-
-def wait_until(what, probe, timeout, interval=0.02):
-    """Polls probe() until it returns something true; returns it. Raises
-    HarnessError naming `what` after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        got = probe()
-        if got:
-            return got
-        if time.monotonic() > deadline:
-            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
-
+from harness_common import HEIGHT, WIDTH, HarnessError, die_with_parent, wait_until  # noqa: F401
 
 class Window:
     """A top-level window of a program, and how its picture maps onto the
@@ -101,7 +74,7 @@ class Harness:
         # run's settings.
         env["XDG_CONFIG_HOME"] = os.path.join(self.workdir, "config")
         env.update(kw.pop("env", {}))
-        p = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent, **kw)
+        p = subprocess.Popen(argv, env=env, preexec_fn=die_with_parent, **kw)
         self.procs.append(p)
         return p
 

@@ -13,18 +13,17 @@ its id, and dies with the harness if it is killed outright.
 """
 
 import base64
-import ctypes
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import time
-import zlib
 
-WIDTH, HEIGHT = 640, 480
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from harness_common import (HEIGHT, WIDTH, HarnessError, die_with_parent, png_rgb,  # noqa: E402,F401
+                            wait_until, write_png as write_rgb_png)
 SERVER = os.path.join(HERE, "..", "..", "scripts", "serve-web")
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
 
@@ -108,18 +107,6 @@ PROBE = """
 })();
 """ % (PALETTE,)
 
-_libc = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-class HarnessError(Exception):
-    pass
-
-
 def missing_browser():
     """What of the browser is missing (empty when all is there)."""
     missing = [p for p in (CHROMIUM, CHROMEDRIVER) if not os.access(p, os.X_OK)]
@@ -130,32 +117,7 @@ def missing_browser():
     return missing
 
 
-def wait_until(what, probe, timeout, interval=0.02):
-    deadline = time.monotonic() + timeout
-    while True:
-        got = probe()
-        if got:
-            return got
-        if time.monotonic() > deadline:
-            raise HarnessError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
-
-
 # --- pictures -----------------------------------------------------------------------
-def png_rgb(data, width=WIDTH, height=HEIGHT):
-    """A PNG's pixels (a file name, or the PNG's bytes) as RGB bytes, through
-    ImageMagick's stream."""
-    if isinstance(data, str):
-        out = subprocess.run(["stream", "-map", "rgb", "-storage-type", "char", data, "-"],
-                             check=True, stdout=subprocess.PIPE).stdout
-    else:
-        out = subprocess.run(["stream", "-map", "rgb", "-storage-type", "char", "png:-", "-"],
-                             input=data, check=True, stdout=subprocess.PIPE).stdout
-    if len(out) != width * height * 3:
-        raise HarnessError(f"a picture of {len(out)} bytes is not {width} x {height}")
-    return out
-
-
 def rgb_indices(rgb):
     return bytes(RGB_INDEX.get(rgb[i:i + 3], FOREIGN) for i in range(0, len(rgb), 3))
 
@@ -169,14 +131,7 @@ def indices_rgb(indices):
 
 
 def write_png(path, indices):
-    rgb = indices_rgb(indices)
-    rows = b"".join(b"\0" + rgb[y * WIDTH * 3:(y + 1) * WIDTH * 3] for y in range(HEIGHT))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+    write_rgb_png(path, indices_rgb(indices))
 
 
 def differences(got, want):
@@ -204,7 +159,7 @@ class Harness:
 
         self.server = subprocess.Popen([sys.executable, SERVER, "--port", "0", self.page_dir],
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                       preexec_fn=_die_with_parent)
+                                       preexec_fn=die_with_parent)
         line = self.server.stdout.readline()
         if " on http://127.0.0.1:" not in line:
             raise HarnessError(f"the page server did not start: {line.strip()}")
@@ -222,7 +177,7 @@ class Harness:
             opts.add_argument(a)
         opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.service = Service(CHROMEDRIVER, log_path=os.path.join(self.work, "chromedriver.log"),
-                               popen_kw={"preexec_fn": _die_with_parent})
+                               popen_kw={"preexec_fn": die_with_parent})
         self.driver = webdriver.Chrome(service=self.service, options=opts)
         self.browser_pids = self._descendants(self.service.process.pid)
         self.driver.set_script_timeout(120)
