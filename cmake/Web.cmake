@@ -14,12 +14,12 @@ if(NOT EXISTS "${MOZ_WEB_FONT_DIR}/TRIP.CHR")
 endif()
 
 add_library(moz_device_web OBJECT
-  src/platform/device_keys.cpp
-  src/platform/device_web.cpp
-  src/platform/device_web_keys.cpp)
+  src/devices/device_keys.cpp
+  src/devices/web/device_web.cpp
+  src/devices/web/device_web_keys.cpp)
 target_include_directories(moz_device_web PUBLIC src)
 
-add_executable(mozaikon src/shell/main_web.cpp)
+add_executable(mozaikon src/shell/web/main_web.cpp)
 target_link_libraries(mozaikon PRIVATE moz_shell moz_device_web)
 set_target_properties(mozaikon PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MOZ_WEB_PAGE_DIR}")
 
@@ -47,14 +47,14 @@ target_link_options(mozaikon PRIVATE
 # Debian's emscripten needs Debian's node modules and the system's Python,
 # whatever comes first on PATH.
 set(em_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
-foreach(target moz_platform moz_game moz_shell moz_device_web mozaikon)
+foreach(target moz_machine moz_game moz_shell moz_device_web mozaikon)
   target_compile_options(${target} PRIVATE -fexceptions)
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${em_env}")
 endforeach()
 set_target_properties(mozaikon PROPERTIES CXX_LINKER_LAUNCHER "${em_env}")
 
 foreach(file index.html page.css page.js)
-  configure_file(src/platform/web/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)
+  configure_file(src/devices/web/page/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)
 endforeach()
 # The fonts' acknowledgement travels with them (it is in mozaikon.data too).
 configure_file(tools/fonts/HERSHEY-FONTS.txt "${MOZ_WEB_PAGE_DIR}/HERSHEY-FONTS.txt" COPYONLY)

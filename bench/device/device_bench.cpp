@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/device_window.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/delay.h"
-#include "platform/random.h"
+#include "devices/device.h"
+#include "devices/window/device_window.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
+#include "machine/delay.h"
+#include "machine/random.h"
 
 namespace {
 

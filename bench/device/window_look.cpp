@@ -4,9 +4,9 @@
 // is also written on the console.
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/device_script.h"
-#include "platform/font_files.h"
-#include "platform/png.h"
-#include "platform/text.h"
+#include "machine/graphics.h"
+#include "devices/script/device_script.h"
+#include "machine/fonts/font_files.h"
+#include "session/png.h"
+#include "machine/text.h"
 
 namespace {
 

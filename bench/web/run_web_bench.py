@@ -4,7 +4,7 @@ machine, each beside the same figure for a blank page where there is one.
 
   run_web_bench.py --page build/web [--work DIR]
 
-The page is watched from outside (tests/web/webharness.py): a script put in
+The page is watched from outside (tests/devices/web/webharness.py): a script put in
 before the page's own notes the moment of every present, and /proc gives the
 processor time of every browser process. Figures: the title's first picture
 and its first painted frame after navigation (a cold load, then warm
@@ -26,7 +26,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "devices", "web"))
 from bench_table import percentile, print_table  # noqa: E402
 from webharness import Harness, HarnessError, missing_browser, wait_until  # noqa: E402
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "game/game.h"
-#include "platform/delay.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "machine/delay.h"
+#include "machine/graphics.h"
+#include "machine/runtime.h"
 
 BoardCells Board;
 std::int16_t Score;

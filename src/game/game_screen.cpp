@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/game.h"
-#include "platform/draw_steps.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "machine/draw_steps.h"
+#include "machine/graphics.h"
+#include "machine/runtime.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/delay.h"
-#include "platform/random.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
+#include "machine/delay.h"
+#include "machine/random.h"
 
 std::uint16_t FallDelay;
 

@@ -2,9 +2,9 @@
 // their recipes down the left edge of the screen, then cut into the 21
 // piece images and the all-black blank image.
 #include "game/game.h"
-#include "platform/draw_steps.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "machine/draw_steps.h"
+#include "machine/graphics.h"
+#include "machine/runtime.h"
 
 void* TileImages[kPieceCodes + 1];
 void* BlankImage;

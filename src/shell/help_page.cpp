@@ -1,6 +1,6 @@
 // The help page, main menu item 2. See shell.h.
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
 

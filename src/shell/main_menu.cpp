@@ -1,5 +1,5 @@
 // The main menu: play, help, credits, quit. See shell.h.
-#include "platform/draw_steps.h"
+#include "machine/draw_steps.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
 

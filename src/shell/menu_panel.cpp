@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/draw_steps.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "machine/draw_steps.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <span>
 
-#include "platform/draw_steps.h"
+#include "machine/draw_steps.h"
 
 extern const std::span<const gfx::Step> kTitlePage;
 extern const std::span<const gfx::Step> kHelpPage;

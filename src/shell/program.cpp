@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "game/game.h"
-#include "platform/device.h"
-#include "platform/graphics.h"
-#include "platform/platform.h"
-#include "platform/recording.h"
-#include "platform/runtime.h"
+#include "devices/device.h"
+#include "machine/graphics.h"
+#include "machine/machine.h"
+#include "session/recording.h"
+#include "machine/runtime.h"
 #include "shell/shell.h"
 
 double MenuChoice;

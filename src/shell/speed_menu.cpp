@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "game/game.h"
-#include "platform/draw_steps.h"
-#include "platform/graphics.h"
+#include "machine/draw_steps.h"
+#include "machine/graphics.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
 

@@ -1,7 +1,7 @@
 // The title screen, shown once at start-up. See shell.h.
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
 #include "shell/pages.h"
 #include "shell/shell.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gif_writer.h"
-#include "platform/device.h"
-#include "platform/graphics.h"
+#include "devices/device.h"
+#include "machine/graphics.h"
 #include "replay.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "game/game.h"
-#include "platform/device.h"
-#include "platform/device_script.h"
-#include "platform/recording.h"
+#include "devices/device.h"
+#include "devices/script/device_script.h"
+#include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font_stroke.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
-#include "platform/device_script.h"
-#include "platform/font_files.h"
-#include "platform/text.h"
+#include "machine/fonts/font_stroke.h"
+#include "machine/graphics.h"
+#include "machine/runtime.h"
+#include "devices/script/device_script.h"
+#include "machine/fonts/font_files.h"
+#include "machine/text.h"
 
 namespace {
 

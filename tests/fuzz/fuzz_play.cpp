@@ -18,11 +18,11 @@
 #include <cstring>
 
 #include "game/game.h"
-#include "platform/platform.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/device_script.h"
+#include "machine/machine.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
+#include "devices/script/device_script.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/device_script.h"
-#include "platform/recording.h"
+#include "devices/script/device_script.h"
+#include "session/recording.h"
 #include "shell/program.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/device_script.h"
-#include "platform/delay.h"
-#include "platform/random.h"
+#include "machine/graphics.h"
+#include "devices/script/device_script.h"
+#include "machine/delay.h"
+#include "machine/random.h"
 #include "support/scripted.h"
 
 namespace gametest {

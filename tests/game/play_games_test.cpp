@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game_support.h"
-#include "platform/png.h"
+#include "session/png.h"
 
 using gametest::CellShows;
 using gametest::GameTest;

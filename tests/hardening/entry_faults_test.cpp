@@ -9,7 +9,7 @@
 
 #include "game/game.h"
 #include "hardening/hardening_support.h"
-#include "platform/device_script.h"
+#include "devices/script/device_script.h"
 #include "support/error_texts.h"
 #include "support/whole_program.h"
 

@@ -2,7 +2,7 @@
 // (the hardening tests' link wraps device::OpenDisplay), so a test can make
 // the n-th entry of a run fail with the device's own fault.
 #include "hardening/hardening_support.h"
-#include "platform/device_script.h"
+#include "devices/script/device_script.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "game/game.h"
 #include "hardening/hardening_support.h"
-#include "platform/graphics.h"
-#include "platform/device_script.h"
-#include "platform/font_files.h"
-#include "platform/text.h"
+#include "machine/graphics.h"
+#include "devices/script/device_script.h"
+#include "machine/fonts/font_files.h"
+#include "machine/text.h"
 #include "support/whole_program.h"
 
 namespace fs = std::filesystem;

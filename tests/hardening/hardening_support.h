@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/keyboard.h"
-#include "platform/device_script.h"
+#include "machine/keyboard.h"
+#include "devices/script/device_script.h"
 #include "support/scripted.h"
 
 namespace hardening {

@@ -11,7 +11,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "hardening/hardening_support.h"
-#include "platform/device_script.h"
+#include "devices/script/device_script.h"
 #include "support/whole_program.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // window never fails after its first entry, so this is how the menus' error
 // path meets a standard output on /dev/full or a closed pipe.
 // Prints nothing of its own; exits with the code the run ends with.
-#include "platform/runtime.h"
+#include "machine/runtime.h"
 #include "shell/shell.h"
 
 int main() {

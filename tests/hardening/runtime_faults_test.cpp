@@ -5,9 +5,9 @@
 #include <string>
 
 #include "hardening/hardening_support.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
-#include "platform/device_script.h"
+#include "machine/graphics.h"
+#include "machine/runtime.h"
+#include "devices/script/device_script.h"
 #include "shell/shell.h"
 #include "support/whole_program.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/game.h"
 #include "icon.h"
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 #include "support/scripted.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/device_script.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "devices/script/device_script.h"
 #include "shell/shell.h"
 #include "support/error_texts.h"
 #include "support/pictures.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/device_script.h"
+#include "machine/graphics.h"
+#include "devices/script/device_script.h"
 #include "shell/program.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"

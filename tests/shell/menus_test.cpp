@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/device_script.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "devices/script/device_script.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
 #include "support/scripted.h"

@@ -3,9 +3,9 @@
 // graphics mode is not there for them.
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/device_script.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "devices/script/device_script.h"
 #include "shell/shell.h"
 #include "support/golden.h"
 #include "support/scripted.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/device_script.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "devices/script/device_script.h"
 #include "support/pictures.h"
 #include "support/scripted.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 
 namespace testsupport {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_steps.h"
+#include "machine/draw_steps.h"
 
 namespace testsupport {
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/png.h"
-#include "platform/font_files.h"
-#include "platform/text.h"
+#include "machine/graphics.h"
+#include "session/png.h"
+#include "machine/fonts/font_files.h"
+#include "machine/text.h"
 
 namespace {
 

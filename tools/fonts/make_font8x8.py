@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds src/platform/font8x8.inc, the built-in 8 x 8 bitmap font.
+"""Builds src/machine/fonts/font8x8.inc, the built-in 8 x 8 bitmap font.
 
 Run once by hand; the result is committed, and the build does not run this.
 The glyphs come from the 8-pixel VGA console font Uni2-VGA8.psf.gz of
@@ -8,7 +8,7 @@ Debian's console-setup-linux package, picked for each of the 256 code page
 them, shows most Greek letters with other glyphs, and draws the double-line
 box pieces with single lines; those are drawn below.
 
-usage: make_font8x8.py [PSF.gz] > src/platform/font8x8.inc
+usage: make_font8x8.py [PSF.gz] > src/machine/fonts/font8x8.inc
 """
 import gzip
 import sys

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "game/game.h"
-#include "platform/graphics.h"
-#include "platform/png.h"
-#include "platform/runtime.h"
+#include "machine/graphics.h"
+#include "session/png.h"
+#include "machine/runtime.h"
 
 namespace icon {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "icon.h"
-#include "platform/platform.h"
-#include "platform/runtime.h"
-#include "platform/device_script.h"
+#include "machine/machine.h"
+#include "machine/runtime.h"
+#include "devices/script/device_script.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/device.h"
-#include "platform/graphics.h"
+#include "devices/device.h"
+#include "machine/graphics.h"
 
 namespace replay {
 namespace {

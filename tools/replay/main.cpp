@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 #include "gif_writer.h"
-#include "platform/device_script.h"
-#include "platform/png.h"
-#include "platform/recording.h"
+#include "devices/script/device_script.h"
+#include "session/png.h"
+#include "session/recording.h"
 #include "replay.h"
 
 namespace {

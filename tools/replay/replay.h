@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/recording.h"
+#include "machine/keyboard.h"
+#include "session/recording.h"
 
 namespace replay {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <utility>
 
-#include "platform/device.h"
-#include "platform/device_script.h"
-#include "platform/keyboard.h"
-#include "platform/recording.h"
+#include "devices/device.h"
+#include "devices/script/device_script.h"
+#include "machine/keyboard.h"
+#include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/recording.h"
+#include "session/recording.h"
 #include "replay.h"
 
 namespace replay {

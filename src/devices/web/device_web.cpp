@@ -1,0 +1,226 @@
+// The web page's device, linked into the browser edition (emscripten): the
+// C++ half of the page. The other half, src/platform/web/page.js, owns the
+// canvas, the key events, the clock and the console lines; this file turns
+// frames into the canvas's pixels (at the next wait, when the browser can
+// show them), keeps the keys the page hands over and blocks the program
+// (through Asyncify) until a key comes or time passes, so the browser runs
+// meanwhile and a blocked key read costs nothing.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "devices/device.h"
+#include "devices/device_keys.h"
+#include "devices/web/device_web_keys.h"
+
+// --- the page's half, called from here ------------------------------------------
+
+// Takes the canvas's 2D context; false when the page cannot draw.
+EM_JS(int, moz_page_open, (), { return Module.mozPage.open() ? 1 : 0; });
+
+// Puts rows `top` to `bottom` (excluded) of a 640 x 480 RGBA frame on the
+// canvas; the others are as the last present left them.
+EM_JS(void, moz_page_present, (const std::uint8_t* rgba, int top, int bottom), {
+  Module.mozPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), top, bottom);
+});
+
+// Resolves when a key comes or the page's clock reaches `deadlineUs` (never
+// while the page is hidden); a negative deadline waits for a key alone.
+EM_ASYNC_JS(void, moz_page_wait, (double deadlineUs), { await Module.mozPage.wait(deadlineUs); });
+
+// The page's clock in microseconds: it stands still while the page is hidden.
+EM_JS(double, moz_page_micros, (), { return Module.mozPage.micros(); });
+
+EM_JS(double, moz_page_time_of_day_ms, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+
+// Shows console text (UTF-8) under the canvas and in the browser's console.
+EM_JS(void, moz_page_console, (const char* utf8, int length, int isError), {
+  Module.mozPage.console(UTF8ToString(utf8, length), isError !== 0);
+});
+
+namespace {
+
+using device::kCanvasHeight;
+using device::kCanvasWidth;
+
+bool opened = false;
+std::deque<device::KeyPress> keys;  // handed over by the page, not yet taken
+
+// The frame on the canvas: its RGBA pixels, and the colour indices and
+// palette they came from, so that a present converts and puts only the rows
+// that changed (a fall step changes two cells' rows). Not `valid` while the
+// canvas shows something else (nothing yet, the text screen, a cleared page).
+struct Shown {
+  bool valid = false;
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
+  std::array<std::uint32_t, 16> palette{};
+  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba{};
+};
+Shown shown;
+
+// The frame presented last, until the next wait puts it on the canvas: the
+// browser shows nothing before the program yields to it, and the wait then
+// counts from its start, not from after the frame is put.
+struct Pending {
+  bool due = false;
+  bool text = false;  // the black text screen
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
+  std::array<std::uint32_t, 16> palette{};
+};
+Pending pending;
+
+// Word by word: the C library compares byte by byte, which costs a
+// noticeable part of a millisecond over a whole frame.
+bool SameRow(const std::uint8_t* pixels, int y) {
+  const std::uint8_t* a = pixels + y * kCanvasWidth;
+  const std::uint8_t* b = shown.pixels.data() + y * kCanvasWidth;
+  for (int x = 0; x < kCanvasWidth; x += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, a + x, 8);
+    std::memcpy(&v, b + x, 8);
+    if (u != v) return false;
+  }
+  return true;
+}
+
+// Where the page writes a key-down's key value and code (UTF-8, ended by 0).
+constexpr std::size_t kKeyTextBytes = 64;
+char keyText[2 * kKeyTextBytes] = {};
+
+std::string_view Text(const char* s, std::size_t max) {
+  std::size_t n = 0;
+  while (n < max && s[n] != 0) ++n;
+  return {s, n};
+}
+
+// Converts and puts the rows of the pending frame that differ from the
+// canvas.
+void PutPendingFrame() {
+  if (!pending.due) return;
+  pending.due = false;
+  int top = 0, bottom = kCanvasHeight;
+  std::uint32_t* out = shown.rgba.data();
+  if (pending.text) {
+    std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
+    shown.valid = false;
+  } else {
+    const std::uint8_t* pixels = pending.pixels.data();
+    if (shown.valid && shown.palette == pending.palette) {
+      while (top < bottom && SameRow(pixels, top)) ++top;
+      while (bottom > top && SameRow(pixels, bottom - 1)) --bottom;
+    }
+    // Little-endian RGBA words, opaque.
+    std::uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t c = pending.palette[i];
+      colours[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+    for (int i = top * kCanvasWidth; i < bottom * kCanvasWidth; ++i) out[i] = colours[pixels[i] & 15];
+    std::memcpy(shown.pixels.data() + top * kCanvasWidth, pixels + top * kCanvasWidth,
+                static_cast<std::size_t>(bottom - top) * kCanvasWidth);
+    shown.palette = pending.palette;
+    shown.valid = true;
+  }
+  moz_page_present(reinterpret_cast<const std::uint8_t*>(out), top, bottom);
+}
+
+}  // namespace
+
+// --- called by the page ----------------------------------------------------------
+
+extern "C" {
+
+// Where the page writes the key value (first half) and the code (second
+// half) of a key-down before calling moz_web_key.
+EMSCRIPTEN_KEEPALIVE char* moz_web_key_text() { return keyText; }
+
+// Takes a key-down whose key value and code are in moz_web_key_text().
+// `modifiers`: 1 Alt, 2 Ctrl, 4 Meta, 8 held down (repeated). Returns 1 when
+// the browser must leave the key alone, plus 2 when it toggles full screen,
+// plus 4 when it brought the program a key.
+EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
+  webdev::KeyDown e;
+  e.key = Text(keyText, kKeyTextBytes - 1);
+  e.code = Text(keyText + kKeyTextBytes, kKeyTextBytes - 1);
+  e.alt = (modifiers & 1) != 0;
+  e.ctrl = (modifiers & 2) != 0;
+  e.meta = (modifiers & 4) != 0;
+  e.repeat = (modifiers & 8) != 0;
+  const webdev::KeyResult r = webdev::MapKeyDown(e);
+  const bool key = r.action.kind == devkeys::KeyAction::kKey;
+  if (key) keys.push_back(r.action.key);
+  return (r.keepFromPage ? 1 : 0) | (r.action.kind == devkeys::KeyAction::kToggleFullscreen ? 2 : 0) |
+         (key ? 4 : 0);
+}
+
+// The program is about to start again on a cleared canvas: keys nobody read
+// are forgotten, and the first frame is put whole.
+EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
+  keys.clear();
+  pending.due = false;
+  shown.valid = false;
+}
+
+}  // extern "C"
+
+namespace device {
+
+int OpenDisplay() {
+  if (opened) return 0;
+  if (moz_page_open() == 0) {
+    WriteError("Mozaikon: cannot open a display: the page's canvas gives no 2D drawing context\n");
+    return -2;
+  }
+  opened = true;
+  return 0;
+}
+
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette) {
+  if (!opened) return;
+  pending.due = true;
+  pending.text = pixels == nullptr;
+  if (pixels != nullptr) {
+    std::memcpy(pending.pixels.data(), pixels, pending.pixels.size());
+    std::copy(palette, palette + 16, pending.palette.begin());
+  }
+}
+
+Event WaitEvent(std::int64_t timeoutUs) {
+  Event e;
+  // The wait counts from here, not from after the frame is put.
+  const double start = moz_page_micros();
+  PutPendingFrame();
+  if (keys.empty() && timeoutUs != 0) moz_page_wait(timeoutUs < 0 ? -1.0 : start + static_cast<double>(timeoutUs));
+  if (!keys.empty()) {
+    e.kind = Event::kKey;
+    e.key = keys.front();
+    keys.pop_front();
+  }
+  return e;
+}
+
+std::uint64_t Micros() { return static_cast<std::uint64_t>(moz_page_micros()); }
+
+std::uint32_t TimeOfDayMs() { return static_cast<std::uint32_t>(moz_page_time_of_day_ms()) % (24u * 3600u * 1000u); }
+
+bool WriteConsole(std::string_view text) {
+  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 0);
+  return true;
+}
+
+void WriteError(std::string_view text) {
+  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 1);
+}
+
+}  // namespace device

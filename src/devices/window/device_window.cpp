@@ -1,0 +1,333 @@
+// The window device, linked into the game: SDL2 events, the window's own
+// keys (Alt+Enter, F12, Pause), standing still, waits, the stop signals,
+// clocks and the console. The window's picture is in
+// device_window_screen.cpp, the key mapping in device_window_keys.cpp.
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "devices/device.h"
+#include "devices/window/device_window.h"
+#include "devices/window/device_window_keys.h"
+
+namespace {
+
+// --- stop signals ----------------------------------------------------------
+// SIGINT and SIGTERM end the program with exit code 0. The handler only
+// notes the signal and writes a byte into a pipe that every sleep also
+// watches, so a signal that comes while the program sleeps wakes it.
+volatile std::sig_atomic_t stopRequested = 0;
+int signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const int saved = errno;
+  stopRequested = 1;
+  if (signalPipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] ssize_t n = write(signalPipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+// Runs before main: a closed or full standard output must show up as a
+// failed write, not end the process.
+struct SignalSetup {
+  SignalSetup() {
+    std::signal(SIGPIPE, SIG_IGN);
+    if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    // These signals are ours: SDL must not turn them into quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
+} signalSetup;
+
+// True (once) when a stop signal has come since the last look.
+bool TakeStop() {
+  if (!stopRequested) return false;
+  stopRequested = 0;  // a program run again in this process starts afresh
+  if (signalPipe[0] >= 0) {
+    char buf[64];
+    while (read(signalPipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+  return true;
+}
+
+std::int64_t Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+
+// --- standing still ----------------------------------------------------------
+// The Pause key, or the window's losing the focus, stands the program still:
+// the picture stays (dimmed), no key reaches the program, waits do not end,
+// and the clock the program reads stands too, so a delay goes on where it
+// stood and a piece never falls unseen. A close or a stop still ends it.
+struct StillState {
+  bool paused = false;       // by the Pause key, until the next key
+  bool unfocused = false;    // the window lost the focus, until it comes back
+  bool swallowText = false;  // the key that ended a pause may still type its text
+  std::int64_t since = 0;    // when the program began to stand still
+  std::int64_t stood = 0;    // how long it stood still before, in all
+};
+StillState still;
+
+bool Still() { return still.paused || still.unfocused; }
+
+void SetStill(bool paused, bool unfocused) {
+  const bool was = Still();
+  still.paused = paused;
+  still.unfocused = unfocused;
+  if (Still() == was) return;
+  if (Still())
+    still.since = Now();
+  else
+    still.stood += Now() - still.since;
+  windev::SetDimmed(Still());
+}
+
+// --- events ----------------------------------------------------------------
+windev::KeyTranslator translator;
+std::deque<device::Event> pending;  // taken from SDL, not yet handed out
+
+device::Event KeyEvent(device::KeyPress key) {
+  device::Event e;
+  e.kind = device::Event::kKey;
+  e.key = key;
+  return e;
+}
+
+device::Event EndEvent(device::Event::Kind kind) {
+  device::Event e;
+  e.kind = kind;
+  e.exitCode = 0;
+  return e;
+}
+
+device::Event ScreenshotEvent() {
+  device::Event e;
+  e.kind = device::Event::kScreenshot;
+  return e;
+}
+
+// A key-down: the window's own keys act here, the game's are queued. While
+// paused, the next key that is not a modifier ends the pause and is
+// swallowed, its text with it.
+void HandleKeyDown(const SDL_KeyboardEvent& k) {
+  const SDL_Keycode sym = k.keysym.sym;
+  const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
+  SetStill(still.paused, false);  // keys come only to the window with the focus
+  if (still.paused) {
+    if (fresh && !modifier && sym != SDLK_PAUSE) {
+      SetStill(false, still.unfocused);
+      still.swallowText = true;
+    }
+    return;
+  }
+  still.swallowText = false;
+  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
+  switch (a.kind) {
+    case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
+    case windev::KeyAction::kToggleFullscreen:
+      if (fresh) windev::ToggleFullscreen();
+      break;
+    case windev::KeyAction::kScreenshot:
+      if (fresh) pending.push_back(ScreenshotEvent());
+      break;
+    case windev::KeyAction::kPause:
+      if (fresh) SetStill(true, still.unfocused);
+      break;
+    case windev::KeyAction::kNone: break;
+  }
+}
+
+// Turns one SDL event into what the program sees, if anything.
+void Handle(const SDL_Event& e, bool& repaint) {
+  switch (e.type) {
+    case SDL_QUIT: pending.push_back(EndEvent(device::Event::kClose)); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(device::Event::kClose)); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: repaint = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetStill(still.paused, true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetStill(still.paused, false); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: HandleKeyDown(e.key); break;
+    case SDL_TEXTINPUT:
+      if (still.paused) break;
+      if (still.swallowText) {  // the text of the key that ended the pause
+        still.swallowText = false;
+        break;
+      }
+      for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
+      break;
+    default: break;
+  }
+}
+
+// Takes every event SDL holds into `pending`.
+void TakeEvents() {
+  if (windev::Window() == nullptr) return;
+  SDL_PumpEvents();
+  bool repaint = false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, repaint);
+  if (repaint) windev::Repaint();
+}
+
+// The next event for the program: a stop first, then what SDL gave; while
+// the program stands still, only a close.
+bool NextEvent(device::Event& out) {
+  if (TakeStop()) {
+    out = EndEvent(device::Event::kStop);
+    return true;
+  }
+  if (Still()) {
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+      if (it->kind == device::Event::kClose) {
+        out = *it;
+        pending.erase(it);
+        return true;
+      }
+    return false;
+  }
+  if (pending.empty()) return false;
+  out = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+// Sleeps on the signal pipe (and the X11 connection, when there is one)
+// until one has something or `timeoutUs` passes (negative: no limit).
+// The kernel lets a poll time-out run late by a thousandth of its length
+// (more for a niced process), so a long sleep ends a little early and a
+// short one finishes it: a 400 ms delay then ends within 0.1 ms too.
+void SleepOnFiles(std::int64_t timeoutUs) {
+  pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}};
+  if (timeoutUs < 0) {
+    ppoll(fds, 2, nullptr, nullptr);
+    return;
+  }
+  const std::int64_t deadline = Now() + timeoutUs;
+  for (std::int64_t rest = timeoutUs; rest > 0; rest = deadline - Now()) {
+    const std::int64_t us = rest > 1000 ? rest - rest / 100 - 200 : rest;
+    const timespec limit{us / 1000000, (us % 1000000) * 1000};
+    if (ppoll(fds, 2, &limit, nullptr) != 0) return;  // something came, or a signal
+  }
+}
+
+// Other video systems: SDL's own wait, which takes milliseconds, in slices
+// of at most 50 ms so that a stop signal is seen soon; the last two
+// milliseconds are a precise sleep.
+void SleepInSdl(std::int64_t timeoutUs) {
+  constexpr std::int64_t kSliceUs = 50000;
+  if (timeoutUs < 0 || timeoutUs >= 2000) {
+    const std::int64_t us = timeoutUs < 0 ? kSliceUs : std::min(kSliceUs, timeoutUs - 1000);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(us / 1000));
+    return;
+  }
+  const std::int64_t until = Now() + timeoutUs;
+  const timespec at{until / 1000000, (until % 1000000) * 1000};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+}  // namespace
+
+namespace windev {
+const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
+}  // namespace windev
+
+namespace device {
+
+int OpenDisplay() {
+  if (windev::Window() != nullptr) return 0;
+  std::string why;
+  if (!windev::OpenWindow(why)) {
+    WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
+    return -2;
+  }
+  return 0;
+}
+
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette) { windev::ShowFrame(pixels, palette); }
+
+Event WaitEvent(std::int64_t timeoutUs) {
+  Event e;
+  if (NextEvent(e)) return e;
+  const std::int64_t start = Now();
+  TakeEvents();
+  if (NextEvent(e) || timeoutUs == 0) return e;
+  std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
+  if (timeoutUs > 0 && !Still()) {
+    left = timeoutUs - (Now() - start);
+    if (left <= 0) return e;
+  }
+  if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
+    // Events already read from the connection would not wake the sleep.
+    if (windev::X11EventsQueued()) {
+      TakeEvents();
+      NextEvent(e);
+      return e;
+    }
+    SleepOnFiles(left);
+  } else {
+    SleepInSdl(left);
+  }
+  TakeEvents();
+  NextEvent(e);
+  return e;
+}
+
+// Time the program stood still is left out.
+std::uint64_t Micros() {
+  const std::int64_t now = Now();
+  return static_cast<std::uint64_t>(now - still.stood - (Still() ? now - still.since : 0));
+}
+
+std::uint32_t TimeOfDayMs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  tm local{};
+  localtime_r(&t.tv_sec, &local);
+  const std::uint32_t seconds = (local.tm_hour * 60u + local.tm_min) * 60u + local.tm_sec;
+  return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
+}
+
+namespace {
+// Writes all of `text` on `fd`, resuming after interruptions and short writes.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+}  // namespace
+
+bool WriteConsole(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
+
+void WriteError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
+
+}  // namespace device

@@ -1,0 +1,298 @@
+// The window and its picture. Frames go straight into the window's own
+// framebuffer surface: measured here, that costs about a third of a
+// present through SDL's OpenGL renderer and an eighth of its memory, has no
+// vertical-sync wait, and the palette lookup and the whole-number scaling
+// are ours, so every pixel is exactly one of the 16 colours.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devices/device.h"
+#include "devices/window/device_window.h"
+#include "devices/window/device_window_drivers.h"
+#include "devices/window/device_window_icon.h"  // drawn from the tiles at build time
+#include "devices/window/device_window_options.h"
+
+namespace windev {
+namespace {
+
+constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+
+SDL_Window* window = nullptr;
+std::array<std::uint8_t, kW * kH> frame{};  // the last frame, for repaints
+std::array<std::uint32_t, 16> palette{};    // and its colours, 0xRRGGBB
+bool frameOn = false;
+bool dimmed = false;        // painted at half brightness: the program stands still
+std::vector<int> columnOf;  // canvas column of each window column, for the current width
+
+// How the window was asked to open, and what it keeps of its modes.
+struct WindowModes {
+  WindowSettings asked;
+  bool scaleAsked = false;  // the scale came from the command line
+  bool opened = false;
+  int windowedScale = 1;       // the window's factor when it went full screen (or opened)
+  bool ownFullscreen = false;  // full screen made by moving the window itself
+  SDL_Rect windowed{};         // where the window was before that
+};
+WindowModes modes;
+
+// Writes one window row from one canvas row, through the mapped palette.
+template <typename Pixel>
+void WriteRow(std::uint8_t* out, const std::uint8_t* src, int w, const std::uint32_t* colours) {
+  auto* p = reinterpret_cast<Pixel*>(out);
+  if (w % kW == 0) {  // a whole factor: each canvas pixel repeated
+    const int scale = w / kW;
+    for (int x = 0; x < kW; ++x) {
+      const auto v = static_cast<Pixel>(colours[src[x] & 15]);
+      for (int k = 0; k < scale; ++k) *p++ = v;
+    }
+    return;
+  }
+  for (int i = 0; i < w; ++i) p[i] = static_cast<Pixel>(colours[src[columnOf[i]] & 15]);
+}
+
+// Three-byte and one-byte pixels: the value's low bytes, in memory order.
+void WriteRowBytes(std::uint8_t* out, const std::uint8_t* src, int w, const std::uint32_t* colours, int bpp) {
+  for (int i = 0; i < w; ++i) std::memcpy(out + i * bpp, &colours[src[columnOf[i]] & 15], bpp);
+}
+
+void Paint() {
+  if (window == nullptr) return;
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (s == nullptr) return;
+  const Placement p = PlaceCanvas(s->w, s->h);
+  const std::uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
+  if (!frameOn || p.w == 0) {
+    SDL_FillRect(s, nullptr, black);
+    SDL_UpdateWindowSurface(window);
+    return;
+  }
+  // The black bands around the picture.
+  const SDL_Rect bands[4] = {{0, 0, s->w, p.y},
+                             {0, p.y + p.h, s->w, s->h - p.y - p.h},
+                             {0, p.y, p.x, p.h},
+                             {p.x + p.w, p.y, s->w - p.x - p.w, p.h}};
+  for (const SDL_Rect& b : bands)
+    if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, black);
+
+  std::uint32_t colours[16];
+  for (int c = 0; c < 16; ++c) {
+    const std::uint32_t rgb = dimmed ? (palette[c] >> 1) & 0x7F7F7F : palette[c];
+    colours[c] = SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  }
+  columnOf.resize(p.w);
+  for (int i = 0; i < p.w; ++i) columnOf[i] = static_cast<int>(std::int64_t{i} * kW / p.w);
+
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  const int bpp = s->format->BytesPerPixel;
+  auto* base = static_cast<std::uint8_t*>(s->pixels) + p.y * s->pitch + p.x * bpp;
+  int lastRow = -1;
+  for (int j = 0; j < p.h; ++j) {
+    std::uint8_t* out = base + j * s->pitch;
+    const int row = static_cast<int>(std::int64_t{j} * kH / p.h);
+    if (row == lastRow) {  // the next window row of the same canvas row
+      std::memcpy(out, out - s->pitch, static_cast<std::size_t>(p.w) * bpp);
+      continue;
+    }
+    lastRow = row;
+    const std::uint8_t* src = &frame[static_cast<std::size_t>(row) * kW];
+    if (bpp == 4)
+      WriteRow<std::uint32_t>(out, src, p.w, colours);
+    else if (bpp == 2)
+      WriteRow<std::uint16_t>(out, src, p.w, colours);
+    else
+      WriteRowBytes(out, src, p.w, colours, bpp);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+Placement PlaceCanvas(int windowW, int windowH) {
+  if (windowW <= 0 || windowH <= 0) return {0, 0, 0, 0};
+  const int scale = std::min(windowW / kW, windowH / kH);
+  int w = kW * scale, h = kH * scale;
+  if (scale == 0) {  // smaller than the canvas: shrink to the narrower side
+    if (std::int64_t{windowW} * kH <= std::int64_t{windowH} * kW) {
+      w = windowW;
+      h = std::max(1, windowW * kH / kW);
+    } else {
+      h = windowH;
+      w = std::max(1, windowH * kW / kH);
+    }
+  }
+  return {(windowW - w) / 2, (windowH - h) / 2, w, h};
+}
+
+int InitialScale(int usableW, int usableH) {
+  const int byWidth = static_cast<int>(std::int64_t{usableW} * 85 / (100 * kW));
+  const int byHeight = static_cast<int>(std::int64_t{usableH} * 85 / (100 * kH));
+  return std::max(1, std::min(byWidth, byHeight));
+}
+
+int LargestScale(int w, int h) { return std::max(1, std::min(w / kW, h / kH)); }
+
+namespace {
+
+void SetIcon() {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconRgba), kIconSize, kIconSize,
+                                                         32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SetFullscreen(bool on) {
+  if (window == nullptr || on == IsFullscreen()) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (on) {
+    modes.windowedScale = LargestScale(w, h);
+    if (X11ConnectionFd() >= 0 && !X11WindowManagerDoesFullscreen()) {
+      // Asked without a window manager to act on it, SDL would take the
+      // screen's size for the window's and paint a picture the window
+      // never gets: the window covers the screen itself instead.
+      modes.windowed = {0, 0, w, h};
+      SDL_GetWindowPosition(window, &modes.windowed.x, &modes.windowed.y);
+      SDL_Rect screen{0, 0, w, h};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen);
+      SDL_SetWindowPosition(window, screen.x, screen.y);
+      SDL_SetWindowSize(window, screen.w, screen.h);
+      modes.ownFullscreen = true;
+    } else {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+  } else if (modes.ownFullscreen) {
+    SDL_SetWindowSize(window, modes.windowed.w, modes.windowed.h);
+    SDL_SetWindowPosition(window, modes.windowed.x, modes.windowed.y);
+    modes.ownFullscreen = false;
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+  }
+  Paint();
+}
+
+}  // namespace
+
+void SetWindowSettings(const WindowSettings& settings, bool scaleAsked) {
+  modes.asked = settings;
+  modes.scaleAsked = scaleAsked;
+}
+
+bool CurrentWindowSettings(WindowSettings& out) {
+  if (!modes.opened) return false;
+  out.fullscreen = IsFullscreen();
+  out.scale = modes.windowedScale;
+  if (window != nullptr && !out.fullscreen) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    out.scale = LargestScale(w, h);
+  }
+  return true;
+}
+
+bool OpenWindow(std::string& why) {
+  if (window != nullptr) return true;
+  // A menu may wait for hours: let the screen saver come.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool byName = asked != nullptr && *asked != '\0';
+  const DriverChoice choice = ChooseDrivers(asked, SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), LookAtWayland);
+  if (choice.drivers.empty()) {
+    why = choice.why;
+    return false;
+  }
+  // Above the environment: an empty SDL_VIDEODRIVER would outrank a hint
+  // of normal priority, and SDL would then try every driver it has.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    if (!choice.where.empty())
+      why = "nothing answers at " + choice.where + " (" + why + ")";
+    else if (!byName)
+      why = "DISPLAY is not set and the console has no screen (" + why + ")";
+    if (!choice.why.empty()) why += "; " + choice.why;
+    return false;
+  }
+  // The window surface must be the window's own framebuffer, not a texture
+  // of a hardware renderer behind it, where the video system has one;
+  // others (Wayland, a console's screen) give it only through a texture.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const bool ownFramebuffer = driver == "x11" || driver == "dummy" || driver == "offscreen";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : "1");
+  SDL_Rect usable{0, 0, kW, kH};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kW, kH};
+  SDL_Rect screen = usable;
+  if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
+  int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
+  if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
+    if (modes.scaleAsked)
+      device::WriteError("Mozaikon: --scale " + std::to_string(scale) + " is too large for the screen (" +
+                         std::to_string(usable.w) + " x " + std::to_string(usable.h) + "): using " +
+                         std::to_string(fits) + "\n");
+    scale = fits;
+  }
+  // Hidden until it is as it should be, so a full-screen start shows no
+  // window first.
+  window = SDL_CreateWindow("Mozaikon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::min(kW * scale, screen.w),
+                            std::min(kH * scale, screen.h), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  // Smaller, the texts cannot be read.
+  SDL_SetWindowMinimumSize(window, std::min(kW, screen.w), std::min(kH, screen.h));
+  SetIcon();
+  LinkX11();
+  modes.opened = true;
+  modes.windowedScale = scale;
+  if (modes.asked.fullscreen) SetFullscreen(true);
+  SDL_ShowWindow(window);
+  if (SDL_GetWindowSurface(window) == nullptr) {
+    why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    modes.opened = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_StartTextInput();
+  frameOn = false;
+  Paint();
+  return true;
+}
+
+SDL_Window* Window() { return window; }
+
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours) {
+  if (window == nullptr) return;
+  frameOn = pixels != nullptr;
+  if (frameOn) {
+    std::memcpy(frame.data(), pixels, frame.size());
+    std::copy(colours, colours + 16, palette.begin());
+  }
+  Paint();
+}
+
+void Repaint() { Paint(); }
+
+bool IsFullscreen() {
+  return window != nullptr && (modes.ownFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+void SetDimmed(bool on) {
+  if (dimmed == on) return;
+  dimmed = on;
+  Paint();
+}
+
+}  // namespace windev

@@ -1,0 +1,104 @@
+// The window's X11 connection: for sleeping on it, and for asking whether
+// a window manager is there to make the window full screen. Kept apart
+// because the X headers define names (KeyPress among them) that the rest of
+// the device uses for its own. The X library's calls are looked up in the
+// copy SDL has loaded, so the game links no X library of its own.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <dlfcn.h>
+
+#include <type_traits>
+#include <vector>
+
+#include "devices/window/device_window.h"
+
+namespace windev {
+namespace {
+
+struct XCalls {
+  int (*pending)(Display*);
+  Atom (*internAtom)(Display*, const char*, Bool);
+  int (*getWindowProperty)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                           unsigned long*, unsigned char**);
+  int (*free)(void*);
+  int (*sync)(Display*, Bool);
+  XErrorHandler (*setErrorHandler)(XErrorHandler);
+};
+XCalls x{};
+Display* display = nullptr;
+
+// Errors of our own property reads (a window manager's check window that is
+// gone, say) must not reach SDL's or the X library's handler, which end the
+// process.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// The 32-bit items of a window's property (Window and Atom values), or none.
+std::vector<unsigned long> Property(::Window w, Atom name, Atom type) {
+  std::vector<unsigned long> items;
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (x.getWindowProperty(display, w, name, 0, 1024, False, type, &actualType, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr) {
+    if (actualType == type && format == 32) {
+      const auto* values = reinterpret_cast<const unsigned long*>(data);  // 32-bit items come as longs
+      items.assign(values, values + count);
+    }
+    x.free(data);
+  }
+  return items;
+}
+
+}  // namespace
+
+bool LinkX11() {
+  if (display != nullptr) return true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (Window() == nullptr || !SDL_GetWindowWMInfo(Window(), &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  auto get = [lib](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib != nullptr ? lib : RTLD_DEFAULT, name));
+    return fn != nullptr;
+  };
+  if (!(get(x.pending, "XPending") && get(x.internAtom, "XInternAtom") &&
+        get(x.getWindowProperty, "XGetWindowProperty") && get(x.free, "XFree") && get(x.sync, "XSync") &&
+        get(x.setErrorHandler, "XSetErrorHandler")))
+    return false;
+  display = info.info.x11.display;
+  return true;
+}
+
+int X11ConnectionFd() { return display != nullptr ? ConnectionNumber(display) : -1; }
+
+bool X11EventsQueued() { return display != nullptr && x.pending(display) > 0; }
+
+bool X11WindowManagerDoesFullscreen() {
+  if (display == nullptr) return false;
+  const ::Window root = DefaultRootWindow(display);
+  const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom supported = x.internAtom(display, "_NET_SUPPORTED", False);
+  const Atom fullscreen = x.internAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  x.sync(display, False);
+  const XErrorHandler before = x.setErrorHandler(IgnoreError);
+  // A running window manager names its check window on the root, and the
+  // window names itself: a name left behind by one that is gone does not.
+  const std::vector<unsigned long> wm = Property(root, check, XA_WINDOW);
+  bool running = false;
+  if (wm.size() == 1) {
+    const std::vector<unsigned long> self = Property(wm[0], check, XA_WINDOW);
+    running = self.size() == 1 && self[0] == wm[0];
+  }
+  bool does = false;
+  if (running)
+    for (unsigned long atom : Property(root, supported, XA_ATOM)) does |= atom == fullscreen;
+  x.sync(display, False);  // errors of the reads above come in before the handler goes back
+  x.setErrorHandler(before);
+  return does;
+}
+
+}  // namespace windev

@@ -1,0 +1,17 @@
+// The millisecond delay. See delay.h.
+#include "machine/delay.h"
+
+#include "devices/device.h"
+#include "machine/keyboard.h"
+
+namespace rt {
+
+void Pause(std::uint16_t ms) {
+  if (ms == 0) return;
+  BeginDelay();
+  const std::uint64_t deadline = device::Micros() + std::uint64_t{ms} * 1000u;
+  for (std::uint64_t now = device::Micros(); now < deadline; now = device::Micros())
+    TakeInKeys(static_cast<std::int64_t>(deadline - now));
+}
+
+}  // namespace rt

@@ -1,0 +1,137 @@
+// Finding and loading the stroke font files: fonts/ beside the executable,
+// then the installed data folder (relative to the executable, so a moved
+// prefix works, then the configured prefix). Never the current directory.
+// A file that is missing or cannot be read as a font is said once, in one
+// line on standard error, and its font draws as font 0.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "devices/device.h"
+#include "machine/fonts/font_files.h"
+#include "machine/text.h"
+
+#ifndef MOZ_FONT_SUBDIR
+#define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
+#endif
+#ifndef MOZ_INSTALL_PREFIX
+#define MOZ_INSTALL_PREFIX "/usr/local"
+#endif
+
+namespace gfx::text {
+
+namespace {
+
+constexpr std::array<std::string_view, 11> kStems = {
+    "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
+constexpr std::streamsize kMaxFileBytes = 1 << 20;
+
+// Where the files are looked for: the machine's, kept across the program's start.
+std::string overrideDir;
+
+// What the program has asked for, reset as one at its start.
+struct FontState {
+  std::string lastFile = "TRIP.CHR";
+  // Per font: not tried yet, or the loaded font (null when it cannot be had).
+  std::array<std::optional<std::unique_ptr<StrokeFont>>, 11> cache;
+};
+FontState fonts;
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path().string();
+}
+
+std::vector<std::filesystem::path> SearchPath() {
+  if (!overrideDir.empty()) return {overrideDir};
+  std::vector<std::filesystem::path> dirs;
+  const std::string exe = ExecutableDir();
+  if (!exe.empty()) {
+    dirs.emplace_back(std::filesystem::path(exe) / "fonts");
+    dirs.emplace_back(std::filesystem::path(exe) / ".." / MOZ_FONT_SUBDIR);
+  }
+  dirs.emplace_back(std::filesystem::path(MOZ_INSTALL_PREFIX) / MOZ_FONT_SUBDIR);
+  return dirs;
+}
+
+// The first file of this name on the search path; empty when there is none.
+std::filesystem::path FindFile(const std::string& name) {
+  for (const auto& dir : SearchPath()) {
+    std::error_code ec;
+    const auto p = dir / name;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+// The one line that says why a font file cannot be used.
+void Report(const std::string& what, const std::string& file) {
+  device::WriteError("Mozaikon: " + what + ": " + file + "; using the built-in font instead\n");
+}
+
+// The folders a font file is looked for in, for that line.
+std::string Places() {
+  std::string list;
+  for (const auto& dir : SearchPath()) list += (list.empty() ? "" : ", ") + dir.lexically_normal().string();
+  return list;
+}
+
+// Loads the font's file; null, after its one line on standard error, when
+// it is missing or is not a good font file.
+std::unique_ptr<StrokeFont> Load(int font) {
+  const auto path = FindFile(fonts.lastFile);
+  if (path.empty()) {
+    Report("font file not found", fonts.lastFile + " (looked in " + Places() + ")");
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Report("cannot read font file", path.string());
+    return nullptr;
+  }
+  std::string data(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
+  in.read(data.data(), kMaxFileBytes + 1);
+  const auto got = in.gcount();
+  data.resize(static_cast<std::size_t>(got));
+  auto f = std::make_unique<StrokeFont>();
+  // Real fonts are a few kB: a file past the limit is no font.
+  if (in.bad() || got > kMaxFileBytes || !ParseStrokeFont(data, kStems[font], *f)) {
+    Report("invalid font file", path.string());
+    return nullptr;
+  }
+  return f;
+}
+
+}  // namespace
+
+std::string_view FontStem(int font) {
+  return font >= 1 && font <= 10 ? kStems[font] : std::string_view{};
+}
+
+const StrokeFont* GetStrokeFont(int font) {
+  if (font < 1 || font > 10) return nullptr;
+  fonts.lastFile = std::string(kStems[font]) + ".CHR";
+  auto& slot = fonts.cache[font];
+  if (!slot) slot = Load(font);
+  return slot->get();
+}
+
+bool FontAvailable(int font) { return GetStrokeFont(font) != nullptr; }
+
+void ResetFonts() { fonts = FontState{}; }
+
+std::string LastFontFile() { return fonts.lastFile; }
+
+void SetFontDirectory(const std::string& dir) {
+  overrideDir = dir;
+  ResetFonts();
+}
+
+std::string FontDirectory() { return SearchPath().front().string(); }
+
+}  // namespace gfx::text

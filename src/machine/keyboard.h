@@ -1,0 +1,45 @@
+// The keyboard: a bounded queue of key presses, read one code at a time.
+// A key without a character arrives as 0 and then its scan code; the
+// second code stays pending until the next read. The keyboard pulls the
+// presses from the display device whenever the program reads or waits.
+#pragma once
+#include <cstdint>
+
+#include "devices/device.h"
+
+namespace rt {
+
+using KeyPress = device::KeyPress;
+
+constexpr int kKeyQueueSize = 16;  // as a PC keyboard buffer: further keys are dropped
+
+// Scan codes of the keys the game and its menus use.
+constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+constexpr std::uint8_t kEnter = 13, kEscape = 27, kSpace = 32;
+
+// Reads one key code, blocking (the canvas shown first) until a key is there.
+std::uint8_t TakeKeyCode();
+
+// True while a key or an unread second code waits. Reads nothing; takes in
+// the device's pending keys without blocking.
+bool KeyWaiting();
+
+// Starts one delay: the TakeInKeys calls until the next read, poll or delay
+// belong to it (one input point of a recording, however often it wakes).
+void BeginDelay();
+
+// Waits at most `timeoutUs` (the canvas shown first) for the device's
+// events, taking every key that comes into the queue. Used by the delay.
+void TakeInKeys(std::int64_t timeoutUs);
+
+// Adds a key press; false (the newest key dropped) when the queue already
+// holds 16 presses.
+bool PushKey(KeyPress key);
+
+// Number of key presses queued (not counting a pending second code).
+int QueuedKeys();
+
+// Empties the queue and forgets a pending second code (the program's start).
+void ResetKeyboard();
+
+}  // namespace rt

@@ -1,0 +1,28 @@
+// The platform as a whole. See platform.h.
+#include "machine/machine.h"
+
+#include "machine/fonts/font_files.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/random.h"
+#include "machine/runtime.h"
+
+namespace rt {
+
+void ResetPlatform() {
+  gfx::ResetGraphics();
+  gfx::text::ResetFonts();
+  ResetKeyboard();
+  ResetRandom();
+}
+
+int RunProgram(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}
+
+}  // namespace rt

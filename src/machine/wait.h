@@ -1,0 +1,22 @@
+// The program's one way to block: the key read and the delay both wait
+// here. The canvas is shown before any wait that may block, and a close or
+// stop from the device ends the program.
+#pragma once
+#include <cstdint>
+
+#include "devices/device.h"
+
+namespace rt {
+
+// Shows the canvas when it changed since it was last shown, then takes the
+// device's next event, waiting at most `timeoutUs` (negative: until one
+// comes). Returns a key event or kNone; a close or a stop ends the program
+// with the event's exit code, and a screenshot request saves the canvas
+// (returning kNone).
+device::Event ShowAndWait(std::int64_t timeoutUs);
+
+// Takes the device's next event without showing anything, waiting at most
+// `timeoutUs` for it (0: only looks).
+device::Event LookForEvent(std::int64_t timeoutUs = 0);
+
+}  // namespace rt

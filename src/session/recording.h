@@ -1,0 +1,145 @@
+// Recordings: what decides a session, written as it is played and played
+// back so that the program takes every key at the same input point as then.
+// An input point is one look of the keyboard for keys: a blocking key read,
+// a poll for a waiting key, or one whole delay. The program meets the same
+// points in the same order with any device for the same keys, while the
+// device's own waits may wake more or less often (a window wakes for an
+// expose), so points, not waits, tie each key to its moment. The only other
+// input that decides a game is the time of day that seeds the pieces.
+//
+// The file is plain text, one event a line, each written and handed to the
+// system as it happens, so a session ended by a crash leaves every line
+// before it whole:
+//   mozaikon-recording 1
+//   time-of-day POINT @MS VALUE   the time of day read (ms since midnight)
+//   key POINT @MS CODE [SCAN]     a key taken in at input point POINT
+//   time POINT @MS                a delay began (written about once a second)
+//   end POINT @MS EXITCODE        the program ended (last line)
+// POINT counts input points from 1 (0: before the first); MS is the time in
+// milliseconds since the session started. Both never go down. A playback
+// takes its time from the recording wherever the session waited for
+// something: a blocking read ends when its key came, a delay that took a
+// key in lasts until it came, and a delay with a time line starts at that
+// time. Between them it runs on the device's clock, which does not count
+// the session's drawing and presenting, so the time lines keep it within a
+// few milliseconds of the session.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/device.h"
+
+namespace rec {
+
+constexpr std::string_view kHeader = "mozaikon-recording 1";
+constexpr std::string_view kMagic = "mozaikon-recording";  // the header's first word
+// A recording file larger than this is refused unread.
+constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+// Points and times a recording may hold: far beyond any session (some
+// 31,000 years of milliseconds), and in microseconds still far inside the
+// clock's 64 bits.
+constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
+
+// A playback that cannot go on (the recording is cut short or damaged, or
+// does not fit the game) ends the program with this code.
+constexpr int kPlaybackStopped = 252;
+
+// The kinds of input point.
+enum class Point : std::uint8_t { kRead, kPoll, kDelay };
+
+// One event of a recording.
+struct Event {
+  enum Kind : std::uint8_t { kKey, kTimeOfDay, kTime, kEnd };
+  Kind kind = kKey;
+  std::uint64_t point = 0;
+  std::uint64_t atMs = 0;
+  device::KeyPress key;     // kKey
+  std::uint32_t value = 0;  // kTimeOfDay: ms since midnight; kEnd: exit code
+  int line = 0;             // its line in the file
+};
+
+// A recording as read: every whole event up to the first line that is not
+// one. `whole` when it ends with its end line and nothing follows it;
+// otherwise `problem` says at which line it stops and why.
+struct Recording {
+  std::vector<Event> events;
+  bool whole = false;
+  int stopLine = 0;     // the first line that is not a whole event (0 when whole)
+  std::string problem;  // "line N: why"
+};
+
+// Whether `text` starts as a recording does (its first word is the magic).
+bool LooksLikeRecording(std::string_view text);
+
+// Reads a recording. False, with the reason in `error`, when it is not one
+// at all (no header, or a version this program does not know).
+bool ParseRecording(std::string_view text, Recording& out, std::string& error);
+
+// Reads a whole file ("-": standard input); false, with the reason in
+// `why`, when it cannot be read (missing, a directory, longer than
+// `maxBytes`).
+bool ReadFileText(const std::string& path, std::string& text, std::string& why,
+                  std::size_t maxBytes = kMaxRecordingBytes);
+
+// --- recording -------------------------------------------------------------
+
+// Creates `path` and writes the header; the clock starts now. An existing
+// file is refused unless `replace`. False, with the reason in `why`.
+bool StartRecording(const std::string& path, bool replace, std::string& why);
+
+// Writes the end line with the program's exit code and closes the file.
+void FinishRecording(int exitCode);
+
+// True while recording. A failed write ends the recording (one line on
+// standard error); the session goes on.
+bool IsRecording();
+
+// --- playing back ----------------------------------------------------------
+
+// From now on the keyboard takes its keys and the generator its times of
+// day from `recording`, each at its input point; the clock starts now. The
+// device's own keys do nothing, except Escape, which ends the showing
+// (exit code 0) as a close or a stop from the device does (with its code). The program ends where the recording does, with its exit
+// code; one that is cut short or damaged ends with kPlaybackStopped at the
+// first input point past its last whole event.
+void StartPlaying(Recording recording);
+
+// How a playback went.
+struct Outcome {
+  enum Kind : std::uint8_t {
+    kWhole,      // played to its end
+    kViewerEnded,  // the viewer pressed Escape, closed the window or stopped the program
+    kStopped,    // stopped where the recording stops being whole
+    kMismatch,   // the game asked for what the recording does not hold there
+  };
+  Kind kind = kWhole;
+  std::string why;      // for kStopped and kMismatch: where and why, one line
+  bool ended = false;   // the playback ended the program (not the program itself)
+};
+
+// Ends the playback and says how it went.
+Outcome FinishPlaying();
+
+bool IsPlaying();
+
+// --- for the keyboard and the random generator -----------------------------
+
+// The keyboard begins an input point.
+void BeginPoint(Point kind);
+
+// The keyboard's next event during a playback, in place of the device's:
+// the recorded keys of the current point (a blocking read waits for the
+// last of them until its recorded time), else the device's wait or look,
+// whose keys are dropped. `show` presents the canvas first.
+device::Event PlayEvent(std::int64_t timeoutUs, bool show);
+
+// A key the keyboard took in from the device (written when recording).
+void KeyTakenIn(device::KeyPress key);
+
+// The time of day for seeding the generator: the device's (written when
+// recording), or the recorded one when playing back.
+std::uint32_t TimeOfDay();
+
+}  // namespace rec

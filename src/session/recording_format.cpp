@@ -1,0 +1,198 @@
+// Reading recordings: the header, the event lines and where a damaged one
+// stops being whole. See recording.h.
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "session/recording.h"
+
+namespace rec {
+namespace {
+
+constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) break;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+bool Number(std::string_view text, std::uint64_t most, std::uint64_t& v) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  return ec == std::errc() && end == text.data() + text.size() && v <= most;
+}
+
+// A word for a message: at most 40 characters, bytes that do not print as "?".
+std::string Shown(std::string_view word) {
+  std::string out;
+  for (char c : word.substr(0, 40)) out += (c >= 32 && c < 127) ? c : '?';
+  if (word.size() > 40) out += "...";
+  return "\"" + out + "\"";
+}
+
+// Reads one event line; false, with the reason in `why`, when it is none.
+bool ParseEvent(std::string_view line, Event& e, std::string& why) {
+  const auto w = Words(line);
+  if (w.empty()) {
+    why = "an empty line";
+    return false;
+  }
+  std::size_t values = 0;
+  if (w[0] == "key") {
+    e.kind = Event::kKey;
+  } else if (w[0] == "time-of-day") {
+    e.kind = Event::kTimeOfDay;
+  } else if (w[0] == "time") {
+    e.kind = Event::kTime;
+  } else if (w[0] == "end") {
+    e.kind = Event::kEnd;
+  } else {
+    why = "unknown event " + Shown(w[0]);
+    return false;
+  }
+  values = w.size() - 3;
+  const bool counted = e.kind == Event::kKey    ? (values == 1 || values == 2)
+                       : e.kind == Event::kTime ? values == 0
+                                                : values == 1;
+  if (w.size() < 3 || !counted) {
+    why = "a " + std::string(w[0]) + " line has the wrong number of words";
+    return false;
+  }
+  if (!Number(w[1], kMaxCount, e.point)) {
+    why = Shown(w[1]) + " is not an input point";
+    return false;
+  }
+  if (w[2].size() < 2 || w[2][0] != '@' || !Number(w[2].substr(1), kMaxCount, e.atMs)) {
+    why = Shown(w[2]) + " is not a time (@MS)";
+    return false;
+  }
+  std::uint64_t v = 0, scan = 0;
+  switch (e.kind) {
+    case Event::kKey:
+      if (!Number(w[3], 255, v) || (values == 2 && !Number(w[4], 255, scan))) {
+        why = "a key code is a number from 0 to 255";
+        return false;
+      }
+      e.key = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(scan)};
+      break;
+    case Event::kTimeOfDay:
+      if (!Number(w[3], kDayMs - 1, v)) {
+        why = Shown(w[3]) + " is not a time of day (0 to " + std::to_string(kDayMs - 1) + " ms)";
+        return false;
+      }
+      e.value = static_cast<std::uint32_t>(v);
+      break;
+    case Event::kTime:
+      break;
+    case Event::kEnd:
+      if (!Number(w[3], 255, v)) {
+        why = Shown(w[3]) + " is not an exit code (0 to 255)";
+        return false;
+      }
+      e.value = static_cast<std::uint32_t>(v);
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LooksLikeRecording(std::string_view text) {
+  return text.substr(0, kMagic.size()) == kMagic &&
+         (text.size() == kMagic.size() || text[kMagic.size()] == ' ' || text[kMagic.size()] == '\n' ||
+          text[kMagic.size()] == '\r' || text[kMagic.size()] == '\t');
+}
+
+bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
+  out = Recording{};
+  std::size_t eol = text.find('\n');
+  std::string_view header = text.substr(0, eol);
+  if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+  if (!LooksLikeRecording(header)) {
+    error = "not a recording (its first line is not \"" + std::string(kHeader) + "\")";
+    return false;
+  }
+  std::string_view version = header.substr(kMagic.size());
+  while (!version.empty() && (version.front() == ' ' || version.front() == '\t')) version.remove_prefix(1);
+  while (!version.empty() && (version.back() == ' ' || version.back() == '\t')) version.remove_suffix(1);
+  if (version != kHeader.substr(kMagic.size() + 1)) {
+    error = "a recording of version " + Shown(version) + ", which this game cannot play (it plays \"" +
+            std::string(kHeader) + "\")";
+    return false;
+  }
+  int lineNo = 1;
+  std::uint64_t point = 0, atMs = 0;
+  auto fail = [&](const std::string& why) {
+    out.stopLine = lineNo;
+    out.problem = "line " + std::to_string(lineNo) + ": " + why;
+    return true;
+  };
+  std::size_t pos = eol == std::string_view::npos ? text.size() : eol + 1;
+  while (pos < text.size()) {
+    ++lineNo;
+    eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) return fail("cut short (the line has no end)");
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (out.whole) {
+      out.whole = false;
+      return fail("comes after the end line");
+    }
+    Event e;
+    std::string why;
+    if (!ParseEvent(line, e, why)) return fail(why);
+    if (e.point < point)
+      return fail("input point " + std::to_string(e.point) + " comes before the previous line's " +
+                  std::to_string(point));
+    if (e.atMs < atMs)
+      return fail("time " + std::to_string(e.atMs) + " ms comes before the previous line's " +
+                  std::to_string(atMs) + " ms");
+    point = e.point;
+    atMs = e.atMs;
+    e.line = lineNo;
+    out.events.push_back(e);
+    if (e.kind == Event::kEnd) out.whole = true;
+  }
+  if (!out.whole) {
+    ++lineNo;
+    fail("the end line is missing (the recording is cut short)");
+  }
+  return true;
+}
+
+bool ReadFileText(const std::string& path, std::string& text, std::string& why, std::size_t maxBytes) {
+  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    why = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  char buf[1 << 16];
+  std::size_t n = 0;
+  while (text.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  // A directory opens, but its first read fails.
+  const bool failed = std::ferror(f) != 0;
+  if (failed) why = std::strerror(errno);
+  if (f != stdin) std::fclose(f);
+  if (failed) return false;
+  if (text.size() > maxBytes) {
+    why = "longer than " + std::to_string(maxBytes >> 20) + " MiB";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rec

@@ -1,0 +1,79 @@
+// Screenshots. See screenshot.h.
+#include "session/screenshot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "devices/device.h"
+#include "machine/graphics.h"
+#include "session/png.h"
+#include "session/user_folders.h"
+
+namespace gfx {
+namespace {
+
+constexpr int kMostPerSecond = 1000;
+
+}  // namespace
+
+std::string ScreenshotName(const std::tm& when, int n) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
+  return std::string("mozaikon-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+}
+
+std::string SavePicture(const std::string& folder, const std::tm& when, const std::uint8_t* pixels, std::string& why) {
+  if (!rt::MakeFolders(folder, 0777, why)) return "";
+  for (int n = 1; n <= kMostPerSecond; ++n) {
+    const std::string path = folder + "/" + ScreenshotName(when, n);
+    // Created anew or not at all: an existing picture is never replaced.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      why = path + ": " + std::strerror(errno);
+      return "";
+    }
+    std::FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) {
+      why = path + ": " + std::strerror(errno);
+      close(fd);
+      unlink(path.c_str());
+      return "";
+    }
+    errno = 0;
+    bool ok = WriteCanvasPng(f, pixels, kPalette);
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (ok) return path;
+    unlink(path.c_str());
+    why = path + ": " + (err != 0 ? std::strerror(err) : "the picture could not be written");
+    return "";
+  }
+  why = folder + ": " + std::to_string(kMostPerSecond) + " pictures of this second are there already";
+  return "";
+}
+
+void SaveScreenshot() {
+  PresentFrame();  // the file then holds exactly what the window shows
+  static const std::array<std::uint8_t, kWidth * kHeight> kTextScreen{};
+  const std::uint8_t* pixels = GraphicsOn() ? Pixels() : kTextScreen.data();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string folder = rt::PicturesFolder(rt::SystemEnv);
+  std::string why;
+  const std::string path = folder.empty() ? "" : SavePicture(folder, local, pixels, why);
+  if (folder.empty()) why = "there is no home folder to find a pictures folder in";
+  device::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
+                                  : "Mozaikon: screenshot saved as " + path + "\n");
+}
+
+}  // namespace gfx

@@ -1,0 +1,145 @@
+// The player's folders. See user_folders.h.
+#include "session/user_folders.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace rt {
+namespace {
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The whole of a small text file, or nothing (missing, not a regular file,
+// unreadable, or larger than anyone writes by hand).
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  constexpr std::size_t kMax = 64 * 1024;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMax) {
+    text.emplace();
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || text->size() > kMax) text.reset();
+      if (n <= 0 || !text) break;
+      text->append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return text;
+}
+
+// The value of one assignment in user-dirs.dirs, a line of shell: a double-
+// quoted string (backslash escapes the next character) or a bare word, with
+// $HOME (or ${HOME}) expanded at its start.
+std::string ShellValue(std::string_view v, const std::string& home) {
+  std::string out;
+  if (!v.empty() && v.front() == '"') {
+    for (std::size_t i = 1; i < v.size() && v[i] != '"'; ++i) {
+      if (v[i] == '\\' && i + 1 < v.size()) ++i;
+      out += v[i];
+    }
+  } else {
+    out = std::string(v.substr(0, v.find_first_of(" \t")));
+  }
+  for (std::string_view var : {"$HOME", "${HOME}"}) {
+    if (out.compare(0, var.size(), var) == 0 && (out.size() == var.size() || out[var.size()] == '/')) {
+      out = home + out.substr(var.size());
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* SystemEnv(const char* name) { return std::getenv(name); }
+
+std::string HomeFolder(const EnvLookup& env) {
+  if (const char* h = env("HOME"); h != nullptr && h[0] == '/') return WithoutTrailingSlashes(h);
+  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
+    return WithoutTrailingSlashes(pw->pw_dir);
+  return "";
+}
+
+std::string ConfigFolder(const EnvLookup& env) {
+  if (const char* x = env("XDG_CONFIG_HOME"); x != nullptr && x[0] == '/') return WithoutTrailingSlashes(x);
+  const std::string home = HomeFolder(env);
+  return home.empty() ? "" : home + "/.config";
+}
+
+std::string PicturesFolder(const EnvLookup& env) {
+  const std::string home = HomeFolder(env);
+  if (home.empty()) return "";
+  std::optional<std::string> found;
+  if (const std::optional<std::string> text = ReadSmallFile(ConfigFolder(env) + "/user-dirs.dirs")) {
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+      constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+      if (line.compare(0, kKey.size(), kKey) == 0) found = ShellValue(line.substr(kKey.size()), home);  // the last counts
+    }
+  }
+  if (!found || found->empty()) {
+    if (const char* v = env("XDG_PICTURES_DIR"); v != nullptr && v[0] != '\0') found = v;
+  }
+  if (!found || found->empty() || (*found)[0] != '/') return home + "/Pictures";
+  return WithoutTrailingSlashes(*found);
+}
+
+bool MakeFolders(const std::string& folder, unsigned mode, std::string& why) {
+  if (folder.empty() || folder[0] != '/') {
+    why = "'" + folder + "' is not an absolute path";
+    return false;
+  }
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
+      why = part + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) {
+    why = folder + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = folder + ": not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace rt

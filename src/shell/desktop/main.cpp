@@ -1,0 +1,41 @@
+// The desktop game's executable: reads the command line, opens the window
+// as it was left last time (the options win), runs the whole program in it,
+// and keeps the window's settings for the next start.
+#include <string>
+
+#include "devices/device.h"
+#include "devices/window/device_window_options.h"
+#include "session/user_folders.h"
+#include "shell/desktop/options.h"
+#include "shell/program.h"
+#include "shell/desktop/window_settings.h"
+
+int main(int argc, char** argv) {
+  const ParsedCommandLine command = ParseCommandLine(argc, argv);
+  const CommandLine& options = command.options;
+  if (!command.error.empty()) {
+    device::WriteError(UsageErrorLine(command.error));
+    return 2;
+  }
+  if (options.help) return device::WriteConsole(HelpText()) ? 0 : 1;
+  if (options.version) return device::WriteConsole(VersionText()) ? 0 : 1;
+
+  const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
+  windev::WindowSettings window = ReadWindowSettings(settingsPath);
+  if (options.fullscreen) window.fullscreen = *options.fullscreen;
+  if (options.scale) window.scale = *options.scale;
+  windev::SetWindowSettings(window, options.scale.has_value());
+
+  // Every ending (the last menu, a closed window, a stop signal, a run-time
+  // error) comes back here, so the window's settings are kept in each.
+  // A recording that cannot be made, or one that cannot be read, says so
+  // and ends with 2 before any window opens.
+  const int code = !options.recordFile.empty() ? RunRecorded(options.recordFile, options.force)
+                   : !options.playFile.empty() ? PlayRecording(options.playFile)
+                                               : RunMozaikon();
+  windev::WindowSettings left;
+  std::string why;
+  if (!settingsPath.empty() && windev::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
+    device::WriteError("Mozaikon: the window's settings are not kept: " + why + "\n");
+  return code;
+}

@@ -1,0 +1,123 @@
+// The remembered window. See window_settings.h.
+#include "shell/desktop/window_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "session/user_folders.h"
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 4096;  // the file is a few dozen bytes; more is not ours
+constexpr int kMaxScale = 1000;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+int ParseScaleValue(std::string_view v) {
+  if (v.empty() || v.size() > 4) return 0;
+  int n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= kMaxScale ? n : 0;
+}
+
+}  // namespace
+
+std::string WindowSettingsPath(const rt::EnvLookup& env) {
+  const std::string config = rt::ConfigFolder(env);
+  return config.empty() ? "" : config + "/mozaikon/window.conf";
+}
+
+windev::WindowSettings ParseWindowSettings(std::string_view text) {
+  windev::WindowSettings s;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    if (key == "fullscreen") {
+      s.fullscreen = value == "yes";
+    } else if (key == "scale") {
+      s.scale = ParseScaleValue(value);
+    }
+  }
+  return s;
+}
+
+std::string FormatWindowSettings(const windev::WindowSettings& s) {
+  std::string text = "# Mozaikon's window as it was left; the game writes this file when it ends.\n";
+  text += std::string("fullscreen=") + (s.fullscreen ? "yes" : "no") + "\n";
+  if (s.scale > 0) text += "scale=" + std::to_string(s.scale) + "\n";
+  return text;
+}
+
+windev::WindowSettings ReadWindowSettings(const std::string& path) {
+  if (path.empty()) return {};
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            static_cast<std::size_t>(st.st_size) <= kMaxFileBytes;
+  if (ok) {
+    char buf[kMaxFileBytes + 1];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      text.append(buf, static_cast<std::size_t>(n));
+      if (text.size() > kMaxFileBytes) {  // grew while we read it
+        ok = false;
+        break;
+      }
+    }
+  }
+  close(fd);
+  return ok ? ParseWindowSettings(text) : windev::WindowSettings{};
+}
+
+bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& settings, std::string& why) {
+  const std::size_t slash = path.rfind('/');
+  if (path.empty() || slash == std::string::npos) {
+    why = "no folder to keep it in";
+    return false;
+  }
+  if (!rt::MakeFolders(path.substr(0, slash), 0700, why)) return false;  // 0700, as the XDG rules ask
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    why = temp + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string text = FormatWindowSettings(settings);
+  bool ok = rt::WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    why = path + ": " + std::strerror(err);
+  }
+  return ok;
+}

@@ -1,0 +1,28 @@
+// The remembered window: full screen or window, and the window's scale, kept
+// between runs in $XDG_CONFIG_HOME/mozaikon/window.conf. A file that is
+// missing, unreadable, empty or damaged gives the defaults; the file is
+// written whole through a temporary file, so a crash never leaves half of it.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "devices/window/device_window_options.h"
+#include "session/user_folders.h"
+
+// The settings file: $XDG_CONFIG_HOME/mozaikon/window.conf, or
+// ~/.config/mozaikon/window.conf when XDG_CONFIG_HOME is unset, empty or not
+// an absolute path. Empty when there is no home folder to put it in.
+std::string WindowSettingsPath(const rt::EnvLookup& env);
+
+// The settings a file's text holds: lines "fullscreen=yes|no" and
+// "scale=N"; blank lines and "#" comments are skipped, unknown keys ignored,
+// and a bad value leaves its setting at the default.
+windev::WindowSettings ParseWindowSettings(std::string_view text);
+std::string FormatWindowSettings(const windev::WindowSettings& settings);
+
+// Reads the file; the defaults on any fault. Reads only a regular file of a
+// sensible size, so a FIFO or a device in its place cannot hold up the start.
+windev::WindowSettings ReadWindowSettings(const std::string& path);
+
+// Writes the file whole, making its folder; false with the reason in `why`.
+bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& settings, std::string& why);

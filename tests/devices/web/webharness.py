@@ -1,0 +1,344 @@
+"""A headless Chromium on the browser edition's page, for its tests and
+benchmarks.
+
+Harness serves a built page folder from 127.0.0.1 (scripts/serve-web, on a
+port it picks), drives a headless Chromium through Selenium and chromedriver,
+and watches the page from outside, as the desktop tests watch the window: a
+script put into the page before its own (PROBE) notes the moment of every
+present (the canvas's putImageData) and reads the canvas back as the game's
+colour indices, once the browser has painted it. Chromium is kept off the
+network: every address but 127.0.0.1 goes to a proxy that is not there, and
+no host name resolves. Every process started here is ended in close(), by
+its id, and dies with the harness if it is killed outright.
+"""
+
+import base64
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+from harness_common import (HEIGHT, WIDTH, HarnessError, die_with_parent, png_rgb,  # noqa: E402,F401
+                            wait_until, write_png as write_rgb_png)
+SERVER = os.path.join(HERE, "..", "..", "..", "scripts", "serve-web")
+CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+
+# The game's 16 colours (0xRRGGBB), in index order.
+PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+RGB_INDEX = {bytes(((c >> 16) & 255, (c >> 8) & 255, c & 255)): i for i, c in enumerate(PALETTE)}
+FOREIGN = 255  # a colour the game has not got
+
+# Watches the page from before its first script runs.
+PROBE = """
+(() => {
+  const W = 640, H = 480;
+  const PALETTE = %s;
+  const index = new Map(PALETTE.map((c, i) => [c, i]));
+  const probe = {
+    presents: [],        // performance.now() of every present
+    firstPicture: null,  // of the first present that showed anything but black
+    visibility: [],      // [performance.now(), hidden] at every change
+    onPresent: [],       // called once at the next present
+  };
+  window.__mozProbe = probe;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    const result = put.call(this, image, ...rest);
+    const t = performance.now();
+    probe.presents.push(t);
+    if (probe.firstPicture === null) {
+      const d = image.data;
+      for (let i = 0; i < d.length; i += 4) {
+        if (d[i] | d[i + 1] | d[i + 2]) {
+          probe.firstPicture = t;
+          break;
+        }
+      }
+    }
+    for (const f of probe.onPresent.splice(0)) f();
+    return result;
+  };
+  document.addEventListener("visibilitychange", () => probe.visibility.push([performance.now(), document.hidden]));
+
+  // The canvas as colour indices (255: a colour not in the palette).
+  probe.indices = () => {
+    const d = document.getElementById("canvas").getContext("2d").getImageData(0, 0, W, H).data;
+    const out = new Uint8Array(W * H);
+    for (let i = 0, j = 0; j < out.length; i += 4, ++j) {
+      const v = index.get((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      out[j] = v === undefined ? 255 : v;
+    }
+    return out;
+  };
+  probe.encode = (u8) => {
+    let s = "";
+    for (let i = 0; i < u8.length; i += 0x8000) s += String.fromCharCode.apply(null, u8.subarray(i, i + 0x8000));
+    return btoa(s);
+  };
+  const same = (a, b) => {
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  };
+  // Once the page has painted (two animation frames), and again after
+  // every present until the time-out: whether the canvas shows (equal) or
+  // no longer shows (!equal) the picture `want` (base64 indices).
+  probe.watch = (want64, equal, timeoutMs, done) => {
+    const want = Uint8Array.from(atob(want64), (c) => c.charCodeAt(0));
+    let finished = false;
+    const finish = (ok) => {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      done({ ok, got: probe.encode(probe.indices()) });
+    };
+    const check = () => requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (finished) return;
+      if (same(probe.indices(), want) === equal) finish(true);
+      else probe.onPresent.push(check);
+    }));
+    const timer = setTimeout(() => finish(false), timeoutMs);
+    check();
+  };
+})();
+""" % (PALETTE,)
+
+def missing_browser():
+    """What of the browser is missing (empty when all is there)."""
+    missing = [p for p in (CHROMIUM, CHROMEDRIVER) if not os.access(p, os.X_OK)]
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        missing.append("python3-selenium")
+    return missing
+
+
+# --- pictures -----------------------------------------------------------------------
+def rgb_indices(rgb):
+    return bytes(RGB_INDEX.get(rgb[i:i + 3], FOREIGN) for i in range(0, len(rgb), 3))
+
+
+def indices_rgb(indices):
+    out = bytearray()
+    for v in indices:
+        c = PALETTE[v] if v < 16 else 0xFF00FF
+        out += bytes(((c >> 16) & 255, (c >> 8) & 255, c & 255))
+    return bytes(out)
+
+
+def write_png(path, indices):
+    write_rgb_png(path, indices_rgb(indices))
+
+
+def differences(got, want):
+    """A short account of the pixels that differ, or None."""
+    if got == want:
+        return None
+    bad = [i for i in range(len(want)) if got[i] != want[i]]
+    xs, ys = [i % WIDTH for i in bad], [i // WIDTH for i in bad]
+    first = ", ".join(f"({i % WIDTH}, {i // WIDTH}) colour {got[i]} not {want[i]}" for i in bad[:4])
+    return f"{len(bad)} pixels differ, within x {min(xs)}..{max(xs)}, y {min(ys)}..{max(ys)}; first: {first}"
+
+
+# --- the browser on the page -----------------------------------------------------------
+class Harness:
+    def __init__(self, page_dir, work, viewport=(1000, 700)):
+        self.page_dir, self.work, self.viewport = page_dir, work, viewport
+        self.server = self.driver = None
+        self.browser_pids = []
+
+    def start(self, probe=True, before_page=""):
+        """Serves the page and starts the browser (not yet on the page).
+        `before_page` is more script to run before the page's own."""
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+
+        self.server = subprocess.Popen([sys.executable, SERVER, "--port", "0", self.page_dir],
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                       preexec_fn=die_with_parent)
+        line = self.server.stdout.readline()
+        if " on http://127.0.0.1:" not in line:
+            raise HarnessError(f"the page server did not start: {line.strip()}")
+        self.url = line.split(" on ")[1].split()[0]
+
+        opts = webdriver.ChromeOptions()
+        opts.binary_location = CHROMIUM
+        for a in ("--headless=new", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--disable-default-apps", "--disable-extensions", "--disable-domain-reliability",
+                  "--disable-client-side-phishing-detection", "--no-pings", "--mute-audio",
+                  "--proxy-server=127.0.0.1:9", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+                  "--force-device-scale-factor=1", "--hide-scrollbars", "--disable-smooth-scrolling",
+                  f"--window-size={self.viewport[0]},{self.viewport[1]}"):
+            opts.add_argument(a)
+        opts.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.service = Service(CHROMEDRIVER, log_path=os.path.join(self.work, "chromedriver.log"),
+                               popen_kw={"preexec_fn": die_with_parent})
+        self.driver = webdriver.Chrome(service=self.service, options=opts)
+        self.browser_pids = self._descendants(self.service.process.pid)
+        self.driver.set_script_timeout(120)
+        script = (PROBE if probe else "") + before_page
+        if script:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        self.set_viewport(*self.viewport)
+        return self
+
+    def close(self):
+        if self.driver is not None:
+            self.browser_pids = sorted(set(self.browser_pids) | set(self._descendants(self.service.process.pid)))
+            try:
+                self.driver.quit()
+            except Exception:
+                pass
+            self.driver = None
+        for pid in self.browser_pids:  # whatever the driver left behind
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        if self.server is not None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+            self.server = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    @staticmethod
+    def _descendants(pid):
+        children = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                    children.setdefault(ppid, []).append(int(entry))
+                except (OSError, ValueError, IndexError):
+                    pass
+        out, todo = [], [pid]
+        while todo:
+            for c in children.get(todo.pop(), []):
+                out.append(c)
+                todo.append(c)
+        return out
+
+    def chrome_pids(self):
+        """Every process of the browser now (chromedriver's descendants)."""
+        pids = self._descendants(self.service.process.pid)
+        self.browser_pids = sorted(set(self.browser_pids) | set(pids))
+        return pids
+
+    # --- the page ------------------------------------------------------------------
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, path=""):
+        self.driver.get(self.url + path)
+
+    def set_viewport(self, width, height):
+        """Resizes the browser's window so that the page gets width x height."""
+        dw, dh = self.js("return [outerWidth - innerWidth, outerHeight - innerHeight]")
+        self.driver.set_window_size(width + dw, height + dh)
+        wait_until(f"a {width} x {height} page", lambda: self.js("return [innerWidth, innerHeight]") == [width, height],
+                   30)
+
+    def bar_height(self):
+        return self.js("return document.getElementById('bar').offsetHeight")
+
+    def key(self, name, alt=False):
+        from selenium.webdriver.common.action_chains import ActionChains
+        k = selenium_key(name)
+        chain = ActionChains(self.driver)
+        if alt:
+            from selenium.webdriver.common.keys import Keys
+            chain = chain.key_down(Keys.ALT).send_keys(k).key_up(Keys.ALT)
+        else:
+            chain = chain.send_keys(k)
+        chain.perform()
+
+    def click(self, element_id):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.by import By
+        ActionChains(self.driver).move_to_element(self.driver.find_element(By.ID, element_id)).click().perform()
+
+    def watch(self, want, equal=True, timeout=30):
+        """Waits until the painted canvas shows `want` (colour indices), or
+        with equal=False until it shows something else; returns (done, the
+        canvas's indices)."""
+        r = self.driver.execute_async_script(
+            "__mozProbe.watch(arguments[0], arguments[1], arguments[2], arguments[3])",
+            base64.b64encode(want).decode(), equal, int(timeout * 1000))
+        return r["ok"], base64.b64decode(r["got"])
+
+    def canvas(self):
+        return base64.b64decode(self.js("return __mozProbe.encode(__mozProbe.indices())"))
+
+    def presents(self, since=0):
+        """The moments of the presents (ms since navigation), from the
+        `since`-th on."""
+        return self.js("return __mozProbe.presents.slice(arguments[0])", since)
+
+    def present_count(self):
+        # Cheap: polling the whole list would keep the page busy.
+        return self.js("return __mozProbe.presents.length")
+
+    def ending(self):
+        """The page's ending line, or None while the game runs."""
+        return self.js("const e = document.getElementById('ending');"
+                       "return e.hidden ? null : document.getElementById('ending-text').textContent")
+
+    def wait_ending(self, timeout=30):
+        return wait_until("the page's ending", self.ending, timeout)
+
+    def console_lines(self):
+        return self.js("return [...document.querySelectorAll('#console div')].map(d => d.textContent)")
+
+    def screenshot(self):
+        """The page as (width, height, RGB bytes)."""
+        width, height = self.js("return [innerWidth, innerHeight]")
+        return width, height, png_rgb(self.driver.get_screenshot_as_png(), width, height)
+
+
+def selenium_key(name):
+    """A key script's key name as Selenium types it."""
+    from selenium.webdriver.common.keys import Keys
+    named = {"Enter": Keys.ENTER, "Space": Keys.SPACE, "Escape": Keys.ESCAPE, "Tab": Keys.TAB,
+             "Backspace": Keys.BACKSPACE, "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Left": Keys.ARROW_LEFT,
+             "Right": Keys.ARROW_RIGHT, "Home": Keys.HOME, "End": Keys.END, "PageUp": Keys.PAGE_UP,
+             "PageDown": Keys.PAGE_DOWN, "Insert": Keys.INSERT, "Delete": Keys.DELETE}
+    named.update({f"F{n}": getattr(Keys, f"F{n}") for n in range(1, 13)})
+    return named.get(name, name)
+
+
+def run_case(name, work, body, failures):
+    """Runs one named case in a fresh work folder, for a test's main(): 77
+    (skipped) when the browser is missing, 1 when `body()` raises one of
+    `failures` or a HarnessError, else 0."""
+    missing = missing_browser()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
+        return 77
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
+    started = time.monotonic()
+    try:
+        body()
+    except (HarnessError,) + tuple(failures) as e:
+        print(f"FAILED: {e}")
+        return 1
+    print(f"{name}: passed in {time.monotonic() - started:.1f} s")
+    return 0

@@ -1,0 +1,364 @@
+// The window device run headless with SDL's dummy video driver: one window
+// kept, exact palette colours in its surface, scaling and letterbox, events
+// to keys, waits, the stop signals and the console; and the keyboard's
+// queue and the program's end on top of it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/device.h"
+#include "devices/window/device_window.h"
+#include "devices/window/device_window_options.h"
+#include "devices/window/window_support.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
+#include "machine/delay.h"
+#include "machine/random.h"
+
+namespace {
+
+using namespace windowtest;
+
+TEST_F(WindowDevice, OpensOneWindowAndKeepsIt) {
+  SDL_Window* w = windev::Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "Mozaikon");
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);  // the dummy desktop is 1024 x 768: factor 1
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(device::OpenDisplay(), 0);
+  EXPECT_EQ(windev::Window(), w);
+}
+
+TEST(WindowPlacement, WholeFactorsLetterboxAndShrink) {
+  const struct {
+    int w, h;
+    windev::Placement p;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},      {1280, 960, {0, 0, 1280, 960}},   {1400, 1000, {60, 20, 1280, 960}},
+      {1920, 1080, {320, 60, 1280, 960}}, {1919, 1439, {319, 239, 1280, 960}}, {1920, 1440, {0, 0, 1920, 1440}},
+      {800, 480, {80, 0, 640, 480}},     {320, 200, {27, 0, 266, 200}},    {320, 480, {0, 120, 320, 240}},
+      {1, 1, {0, 0, 1, 1}},              {0, 300, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const windev::Placement p = windev::PlaceCanvas(c.w, c.h);
+    EXPECT_EQ(p.x, c.p.x) << c.w << "x" << c.h;
+    EXPECT_EQ(p.y, c.p.y) << c.w << "x" << c.h;
+    EXPECT_EQ(p.w, c.p.w) << c.w << "x" << c.h;
+    EXPECT_EQ(p.h, c.p.h) << c.w << "x" << c.h;
+  }
+}
+
+TEST(WindowPlacement, NewWindowFactorFitsEightyFivePercentOfTheDesktop) {
+  const struct {
+    int w, h, scale;
+  } cases[] = {{1920, 1040, 1}, {1920, 1200, 2}, {2560, 1400, 2}, {3840, 2120, 3}, {5120, 2800, 4},
+               {800, 600, 1},   {640, 480, 1},   {320, 240, 1},   {1506, 1130, 2}, {1505, 1130, 1}};
+  for (const auto& c : cases) EXPECT_EQ(windev::InitialScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands) {
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  const struct {
+    int w, h, x, y, scale;
+  } sizes[] = {{640, 480, 0, 0, 1}, {1400, 1000, 60, 20, 2}, {1920, 1440, 0, 0, 3}, {700, 520, 30, 20, 1}};
+  for (const auto& sz : sizes) {
+    SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
+    device::Present(canvas.data(), gfx::kPalette);
+    SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+    ASSERT_EQ(s->w, sz.w);
+    ASSERT_EQ(s->h, sz.h);
+    int wrong = 0;
+    for (int y = 0; y < sz.h; ++y)
+      for (int x = 0; x < sz.w; ++x) {
+        const int cx = (x - sz.x) / sz.scale, cy = (y - sz.y) / sz.scale;
+        const bool inside = x >= sz.x && y >= sz.y && cx < kW && cy < kH;
+        const std::uint32_t want = inside ? gfx::kPalette[canvas[cy * kW + cx]] : 0;
+        if (SurfaceRgb(x, y) != want && ++wrong < 5)
+          ADD_FAILURE() << sz.w << "x" << sz.h << " at (" << x << ", " << y << ")";
+      }
+    EXPECT_EQ(wrong, 0) << sz.w << "x" << sz.h;
+  }
+}
+
+TEST_F(WindowDevice, KeepsAtLeastTheCanvasSizeOnAScreenThatHoldsIt) {
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  SDL_SetWindowSize(windev::Window(), 300, 200);
+  SDL_GetWindowSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+}
+
+TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
+  // Only a screen smaller than the canvas makes the window smaller.
+  SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  SDL_SetWindowSize(windev::Window(), 400, 200);
+  device::Present(canvas.data(), gfx::kPalette);
+  const std::set<std::uint32_t> palette(std::begin(gfx::kPalette), std::end(gfx::kPalette));
+  std::set<std::uint32_t> seen;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const std::uint32_t c = SurfaceRgb(x, y);
+      ASSERT_TRUE(palette.count(c)) << "blended colour at (" << x << ", " << y << ")";
+      if (x < 67 || x >= 67 + 266) {
+        ASSERT_EQ(c, 0u) << "band at (" << x << ", " << y << ")";
+      }
+      seen.insert(c);
+    }
+  EXPECT_EQ(seen.size(), 16u);
+  SDL_SetWindowMinimumSize(windev::Window(), 640, 480);
+}
+
+TEST_F(WindowDevice, TextScreenIsBlackAndExposeRepaintsTheLastFrame) {
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  device::Present(canvas.data(), gfx::kPalette);
+  SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));  // as if another window had covered it
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_EQ(SurfaceRgb(1, 0), gfx::kPalette[1]);
+  EXPECT_EQ(SurfaceRgb(639, 479), gfx::kPalette[canvas[479 * kW + 639]]);
+
+  device::Present(nullptr, gfx::kPalette);
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {320, 240}, {639, 479}}) EXPECT_EQ(SurfaceRgb(x, y), 0u);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_EQ(SurfaceRgb(1, 0), 0u);
+}
+
+TEST_F(WindowDevice, WindowEventsBecomeKeyCodesInTheQueue) {
+  PushKeyDown(SDLK_DOWN);
+  PushKeyDown(SDLK_SPACE);
+  PushText(" ");
+  PushKeyDown(SDLK_q, KMOD_LALT);
+  PushText("q");
+  PushKeyDown(SDLK_q, KMOD_LSHIFT);
+  PushText("Q");
+  PushKeyDown(SDLK_RETURN);
+  EXPECT_TRUE(rt::KeyWaiting());  // takes the events in without blocking
+  const int want[] = {0, 80, 32, 0, 16, 81, 13};
+  for (int code : want) EXPECT_EQ(rt::TakeKeyCode(), code);
+  EXPECT_FALSE(rt::KeyWaiting());
+}
+
+TEST_F(WindowDevice, AFloodOfKeysKeepsTheFirstSixteen) {
+  for (int i = 0; i < 20; ++i) PushText(std::string(1, static_cast<char>('a' + i)).c_str());
+  EXPECT_TRUE(rt::KeyWaiting());
+  EXPECT_EQ(rt::QueuedKeys(), rt::kKeyQueueSize);
+  for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::TakeKeyCode(), 'a' + i);
+  EXPECT_FALSE(rt::KeyWaiting());
+}
+
+TEST_F(WindowDevice, AltEnterTogglesFullscreenAndIsNoKey) {
+  SDL_Window* w = windev::Window();
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+  PushKeyDown(SDLK_RETURN, KMOD_RALT);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_FALSE(rt::KeyWaiting());
+}
+
+TEST_F(WindowDevice, KeylessWaitsReturnAndDelayNeverEndsEarly) {
+  for (std::int64_t us : {0, 1, 500, 1500, 20000}) EXPECT_EQ(device::WaitEvent(us).kind, device::Event::kNone);
+  const std::uint64_t start = device::Micros();
+  rt::Pause(30);
+  EXPECT_GE(device::Micros() - start, 30000u);
+  EXPECT_FALSE(rt::KeyWaiting());
+}
+
+TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    PushText("k");
+  });
+  EXPECT_EQ(rt::TakeKeyCode(), 'k');
+  typist.join();
+}
+
+TEST_F(WindowDevice, ClosingTheWindowEndsTheProgramWithCodeZero) {
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  const device::Event close = device::WaitEvent(-1);
+  EXPECT_EQ(close.kind, device::Event::kClose);
+  EXPECT_EQ(close.exitCode, 0);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
+}
+
+TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
+  raise(SIGTERM);
+  const device::Event stop = device::WaitEvent(0);
+  EXPECT_EQ(stop.kind, device::Event::kStop);
+  EXPECT_EQ(stop.exitCode, 0);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);  // told once: a new run starts afresh
+
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(getpid(), SIGINT);
+  });
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
+  sender.join();
+}
+
+// Runs `body` with standard error on a pipe; returns what reached it.
+std::string WithStderrOnPipe(const std::function<void()>& body) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  const int saved = dup(STDERR_FILENO);
+  dup2(fds[1], STDERR_FILENO);
+  close(fds[1]);
+  body();
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  close(fds[0]);
+  return got;
+}
+
+// The window opens once in a process: these need one of their own (ctest
+// runs each test alone).
+#define NEEDS_A_PROCESS_OF_ITS_OWN() \
+  if (windev::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)"
+
+TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  windev::WindowSettings s;
+  EXPECT_FALSE(windev::CurrentWindowSettings(s));
+}
+
+TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenBecomesTheLargestThatFitsAndIsSaid) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  windev::SetWindowSettings({false, 3}, true);
+  const std::string said = WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); });
+  // The dummy desktop is 1024 x 768.
+  EXPECT_EQ(said, "Mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  windev::WindowSettings now;
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_FALSE(now.fullscreen);
+  EXPECT_EQ(now.scale, 1);
+}
+
+TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsShrinksQuietly) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  windev::SetWindowSettings({false, 4}, false);
+  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); }), "");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(windev::Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+}
+
+TEST(WindowDeviceOpening, OpensInFullScreenAndRemembersTheWindowedScale) {
+  NEEDS_A_PROCESS_OF_ITS_OWN();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  windev::SetWindowSettings({true, 1}, false);
+  ASSERT_EQ(device::OpenDisplay(), 0);
+  EXPECT_TRUE(windev::IsFullscreen());
+  windev::WindowSettings now;
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_TRUE(now.fullscreen);
+  EXPECT_EQ(now.scale, 1);
+  windev::ToggleFullscreen();
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_FALSE(now.fullscreen);
+}
+
+TEST(WindowDeviceNoWindow, StopSignalWakesAKeyWaitBeforeAnyWindowOpens) {
+  if (windev::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    kill(getpid(), SIGTERM);
+  });
+  EXPECT_EQ(device::WaitEvent(-1).kind, device::Event::kStop);
+  sender.join();
+}
+
+// Runs `body` with standard output on a pipe; returns what reached the pipe.
+std::string WithStdoutOnPipe(bool closeReader, const std::function<void()>& body) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fds[1], STDOUT_FILENO);
+  close(fds[1]);
+  if (closeReader) close(fds[0]);
+  body();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string got;
+  if (!closeReader) {
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    close(fds[0]);
+  }
+  return got;
+}
+
+TEST(WindowDeviceConsole, WritesWholeLinesAndReportsAClosedOutput) {
+  bool ok = false;
+  EXPECT_EQ(WithStdoutOnPipe(false, [&] { ok = device::WriteConsole("Graphics error: x\r\n"); }),
+            "Graphics error: x\r\n");
+  EXPECT_TRUE(ok);
+  // Nobody reads: the write fails instead of the process dying of SIGPIPE.
+  WithStdoutOnPipe(true, [&] { ok = device::WriteConsole("lost\r\n"); });
+  EXPECT_FALSE(ok);
+}
+
+TEST(WindowDeviceDeathTest, AnEmptyDriverVariableCountsAsUnset) {
+  // With nothing set, the console's own screen is tried: not on a machine
+  // whose screen this test could take over.
+  if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a console screen (/dev/dri)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        const int result = device::OpenDisplay();
+        std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3),
+      "^Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen \\([^\n]*\\)\n$");
+}
+
+TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        const int result = device::OpenDisplay();
+        std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3), "^Mozaikon: cannot open a display: [^\n]+\n$");
+}
+
+}  // namespace

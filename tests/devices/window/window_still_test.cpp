@@ -1,0 +1,216 @@
+// The window's own keys and standing still, on the real window device with
+// SDL's dummy video driver: F12 saves the canvas and reaches no key read;
+// the Pause key and a lost focus stand the program still (the picture
+// dimmed, no key handed out, the program's clock stopped) until the next key
+// or the focus's return.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "machine/delay.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "support/files.h"
+#include "devices/window/window_support.h"
+
+namespace {
+
+using namespace windowtest;
+namespace fs = std::filesystem;
+
+// Standard error into a file for the length of a test.
+class StderrToFile {
+ public:
+  explicit StderrToFile(const fs::path& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    dup2(fileno(f), STDERR_FILENO);
+    std::fclose(f);
+  }
+  ~StderrToFile() { Restore(); }
+  std::string Text() {
+    Restore();
+    return testsupport::ReadFile(path_);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  fs::path path_;
+  int saved_ = -1;
+};
+
+// Takes in what the device has without blocking; true when a key came.
+bool LookForKey() { return rt::KeyWaiting(); }
+
+class WindowStill : public WindowDevice {
+ protected:
+  void SetUp() override {
+    WindowDevice::SetUp();
+    home_ = testsupport::ScratchFolder();
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    unsetenv("XDG_PICTURES_DIR");
+    gfx::ResetGraphics();
+    gfx::EnterGraphics();
+    ASSERT_EQ(gfx::EntryResult(), 0);
+    gfx::SetColour(14);
+    gfx::DrawRect(10, 20, 300, 200);
+    gfx::DrawCircle(400, 300, 50);
+    gfx::PresentFrame();
+  }
+  void TearDown() override {
+    // Whatever a test left, the next starts with the program moving.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushKeyDown(SDLK_ESCAPE);
+    while (device::WaitEvent(0).kind != device::Event::kNone) {
+    }
+  }
+  // The picture's pixel at a canvas point, as the window paints it now.
+  std::uint32_t Shown(int x, int y) { return SurfaceRgb(x, y); }
+  static std::uint32_t Dim(std::uint32_t rgb) { return (rgb >> 1) & 0x7F7F7F; }
+
+  fs::path home_;
+};
+
+TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
+  StderrToFile err(home_ / "stderr");
+  PushText("a");
+  PushKeyDown(SDLK_F12);
+  PushText("b");
+  ASSERT_TRUE(LookForKey());
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  EXPECT_EQ(rt::TakeKeyCode(), 'b');
+  EXPECT_FALSE(LookForKey());
+  const std::string said = err.Text();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << said;
+  EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
+  EXPECT_EQ(files[0].filename().string().rfind("mozaikon-", 0), 0u);
+  const testsupport::RgbPicture pic = testsupport::ReadPngRgb(files[0]);
+  EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
+}
+
+TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
+  testsupport::WriteFile(home_ / "Pictures", "in the way");
+  std::vector<std::uint8_t> before(gfx::Pixels(), gfx::Pixels() + 640 * 480);
+  StderrToFile err(home_ / "stderr");
+  PushText("a");
+  PushKeyDown(SDLK_F12);
+  PushText("b");
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  EXPECT_EQ(rt::TakeKeyCode(), 'b');
+  const std::string said = err.Text();
+  EXPECT_EQ(said.rfind("Mozaikon: the screenshot was not saved: " + (home_ / "Pictures").string() + ": ", 0), 0u)
+      << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), gfx::Pixels()));
+  EXPECT_EQ(testsupport::ReadFile(home_ / "Pictures"), "in the way");
+}
+
+TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
+  const std::uint32_t yellow = gfx::kPalette[14];
+  ASSERT_EQ(Shown(10, 20), yellow);
+  PushText("a");  // typed before the pause: kept for after it
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), Dim(yellow));
+  EXPECT_EQ(Shown(0, 0), 0u);
+  const std::uint64_t stoodAt = device::Micros();
+  // Modifiers, repeats and the Pause key again do not end it.
+  PushKeyDown(SDLK_LSHIFT, KMOD_LSHIFT);
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.sym = SDLK_LEFT;
+  Push(repeat);
+  PushKeyDown(SDLK_PAUSE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(device::Micros(), stoodAt);  // the program's clock stands
+  // The next key ends the pause; neither it nor its text reaches the program.
+  PushKeyDown(SDLK_q);
+  PushText("q");
+  PushText("c");
+  ASSERT_TRUE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), yellow);
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  EXPECT_EQ(rt::TakeKeyCode(), 'c');
+  EXPECT_FALSE(LookForKey());
+  EXPECT_GE(device::Micros(), stoodAt);
+  // The canvas itself never dimmed.
+  EXPECT_EQ(gfx::PixelAt(10, 20), 14);
+}
+
+TEST_F(WindowStill, LosingTheFocusStandsStillUntilItComesBack) {
+  PushText("a");
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  // A key proves the focus is back, even when the news of it is missing.
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(LookForKey());
+  PushText("b");
+  EXPECT_FALSE(LookForKey());  // text alone is no key press
+  PushKeyDown(SDLK_DOWN);
+  ASSERT_TRUE(LookForKey());
+  EXPECT_EQ(rt::TakeKeyCode(), 'b');
+  EXPECT_EQ(rt::TakeKeyCode(), 0);
+  EXPECT_EQ(rt::TakeKeyCode(), 80);
+}
+
+// A delay of 200 ms, stood still for 600 ms in its middle: it lasts the 200
+// ms of the program's clock plus the time stood still, and only the 200 ms
+// show on the clock. (Lower bounds only, a loaded machine makes waits late;
+// and the device notices the standing still up to one sleep of SDL's own,
+// 50 ms, after it began.)
+void DelayStoodStillBy(const std::function<void()>& standStill, const std::function<void()>& goOn) {
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    standStill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    goOn();
+  });
+  const auto realStart = std::chrono::steady_clock::now();
+  const std::uint64_t start = device::Micros();
+  rt::Pause(200);
+  const std::uint64_t counted = device::Micros() - start;
+  const auto real = std::chrono::steady_clock::now() - realStart;
+  other.join();
+  EXPECT_GE(real, std::chrono::milliseconds(750));
+  EXPECT_GE(counted, 200000u);
+  EXPECT_LT(counted, 650000u) << "the time stood still was counted";
+}
+
+TEST_F(WindowStill, ADelayDoesNotCountThePause) {
+  DelayStoodStillBy([] { PushKeyDown(SDLK_PAUSE); }, [] { PushKeyDown(SDLK_SPACE); });
+  EXPECT_FALSE(LookForKey());  // the space that ended the pause was swallowed
+}
+
+TEST_F(WindowStill, ADelayDoesNotCountTheTimeWithoutFocus) {
+  DelayStoodStillBy([] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); },
+                    [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); });
+}
+
+TEST_F(WindowStill, ClosingTheWindowEndsTheProgramEvenWhilePaused) {
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
+}
+
+}  // namespace

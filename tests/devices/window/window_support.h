@@ -1,0 +1,94 @@
+// Shared by the window device's tests: SDL events pushed as the window
+// would get them, the window surface read back, a test canvas, and a
+// fixture with the window open on SDL's dummy video driver.
+#pragma once
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "devices/device.h"
+#include "devices/window/device_window.h"
+#include "machine/keyboard.h"
+#include "machine/runtime.h"
+
+namespace windowtest {
+
+inline constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+
+inline int RunEnding(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const rt::ProgramExit& e) {
+    return e.code;
+  }
+  return -1;  // did not end
+}
+
+// A canvas that uses all 16 colours, with every neighbour different.
+inline std::vector<std::uint8_t> TestCanvas() {
+  std::vector<std::uint8_t> px(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) px[y * kW + x] = static_cast<std::uint8_t>((x + 3 * y) % 16);
+  return px;
+}
+
+inline std::uint32_t SurfaceRgb(int x, int y) {
+  SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+  std::uint32_t v = 0;
+  std::memcpy(&v, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  std::uint8_t r, g, b;
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  return (std::uint32_t{r} << 16) | (g << 8) | b;
+}
+
+inline void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+inline void PushKeyDown(SDL_Keycode sym, std::uint16_t mod = 0) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(windev::Window());
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  Push(e);
+}
+
+inline void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(windev::Window());
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  Push(e);
+}
+
+inline void PushWindowEvent(std::uint8_t what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(windev::Window());
+  e.window.event = what;
+  Push(e);
+}
+
+class WindowDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    rt::ResetKeyboard();
+    ASSERT_EQ(device::OpenDisplay(), 0);
+    // Each test starts with the window as it opened.
+    SDL_SetWindowFullscreen(windev::Window(), 0);
+    SDL_SetWindowSize(windev::Window(), 640, 480);
+    while (device::WaitEvent(0).kind != device::Event::kNone) {
+    }
+    rt::ResetKeyboard();
+  }
+};
+
+
+}  // namespace windowtest

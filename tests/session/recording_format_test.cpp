@@ -1,0 +1,191 @@
+// The recording file: what the keyboard's input points write into it, how
+// it is read back, and where a damaged one stops being whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "machine/delay.h"
+#include "devices/script/device_script.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/random.h"
+#include "session/recording.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class RecordingFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    script::Reset();
+    rt::ResetPlatform();
+    path_ = fs::temp_directory_path() /
+            ("moz-recfmt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove(path_);
+  }
+  void TearDown() override {
+    rec::FinishRecording(0);
+    fs::remove(path_);
+  }
+  fs::path path_;
+};
+
+// Each blocking read that looks, each poll that looks and each delay is
+// one input point; a key is written with the point that took it in, and a
+// delay that begins a second or more after the last time line with a new one.
+TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
+  script::PushKeyAt(7, script::Char('a'));
+  script::PushKeyAt(150, script::Extended(rt::kScanDown));
+  script::PushKeyAt(150, script::Char('b'));
+  script::PushKeyAt(640, script::Char(13));
+  std::string why;
+  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');  // point 1 waits until 7 ms
+  rt::Pause(300);                     // point 2 takes in both keys at 150 ms
+  EXPECT_TRUE(rt::KeyWaiting());      // keys are queued: no look, no point
+  EXPECT_EQ(rt::TakeKeyCode(), 0);    // point 3
+  EXPECT_EQ(rt::TakeKeyCode(), rt::kScanDown);  // the second code: no look
+  EXPECT_EQ(rt::TakeKeyCode(), 'b');  // point 4
+  EXPECT_FALSE(rt::KeyWaiting());     // point 5
+  rt::SeedRandomFromClock();
+  EXPECT_EQ(rt::TakeKeyCode(), 13);   // point 6, at 640 ms
+  rt::Pause(400);                     // point 7: less than a second since the start
+  rt::Pause(100);                     // point 8: a second after it, a time line
+  rt::Pause(100);                     // point 9
+  rec::FinishRecording(3);
+  EXPECT_EQ(ReadAll(path_),
+            "mozaikon-recording 1\n"
+            "key 1 @7 97\n"
+            "key 2 @150 0 80\n"
+            "key 2 @150 98\n"
+            "time-of-day 5 @307 43200307\n"
+            "key 6 @640 13\n"
+            "time 8 @1040\n"
+            "end 9 @1240 3\n");
+  EXPECT_FALSE(rec::IsRecording());
+}
+
+TEST_F(RecordingFile, AWholeRecordingReadsBack) {
+  rec::Recording r;
+  std::string error;
+  ASSERT_TRUE(rec::ParseRecording("mozaikon-recording 1\r\n"
+                                  "key 1 @7 97\n"
+                                  "key 2 @150  0 80\n"
+                                  "time-of-day 5 @307 86399999\n"
+                                  "time 6 @307\n"
+                                  "end 6 @640 255\n",
+                                  r, error))
+      << error;
+  EXPECT_TRUE(r.whole);
+  EXPECT_EQ(r.problem, "");
+  ASSERT_EQ(r.events.size(), 5u);
+  EXPECT_EQ(r.events[1].kind, rec::Event::kKey);
+  EXPECT_EQ(r.events[1].point, 2u);
+  EXPECT_EQ(r.events[1].atMs, 150u);
+  EXPECT_EQ(r.events[1].key.code, 0);
+  EXPECT_EQ(r.events[1].key.scan, 80);
+  EXPECT_EQ(r.events[1].line, 3);
+  EXPECT_EQ(r.events[2].value, 86399999u);
+  EXPECT_EQ(r.events[3].kind, rec::Event::kTime);
+  EXPECT_EQ(r.events[3].atMs, 307u);
+  EXPECT_EQ(r.events[4].kind, rec::Event::kEnd);
+  EXPECT_EQ(r.events[4].value, 255u);
+}
+
+// A recording keeps every whole event before its first bad line.
+TEST_F(RecordingFile, ADamagedRecordingStopsAtItsFirstBadLine) {
+  const std::string head = "mozaikon-recording 1\nkey 1 @7 97\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "line 3: the end line is missing (the recording is cut short)"},
+      {"key 2 @9 1", "line 3: cut short (the line has no end)"},
+      {"end 2 @9 0", "line 3: cut short (the line has no end)"},
+      {"\n", "line 3: an empty line"},
+      {"press 2 @9 1\n", "line 3: unknown event \"press\""},
+      {"key 2 @9\n", "line 3: a key line has the wrong number of words"},
+      {"key 2 @9 0 80 1\n", "line 3: a key line has the wrong number of words"},
+      {"end 2 @9\n", "line 3: a end line has the wrong number of words"},
+      {"time 2 @9 1\n", "line 3: a time line has the wrong number of words"},
+      {"key -2 @9 1\n", "line 3: \"-2\" is not an input point"},
+      {"key 2 9 1\n", "line 3: \"9\" is not a time (@MS)"},
+      {"key 2 @18446744073709551616 1\n", "line 3: \"@18446744073709551616\" is not a time (@MS)"},
+      {"key 2 @9 256\n", "line 3: a key code is a number from 0 to 255"},
+      {"key 2 @9 0 0x50\n", "line 3: a key code is a number from 0 to 255"},
+      {"time-of-day 2 @9 86400000\n", "line 3: \"86400000\" is not a time of day (0 to 86399999 ms)"},
+      {"end 2 @9 256\n", "line 3: \"256\" is not an exit code (0 to 255)"},
+      {"key 0 @9 1\n", "line 3: input point 0 comes before the previous line's 1"},
+      {"key 1 @6 1\n", "line 3: time 6 ms comes before the previous line's 7 ms"},
+      {"end 1 @9 0\nkey 2 @10 1\n", "line 4: comes after the end line"},
+      {std::string("key 2 @9 \x01\xff") + std::string(60, 'x') + "\n", "line 3: a key code is a number from 0 to 255"},
+      {"\x1b[31m" + std::string(60, 'y') + "\n", "line 3: unknown event \"?[31myyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\""},
+  };
+  for (const auto& [tail, problem] : cases) {
+    rec::Recording r;
+    std::string error;
+    ASSERT_TRUE(rec::ParseRecording(head + tail, r, error)) << tail;
+    EXPECT_FALSE(r.whole) << tail;
+    EXPECT_EQ(r.problem, problem) << tail;
+    EXPECT_EQ(r.stopLine, problem[5] - '0') << tail;
+    const std::size_t kept = tail.starts_with("end 1") ? 2u : 1u;
+    ASSERT_EQ(r.events.size(), kept) << tail;
+    EXPECT_EQ(r.events[0].key.code, 'a');
+  }
+}
+
+TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "not a recording (its first line is not \"mozaikon-recording 1\")"},
+      {"Enter\nDown\n", "not a recording (its first line is not \"mozaikon-recording 1\")"},
+      {"mozaikon-recordings 1\n", "not a recording (its first line is not \"mozaikon-recording 1\")"},
+      {"mozaikon-recording 2\nend 0 @0 0\n",
+       "a recording of version \"2\", which this game cannot play (it plays \"mozaikon-recording 1\")"},
+      {"mozaikon-recording\n", "a recording of version \"\", which this game cannot play (it plays \"mozaikon-recording 1\")"},
+      {"mozaikon-recording 1 x\n",
+       "a recording of version \"1 x\", which this game cannot play (it plays \"mozaikon-recording 1\")"},
+  };
+  for (const auto& [text, error] : cases) {
+    rec::Recording r;
+    std::string got;
+    EXPECT_FALSE(rec::ParseRecording(text, r, got)) << text;
+    EXPECT_EQ(got, error) << text;
+  }
+  EXPECT_TRUE(rec::LooksLikeRecording("mozaikon-recording 7\n"));
+  EXPECT_TRUE(rec::LooksLikeRecording("mozaikon-recording"));
+  EXPECT_FALSE(rec::LooksLikeRecording("mozaikon-recordings"));
+  EXPECT_FALSE(rec::LooksLikeRecording("# mozaikon-recording 1"));
+}
+
+TEST_F(RecordingFile, FilesThatCannotBeMadeOrWritten) {
+  std::string why;
+  std::ofstream(path_) << "keep\n";
+  EXPECT_FALSE(rec::StartRecording(path_.string(), false, why));
+  EXPECT_EQ(why, "File exists (--force replaces it)");
+  EXPECT_EQ(ReadAll(path_), "keep\n");
+  EXPECT_FALSE(rec::IsRecording());
+  EXPECT_FALSE(rec::StartRecording("/no/such/folder/x.rec", true, why));
+  EXPECT_EQ(why, "No such file or directory");
+  // A full disk: the header cannot be written, and the device says so once.
+  EXPECT_FALSE(rec::StartRecording("/dev/full", true, why));
+  EXPECT_EQ(why, "the header cannot be written");
+  EXPECT_EQ(script::ErrorText(),
+            "Mozaikon: the recording /dev/full cannot be written (No space left on device); it stops after line 0\n");
+  EXPECT_FALSE(rec::IsRecording());
+
+  std::string text;
+  EXPECT_FALSE(rec::ReadFileText("/no/such/file", text, why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_FALSE(rec::ReadFileText(fs::temp_directory_path().string(), text, why));
+  EXPECT_EQ(why, "Is a directory");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Screenshots: the pictures folder as the XDG user directories name it,
+// the file names, and the picture itself, exactly the canvas in its palette,
+// never replacing a file and leaving nothing behind when it fails.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine/graphics.h"
+#include "session/screenshot.h"
+#include "session/user_folders.h"
+#include "support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
+
+rt::EnvLookup Env(const std::map<std::string, std::string>& vars) {
+  return [vars](const char* name) -> const char* {
+    const auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  };
+}
+
+// What xdg-user-dir itself says for this environment, or "" without it.
+std::string XdgUserDir(const std::map<std::string, std::string>& vars) {
+  std::string command = "env -i";
+  for (const auto& [k, v] : vars) command += " " + k + "='" + v + "'";
+  command += " xdg-user-dir PICTURES 2>/dev/null";
+  std::FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return "";
+  char buf[4096];
+  std::string out;
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  if (pclose(p) != 0) return "";
+  while (!out.empty() && (out.back() == '\n' || out.back() == '/')) out.pop_back();
+  return out;
+}
+
+TEST(PicturesFolder, IsTheOneXdgUserDirNamesElsePicturesInTheHome) {
+  const fs::path home = ScratchFolder();
+  const std::string h = home.string();
+  fs::create_directories(home / ".config");
+  const struct {
+    const char* dirs;  // user-dirs.dirs, null for none
+    std::map<std::string, std::string> extra;
+    std::string folder;
+  } cases[] = {
+      {nullptr, {}, h + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", {}, h + "/Bilder"},
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/My Pictures\"\n",
+       {}, h + "/My Pictures"},
+      {"XDG_PICTURES_DIR=\"/srv/shots\"\n", {}, "/srv/shots"},
+      {"XDG_PICTURES_DIR=\"$HOME/a \\\"quoted\\\" name\"\n", {}, h + "/a \"quoted\" name"},
+      {"XDG_PICTURES_DIR=\"$HOME/one\"\nXDG_PICTURES_DIR=\"$HOME/two\"\n", {}, h + "/two"},
+      {"XDG_PICTURES_DIR=\"${HOME}/Fotos\"\n", {}, h + "/Fotos"},
+      {"XDG_PICTURES_DIR=$HOME/Bare\n", {}, h + "/Bare"},
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", {}, h},  // switched off: the home itself
+      {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", {{"XDG_PICTURES_DIR", "/from/env"}}, "/from/env"},
+      {"XDG_PICTURES_DIR=\"/from/file\"\n", {{"XDG_PICTURES_DIR", "/from/env"}}, "/from/file"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(home / ".config" / "user-dirs.dirs");
+    if (c.dirs != nullptr) WriteFile(home / ".config" / "user-dirs.dirs", c.dirs);
+    std::map<std::string, std::string> vars = c.extra;
+    vars["HOME"] = h;
+    EXPECT_EQ(rt::PicturesFolder(Env(vars)), c.folder) << (c.dirs ? c.dirs : "no file");
+    // Where a folder is named, the program agrees with xdg-user-dir.
+    if (c.dirs != nullptr || !c.extra.empty()) {
+      const std::string tool = XdgUserDir(vars);
+      if (!tool.empty()) {
+        EXPECT_EQ(tool, c.folder) << "xdg-user-dir, for " << (c.dirs ? c.dirs : "no file");
+      }
+    }
+  }
+  // The file is found through XDG_CONFIG_HOME too.
+  fs::create_directories(home / "cfg");
+  WriteFile(home / "cfg" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Elsewhere\"\n");
+  EXPECT_EQ(rt::PicturesFolder(Env({{"HOME", h}, {"XDG_CONFIG_HOME", h + "/cfg"}})), h + "/Elsewhere");
+}
+
+TEST(Screenshot, NamesCarryTheLocalTimeAndACountWithinOneSecond) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 3, t.tm_hour = 7, t.tm_min = 5, t.tm_sec = 9;
+  EXPECT_EQ(gfx::ScreenshotName(t, 1), "mozaikon-20261203-070509.png");
+  EXPECT_EQ(gfx::ScreenshotName(t, 2), "mozaikon-20261203-070509-2.png");
+  EXPECT_EQ(gfx::ScreenshotName(t, 13), "mozaikon-20261203-070509-13.png");
+}
+
+std::vector<std::uint8_t> TestCanvas() {
+  std::vector<std::uint8_t> px(gfx::kWidth * gfx::kHeight);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16 | 0x30);
+  return px;
+}
+
+TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
+  const fs::path dir = ScratchFolder() / "made" / "if missing";
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 31, t.tm_hour = 23, t.tm_min = 59, t.tm_sec = 58;
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  std::string why;
+  const std::string first = gfx::SavePicture(dir, t, canvas.data(), why);
+  ASSERT_EQ(first, (dir / "mozaikon-20260131-235958.png").string()) << why;
+  const testsupport::RgbPicture pic = testsupport::ReadPngRgb(first);
+  ASSERT_EQ(pic.width, 640);
+  ASSERT_EQ(pic.height, 480);
+  EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(canvas.data(), canvas.size(), gfx::kPalette));
+  // A 4-bit palette picture: every pixel one of the 16 colours by construction.
+  const std::string bytes = ReadFile(first);
+  ASSERT_GT(bytes.size(), 26u);
+  EXPECT_EQ(bytes[24], 4);  // bit depth
+  EXPECT_EQ(bytes[25], 3);  // colour type: palette
+
+  WriteFile(dir / "mozaikon-20260131-235958-2.png", "someone else's");
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260131-235958-3.png").string());
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260131-235958-4.png").string());
+  EXPECT_EQ(ReadFile(dir / "mozaikon-20260131-235958-2.png"), "someone else's");
+  EXPECT_EQ(testsupport::ReadPngRgb(first).rgb, pic.rgb);
+}
+
+TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
+  const fs::path root = ScratchFolder();
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  std::tm t{};
+  std::string why;
+  WriteFile(root / "Pictures", "a file where the folder should be");
+  EXPECT_EQ(gfx::SavePicture(root / "Pictures", t, canvas.data(), why), "");
+  EXPECT_NE(why.find("Pictures"), std::string::npos) << why;
+  EXPECT_EQ(ReadFile(root / "Pictures"), "a file where the folder should be");
+
+  // The disk fills half way through: the part written is taken away again.
+  // (A file size limit stands in for the full disk.)
+  const fs::path dir = root / "shots";
+  fs::create_directories(dir);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 300;
+  setrlimit(RLIMIT_FSIZE, &small);
+  why.clear();
+  const std::string saved = gfx::SavePicture(dir, t, canvas.data(), why);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(saved, "");
+  EXPECT_NE(why.find("File too large"), std::string::npos) << why;
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+}  // namespace

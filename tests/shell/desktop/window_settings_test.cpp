@@ -1,0 +1,147 @@
+// The remembered window: where the file lives, what its text means, every
+// bad file giving the defaults, and writing it whole or not at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "shell/desktop/window_settings.h"
+#include "support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
+
+rt::EnvLookup Env(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const char* name) -> const char* {
+    const auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  };
+}
+
+std::string Show(const windev::WindowSettings& s) {
+  return std::string(s.fullscreen ? "full" : "window") + " " + std::to_string(s.scale);
+}
+
+TEST(WindowSettingsFile, LivesInTheXdgConfigFolder) {
+  const struct {
+    std::map<std::string, std::string> env;
+    const char* path;
+  } cases[] = {
+      {{{"HOME", "/home/ann"}}, "/home/ann/.config/mozaikon/window.conf"},
+      {{{"HOME", "/home/ann/"}}, "/home/ann/.config/mozaikon/window.conf"},
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/mozaikon/window.conf"},
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg//"}}, "/cfg/mozaikon/window.conf"},
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", ""}}, "/home/ann/.config/mozaikon/window.conf"},
+      // A relative XDG_CONFIG_HOME is not to be used.
+      {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}}, "/home/ann/.config/mozaikon/window.conf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowSettingsPath(Env(c.env)), c.path) << c.path;
+  // Without HOME, the account's own home folder.
+  EXPECT_EQ(WindowSettingsPath(Env({})), rt::HomeFolder(Env({})) + "/.config/mozaikon/window.conf");
+}
+
+TEST(WindowSettingsFile, TextGivesEachSettingOrItsDefault) {
+  const struct {
+    const char* text;
+    const char* settings;
+  } cases[] = {
+      {"fullscreen=yes\nscale=2\n", "full 2"},
+      {"fullscreen=no\nscale=3\n", "window 3"},
+      {"scale=2", "window 2"},                       // no line end at the end
+      {"fullscreen=yes\r\nscale=2\r\n", "full 2"},   // written on another system
+      {"  fullscreen = yes \n\tscale\t=\t4\n", "full 4"},
+      {"# a comment\n\nfullscreen=yes\n", "full 0"},
+      {"scale=2\nscale=3\n", "window 3"},            // the last one counts
+      {"colour=red\nscale=2\n", "window 2"},         // a key of a later version
+      {"", "window 0"},
+      {"fullscreen=maybe\nscale=2\n", "window 2"},
+      {"fullscreen=YES\n", "window 0"},
+      {"scale=0\n", "window 0"},
+      {"scale=-2\n", "window 0"},
+      {"scale=2x\n", "window 0"},
+      {"scale=\n", "window 0"},
+      {"scale=1001\n", "window 0"},
+      {"scale=99999999999999999999\n", "window 0"},
+      {"fullscreen=yes\nscale", "full 0"},           // cut short while written by hand
+      {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "window 0"},
+  };
+  for (const auto& c : cases) {
+    const std::string text(c.text, std::char_traits<char>::length(c.text));
+    EXPECT_EQ(Show(ParseWindowSettings(text)), c.settings) << ::testing::PrintToString(text);
+  }
+  EXPECT_EQ(Show(ParseWindowSettings(std::string("fullscreen=yes\0scale=2\n", 23))), "window 0");
+  for (const windev::WindowSettings s : {windev::WindowSettings{true, 3}, {false, 1}, {true, 0}})
+    EXPECT_EQ(Show(ParseWindowSettings(FormatWindowSettings(s))), Show(s));
+}
+
+TEST(WindowSettingsFile, EveryBadFileGivesTheDefaults) {
+  const fs::path dir = ScratchFolder();
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"missing", [](const fs::path&) {}},
+      {"empty", [](const fs::path& p) { WriteFile(p, ""); }},
+      {"garbage", [](const fs::path& p) { WriteFile(p, "\x01\x02\xff\xfe garbage ]]]\n==\n"); }},
+      {"binary with NUL bytes", [](const fs::path& p) { WriteFile(p, std::string("\0\0scale=2\0", 10)); }},
+      {"too large to be ours",
+       [](const fs::path& p) { WriteFile(p, "fullscreen=yes\nscale=2\n" + std::string(100000, '#')); }},
+      {"a folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO in its place (must not wait for a writer)", [](const fs::path& p) { mkfifo(p.c_str(), 0600); }},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path path = dir / std::to_string(++n) / "window.conf";
+    fs::create_directories(path.parent_path());
+    c.make(path);
+    EXPECT_EQ(Show(ReadWindowSettings(path)), "window 0") << c.name;
+  }
+  WriteFile(dir / "plain", "x");
+  EXPECT_EQ(Show(ReadWindowSettings((dir / "plain" / "window.conf").string())), "window 0");
+  EXPECT_EQ(Show(ReadWindowSettings("")), "window 0");
+}
+
+TEST(WindowSettingsFile, IsWrittenWholeAndReadBack) {
+  const fs::path dir = ScratchFolder();
+  const fs::path path = dir / "deeper" / "mozaikon" / "window.conf";  // folders made as needed
+  std::string why;
+  ASSERT_TRUE(WriteWindowSettings(path, {true, 2}, why)) << why;
+  EXPECT_EQ(Show(ReadWindowSettings(path)), "full 2");
+  EXPECT_EQ((fs::status(path.parent_path()).permissions() & fs::perms::all), fs::perms::owner_all);
+  // An old file, longer than the new one, is replaced whole.
+  WriteFile(path, "fullscreen=yes\nscale=3\n# " + std::string(500, 'x') + "\n");
+  ASSERT_TRUE(WriteWindowSettings(path, {false, 1}, why)) << why;
+  EXPECT_EQ(ReadFile(path), FormatWindowSettings({false, 1}));
+  // Nothing is left beside it: the temporary file became the file.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(path.parent_path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST(WindowSettingsFile, AFolderItCannotWriteCostsOnlyTheSettings) {
+  const fs::path dir = ScratchFolder();
+  WriteFile(dir / "mozaikon", "a file where the folder should be");
+  std::string why;
+  EXPECT_FALSE(WriteWindowSettings(dir / "mozaikon" / "window.conf", {true, 2}, why));
+  EXPECT_NE(why.find("mozaikon"), std::string::npos) << why;
+  EXPECT_EQ(ReadFile(dir / "mozaikon"), "a file where the folder should be");
+  // A folder in the file's own place: the rename fails, and no temporary file is left.
+  fs::create_directories(dir / "b" / "window.conf" / "inside");
+  why.clear();
+  EXPECT_FALSE(WriteWindowSettings(dir / "b" / "window.conf", {true, 2}, why));
+  EXPECT_FALSE(why.empty());
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "b")) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
