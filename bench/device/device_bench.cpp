@@ -71,7 +71,7 @@ Stats PresentCost(int frames) {
   for (int n = 0; n < frames; ++n) {
     Scribble(n);
     const std::uint64_t t0 = device::Micros();
-    device::Present(gfx::Pixels(), gfx::kPalette);
+    device::Present(gfx::Pixels(), gfx::kPalette, {});
     ms.push_back((device::Micros() - t0) / 1e3);
   }
   return Summarise(ms);

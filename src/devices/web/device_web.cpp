@@ -55,41 +55,33 @@ using device::kCanvasWidth;
 bool opened = false;
 std::deque<device::KeyPress> keys;  // handed over by the page, not yet taken
 
-// The frame on the canvas: its RGBA pixels, and the colour indices and
-// palette they came from, so that a present converts and puts only the rows
-// that changed (a fall step changes two cells' rows). Not `valid` while the
-// canvas shows something else (nothing yet, the text screen, a cleared page).
+// The frame on the canvas: its RGBA pixels and the palette they came
+// from, so that a present converts and puts only what changed (a fall step
+// changes two cells). Not `valid` while the canvas shows something else
+// (nothing yet, the text screen, a cleared page).
 struct Shown {
   bool valid = false;
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
   std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba{};
 };
 Shown shown;
 
-// The frame presented last, until the next wait puts it on the canvas: the
-// browser shows nothing before the program yields to it, and the wait then
-// counts from its start, not from after the frame is put.
+// The frames presented since the last wait, until the next wait puts them
+// on the canvas: the browser shows nothing before the program yields to it,
+// and the wait then counts from its start, not from after the frame is put.
+// `changed` covers what every one of them changed.
 struct Pending {
   bool due = false;
   bool text = false;  // the black text screen
+  device::Area changed;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
 };
 Pending pending;
 
-// Word by word: the C library compares byte by byte, which costs a
-// noticeable part of a millisecond over a whole frame.
-bool SameRow(const std::uint8_t* pixels, int y) {
-  const std::uint8_t* a = pixels + y * kCanvasWidth;
-  const std::uint8_t* b = shown.pixels.data() + y * kCanvasWidth;
-  for (int x = 0; x < kCanvasWidth; x += 8) {
-    std::uint64_t u, v;
-    std::memcpy(&u, a + x, 8);
-    std::memcpy(&v, b + x, 8);
-    if (u != v) return false;
-  }
-  return true;
+device::Area Union(const device::Area& a, const device::Area& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
 // Where the page writes a key-down's key value and code (UTF-8, ended by 0).
@@ -102,8 +94,7 @@ std::string_view Text(const char* s, std::size_t max) {
   return {s, n};
 }
 
-// Converts and puts the rows of the pending frame that differ from the
-// canvas.
+// Converts the pending frame's changed part and puts its rows on the canvas.
 void PutPendingFrame() {
   if (!pending.due) return;
   pending.due = false;
@@ -113,24 +104,22 @@ void PutPendingFrame() {
     std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
     shown.valid = false;
   } else {
-    const std::uint8_t* pixels = pending.pixels.data();
-    if (shown.valid && shown.palette == pending.palette) {
-      while (top < bottom && SameRow(pixels, top)) ++top;
-      while (bottom > top && SameRow(pixels, bottom - 1)) --bottom;
-    }
+    const device::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : device::Area{};
+    top = a.top;
+    bottom = a.bottom;
     // Little-endian RGBA words, opaque.
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
       const std::uint32_t c = pending.palette[i];
       colours[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
     }
-    for (int i = top * kCanvasWidth; i < bottom * kCanvasWidth; ++i) out[i] = colours[pixels[i] & 15];
-    std::memcpy(shown.pixels.data() + top * kCanvasWidth, pixels + top * kCanvasWidth,
-                static_cast<std::size_t>(bottom - top) * kCanvasWidth);
+    const std::uint8_t* pixels = pending.pixels.data();
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int i = y * kCanvasWidth + a.left; i < y * kCanvasWidth + a.right; ++i) out[i] = colours[pixels[i] & 15];
     shown.palette = pending.palette;
     shown.valid = true;
   }
-  moz_page_present(reinterpret_cast<const std::uint8_t*>(out), top, bottom);
+  if (top < bottom) moz_page_present(reinterpret_cast<const std::uint8_t*>(out), top, bottom);
 }
 
 }  // namespace
@@ -184,14 +173,18 @@ int OpenDisplay() {
   return 0;
 }
 
-void Present(const std::uint8_t* pixels, const std::uint32_t* palette) {
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
   if (!opened) return;
+  const bool wasText = pending.text;
+  pending.changed = pending.due && !wasText ? Union(pending.changed, changed) : changed;
   pending.due = true;
   pending.text = pixels == nullptr;
-  if (pixels != nullptr) {
-    std::memcpy(pending.pixels.data(), pixels, pending.pixels.size());
-    std::copy(palette, palette + 16, pending.palette.begin());
-  }
+  if (pixels == nullptr) return;
+  if (wasText) pending.changed = Area{};
+  for (int y = changed.top; y < changed.bottom; ++y)
+    std::memcpy(&pending.pixels[y * kCanvasWidth + changed.left], pixels + y * kCanvasWidth + changed.left,
+                static_cast<std::size_t>(changed.right - changed.left));
+  std::copy(palette, palette + 16, pending.palette.begin());
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
