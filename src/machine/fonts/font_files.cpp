@@ -9,10 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "devices/device.h"
 #include "devices/device_files.h"
 #include "machine/fonts/font_files.h"
-#include "machine/runtime.h"
-#include "machine/text.h"
 
 #ifndef MOZ_FONT_SUBDIR
 #define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
@@ -71,7 +70,7 @@ std::filesystem::path FindFile(const std::string& name) {
 
 // The one line that says why a font file cannot be used.
 void Report(const std::string& what, const std::string& file) {
-  rt::WriteErrorLine(what + ": " + file + "; using the built-in font instead");
+  device::WriteError("Mozaikon: " + what + ": " + file + "; using the built-in font instead\n");
 }
 
 // The folders a font file is looked for in, for that line.
