@@ -17,6 +17,7 @@
 
 #include "devices/device.h"
 #include "devices/device_files.h"
+#include "devices/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 
@@ -116,7 +117,7 @@ device::Event KeyEvent(device::KeyPress key) {
 device::Event EndEvent(device::Event::Kind kind) {
   device::Event e;
   e.kind = kind;
-  e.exitCode = 0;
+  e.exitCode = exitcode::kOk;
   return e;
 }
 
