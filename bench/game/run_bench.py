@@ -23,6 +23,7 @@ import argparse
 import glob
 import os
 import re
+import shutil
 import signal
 import statistics
 import subprocess
@@ -339,15 +340,34 @@ class Bench:
         self.row(f"headless: a scripted {fig['pieces']}-piece game ({fig['squares']} squares), real ms",
                  f"{ms:.1f}", "-", "-", "< 50", ms < 50)
 
+    def replay_frames(self, rounds=3):
+        """mozaikon-replay -a -o on the README's game: every frame a PNG."""
+        keys = os.path.join(HERE, "..", "..", "docs", "screens", "game.keys")
+        rates = []
+        for n in range(rounds):
+            out = os.path.join(self.work, "replay-frames")
+            shutil.rmtree(out, ignore_errors=True)
+            t0 = time.monotonic()
+            subprocess.run([os.path.join(self.args.build, "mozaikon-replay"), "-q", "-a", "-t", "11:59:00.019",
+                            "-o", out, keys], check=True, stdout=subprocess.DEVNULL, timeout=600)
+            took = time.monotonic() - t0
+            rates.append(len([f for f in os.listdir(out) if f.startswith("frame-")]) / took)
+        fps = statistics.median(rates)
+        self.row("replay tool: frames a second, -a -o on docs/screens/game.keys", f"{fps:.0f}", "-", "-",
+                 ">= 400", fps >= 400)
+
     def table(self):
         print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)
+
+
+PARTS = ("startup", "session", "present_cost", "headless", "replay_frames")
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--build", required=True)
     p.add_argument("--work", help="folder for present logs and the benchmarks' own output")
-    p.add_argument("--only", choices=("startup", "session", "present_cost", "headless"),
+    p.add_argument("--only", choices=PARTS,
                    help="measure this part alone")
     args = p.parse_args()
     args.work = args.work or os.path.join(args.build, "bench-run")
@@ -358,7 +378,7 @@ def main():
         b = Bench(args, h)
         try:
             h.start_xvfb()
-            for part in ("startup", "session", "present_cost", "headless"):
+            for part in PARTS:
                 if args.only in (None, part):
                     getattr(b, part)()
         except (Failure, HarnessError, subprocess.SubprocessError) as e:

@@ -90,6 +90,15 @@ void PrintLines(const char* label, const std::string& text) {
   }
 }
 
+// Writes the frame as a palette PNG (see gfx::WriteCanvasPng); false when
+// the file cannot be written.
+bool WritePalettePng(const std::string& path, const std::uint8_t* pixels, int scale) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = gfx::WriteCanvasPng(f, pixels, gfx::kPalette, scale);
+  return std::fclose(f) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,9 +189,11 @@ int main(int argc, char** argv) {
   }
 
   bool writeFailed = false;
-  auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what) {
+  // Marks are RGB pictures, as the README's are; every frame of -a goes in
+  // the palette, which is several times quicker to write.
+  auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what, bool inPalette = false) {
     const std::string path = (std::filesystem::path(out) / file).string();
-    if (!gfx::WritePng(path, f.pixels.data(), scale)) {
+    if (!(inPalette ? WritePalettePng(path, f.pixels.data(), scale) : gfx::WritePng(path, f.pixels.data(), scale))) {
       std::cerr << "mozaikon-replay: cannot write " << path << "\n";
       writeFailed = true;
       return;
@@ -201,7 +212,7 @@ int main(int argc, char** argv) {
     options.onFrame = [&](const replay::Frame& f) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(f.number));
-      write(name, f, "frame: ");
+      write(name, f, "frame: ", true);
     };
 
   replay::GifWriter gif;
