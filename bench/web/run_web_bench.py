@@ -11,7 +11,8 @@ and its first painted frame after navigation (a cold load, then warm
 reloads); the bytes of the page's files; the period of the fall steps at
 50, 300 and 400 ms and the browser's processor time while the pieces fall
 at 50 ms; the browser's processor time idle at the main menu, beside a
-blank page's. Prints one table; exit code 1 when a goal is missed, 77 when
+blank page's, and a fall step's above it; the size of the WebAssembly and
+of the page gzipped. Prints one table; exit code 1 when a goal is missed, 77 when
 the browser is missing.
 """
 
@@ -21,8 +22,8 @@ import os
 import signal
 import statistics
 import sys
+import gzip
 import time
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -88,9 +89,11 @@ class Bench:
         packed = 0
         for f in files:
             with open(f, "rb") as fh:
-                packed += len(zlib.compress(fh.read(), 9))
+                packed += len(gzip.compress(fh.read(), 9, mtime=0))
+        wasm = os.path.getsize(os.path.join(self.args.page, "mozaikon.wasm"))
         self.row(f"files of build/web ({len(files)}): KiB", f"{raw / 1024:.0f}", "-", "<= 2048", raw <= 2 << 20)
-        self.row("  the same compressed (as a server may send them): KiB", f"{packed / 1024:.0f}", "-", "-", None)
+        self.row("mozaikon.wasm: bytes", f"{wasm:,}", "-", "<= 350,000", wasm <= 350000)
+        self.row("the whole page, each file gzipped (-9): bytes", f"{packed:,}", "-", "<= 150,000", packed <= 150000)
 
     def startup(self, reloads=5):
         with Harness(self.args.page, self.args.work).start(before_page=PAINTED) as h:
@@ -120,7 +123,7 @@ class Bench:
             wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
             h.key("x")  # the main menu, blocked in its key read
             time.sleep(2)
-            idle = cpu_percent(h, 10.0)
+            idle = self.idle = cpu_percent(h, 10.0)
             self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
                      f"{self.blank_cpu:.2f}", "< 1 %", idle < 1.0)
             for downs, ms, periods in ((5, 50, 120), (2, 300, 30), (0, 400, 25)):
@@ -159,6 +162,9 @@ class Bench:
         self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)
         if cpu is not None:
             self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
+            step = (cpu - self.idle) / 100 * ms
+            self.row(f"fall steps at {ms} ms: browser processor time a step above idle (ms)", f"{step:.2f}", "-",
+                     "<= 2.5", step <= 2.5)
 
     def table(self):
         print_table(("figure", "page", "blank page", "goal", "met"), self.rows)

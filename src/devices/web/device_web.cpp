@@ -6,6 +6,7 @@
 // (through Asyncify) until a key comes or time passes, so the browser runs
 // meanwhile and a blocked key read costs nothing.
 #include <emscripten.h>
+#include <emscripten/stack.h>
 
 #include <algorithm>
 #include <array>
@@ -24,10 +25,11 @@
 // Takes the canvas's 2D context; false when the page cannot draw.
 EM_JS(int, moz_page_open, (), { return Module.mozPage.open() ? 1 : 0; });
 
-// Puts rows `top` to `bottom` (excluded) of a 640 x 480 RGBA frame on the
-// canvas; the others are as the last present left them.
-EM_JS(void, moz_page_present, (const std::uint8_t* rgba, int top, int bottom), {
-  Module.mozPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), top, bottom);
+// Puts columns `left` to `right` of rows `top` to `bottom` (both excluded)
+// of a 640 x 480 RGBA frame on the canvas; the rest is as the last present
+// left it.
+EM_JS(void, moz_page_present, (const std::uint8_t* rgba, int left, int top, int right, int bottom), {
+  Module.mozPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), left, top, right, bottom);
 });
 
 // Resolves when a key comes or the page's clock reaches `deadlineUs` (never
@@ -40,6 +42,15 @@ EM_JS(double, moz_page_micros, (), { return Module.mozPage.micros(); });
 EM_JS(double, moz_page_time_of_day_ms, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+
+// Ends the program with `code`: the C stack goes back to where it stood
+// before the page called main, and a throw leaves every frame of the
+// program at once (from a first run, or from one the page woke from a wait
+// through Asyncify alike); the page takes it as the program's end.
+EM_JS(void, moz_page_end_program, (int code, std::uintptr_t stackBase), {
+  stackRestore(stackBase);
+  throw { mozExitCode: code };
 });
 
 // Shows console text (UTF-8) under the canvas and in the browser's console.
@@ -94,19 +105,18 @@ std::string_view Text(const char* s, std::size_t max) {
   return {s, n};
 }
 
-// Converts the pending frame's changed part and puts its rows on the canvas.
+// Converts the pending frame's changed part and puts it on the canvas.
 void PutPendingFrame() {
   if (!pending.due) return;
   pending.due = false;
-  int top = 0, bottom = kCanvasHeight;
+  device::Area put;  // all of it
   std::uint32_t* out = shown.rgba.data();
   if (pending.text) {
     std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
     shown.valid = false;
   } else {
     const device::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : device::Area{};
-    top = a.top;
-    bottom = a.bottom;
+    put = a;
     // Little-endian RGBA words, opaque.
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
@@ -119,7 +129,8 @@ void PutPendingFrame() {
     shown.palette = pending.palette;
     shown.valid = true;
   }
-  if (top < bottom) moz_page_present(reinterpret_cast<const std::uint8_t*>(out), top, bottom);
+  if (put.left < put.right && put.top < put.bottom)
+    moz_page_present(reinterpret_cast<const std::uint8_t*>(out), put.left, put.top, put.right, put.bottom);
 }
 
 }  // namespace
@@ -149,6 +160,13 @@ EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
   if (key) keys.push_back(r.action.key);
   return (r.keepFromPage ? 1 : 0) | (r.action.kind == devkeys::KeyAction::kToggleFullscreen ? 2 : 0) |
          (key ? 4 : 0);
+}
+
+// The program's end (called by the run-time): nothing of it is cleaned up,
+// as a PC program's end leaves the screen as it was.
+[[noreturn]] void moz_web_end_program(int code) {
+  moz_page_end_program(code, emscripten_stack_get_base());
+  __builtin_unreachable();
 }
 
 // The program is about to start again on a cleared canvas: keys nobody read
