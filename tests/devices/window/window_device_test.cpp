@@ -94,6 +94,35 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
   }
 }
 
+// A present of a changed area paints what a whole present would, at whole
+// factors, with bands, and shrunk; and leaves the rest of the window alone.
+TEST_F(WindowDevice, PresentOfAChangedAreaPaintsAsAWholeOne) {
+  SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
+  const std::vector<std::uint8_t> before = TestCanvas();
+  const device::Area areas[] = {{200, 100, 240, 140}, {0, 0, 1, 1}, {639, 0, 640, 480}, {3, 477, 637, 480}};
+  const struct {
+    int w, h;
+  } sizes[] = {{640, 480}, {1280, 960}, {1400, 1000}, {700, 520}, {400, 200}};
+  for (const auto& sz : sizes)
+    for (const device::Area& a : areas) {
+      SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
+      std::vector<std::uint8_t> after = before;
+      for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x) after[y * kW + x] = static_cast<std::uint8_t>(15 - after[y * kW + x]);
+      device::Present(after.data(), gfx::kPalette, {});
+      std::vector<std::uint32_t> whole;
+      for (int y = 0; y < sz.h; ++y)
+        for (int x = 0; x < sz.w; ++x) whole.push_back(SurfaceRgb(x, y));
+      device::Present(before.data(), gfx::kPalette, {});
+      device::Present(after.data(), gfx::kPalette, a);
+      int wrong = 0;
+      for (int y = 0; y < sz.h; ++y)
+        for (int x = 0; x < sz.w; ++x) wrong += SurfaceRgb(x, y) != whole[static_cast<std::size_t>(y) * sz.w + x];
+      EXPECT_EQ(wrong, 0) << sz.w << "x" << sz.h << ", area at (" << a.left << ", " << a.top << ")";
+    }
+  SDL_SetWindowMinimumSize(windev::Window(), 640, 480);
+}
+
 TEST_F(WindowDevice, KeepsAtLeastTheCanvasSizeOnAScreenThatHoldsIt) {
   int w = 0, h = 0;
   SDL_GetWindowMinimumSize(windev::Window(), &w, &h);
