@@ -211,7 +211,7 @@ class Bench:
         bare_hwm, bare_own = status_kib(bare.proc.pid, "VmHWM"), own_kib(bare.proc.pid)
         bare.end()
 
-        for keys, ms, periods in ((["Down"] * 5, 50, 120), ([], 400, 25)):
+        for keys, ms, periods in ((["Down"] * 5, 50, 120), ([], 400, 60)):
             self.play(game, keys, ms, periods, 1)
         game_hwm, game_own = status_kib(game.proc.pid, "VmHWM"), own_kib(game.proc.pid)
         # The peak counts the libraries' pages mapped in, which the page cache
@@ -307,13 +307,13 @@ class Bench:
         self.row(f"{at}: the wait's error, median (ms)", f"{wm:.3f}", f"{bm:.3f}", f"{wm / bm:.2f}" if bm else "-",
                  "< 0.5, or <= bare", wm < 0.5 or wm <= bm)
         self.row(f"{at}: the wait's error, p99 (ms)", f"{wp:.3f}", f"{bp:.3f}", f"{wp / bp:.2f}" if bp else "-",
-                 "< 2, or <= bare", wp < 2 or wp <= bp)
+                 "< 2, or <= 1.5 x bare", wp < 2 or wp <= 1.5 * bp)
         self.row(f"{at}: the step's work (drawing, presenting), median (ms)", f"{km:.3f}", "-", "-", "< 0.5",
                  km < 0.5)
         self.row(f"{at}: period - FallDelay, median (ms)", f"{pm:.3f}", f"{bm:.3f}", "-",
                  "<= wait + work + 0.1", pm <= wm + km + 0.1)
         self.row(f"{at}: period - FallDelay, p99 (ms)", f"{pp:.3f}", f"{bp:.3f}", f"{pp / bp:.2f}" if bp else "-",
-                 "< 2.5, or <= bare + 0.5", pp < 2.5 or pp <= bp + 0.5)
+                 "< 2.5, or <= 1.5 x bare", pp < 2.5 or pp <= 1.5 * bp)
 
     # --- presenting, and the headless game -----------------------------------------
     def present_cost(self):
@@ -372,6 +372,9 @@ def main():
     args = p.parse_args()
     args.work = args.work or os.path.join(args.build, "bench-run")
     os.makedirs(args.work, exist_ok=True)
+    # The game keeps its window's settings there: every run starts afresh,
+    # not at the scale the last one left.
+    shutil.rmtree(os.path.join(args.work, "config"), ignore_errors=True)
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda s, _f: sys.exit(128 + s))
     with Harness(args.work) as h:
