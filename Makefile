@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # build it (or only TARGET).
 build = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 
-.PHONY: run test build deps test-deps screens bench package fuzz clean web serve
+.PHONY: run test build deps test-deps screens bench package fuzz clean web serve dist
 
 deps:
 	@scripts/install-deps build
@@ -56,6 +56,11 @@ package: deps
 	cd build/release && cpack -G DEB
 	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)" \
 	  && echo "lintian: no errors, no warnings"
+
+# The release tarball of the committed tree, build/mozaikon-VERSION.tar.gz,
+# and its copy mozaikon_VERSION.orig.tar.gz for dpkg-buildpackage.
+dist:
+	@scripts/make-dist build
 
 # The browser edition in build/web/: the host build converts the fonts (and
 # builds the replay tool the browser tests compare with), then emscripten

@@ -57,9 +57,9 @@ endforeach()
 # --- copyright file and changelog, as a Debian package keeps them ----------------
 # The changelog is written from CHANGELOG.md in the Debian format (a native
 # package: changelog.gz) by cmake/DebianChangelog.cmake. The Debian source
-# package (debian/) turns MOZ_DEBIAN_FILES off: debhelper installs its own
-# copyright file, changelogs and lintian overrides, and strips the programs.
-option(MOZ_DEBIAN_FILES "Install the copyright file, the changelog and lintian's overrides" ON)
+# package (debian/) turns MOZ_DEBIAN_FILES off: debhelper installs the same
+# copyright file and the changelogs itself, and strips the programs.
+option(MOZ_DEBIAN_FILES "Install the copyright file and the changelog" ON)
 set(MOZ_MAINTAINER "Mozaikon developers <mozaikon@example.com>")
 set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
 add_custom_command(OUTPUT ${changelog}
@@ -80,7 +80,7 @@ endif()
 add_custom_target(mozaikon_changelog ALL DEPENDS ${changelog})
 if(MOZ_DEBIAN_FILES)
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${MOZ_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # --- what Debian's tools would do to a package -------------------------------------
@@ -95,10 +95,8 @@ if(TARGET mozaikon AND CMAKE_STRIP)
 endif()
 # lintian's notes that the package answers (HERSHEY-FONTS.txt describes the
 # fonts beside it, as their licence asks).
-if(MOZ_DEBIAN_FILES)
-  install(FILES ${MOZ_DATA_DIR}/lintian-overrides/mozaikon
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
-endif()
+install(FILES ${MOZ_DATA_DIR}/lintian-overrides/mozaikon
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 
 # The game and what is installed with it are built together.
 if(TARGET mozaikon)
