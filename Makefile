@@ -5,8 +5,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PORT ?= 8000
 
 # $(call build,PRESET[,TARGET]): configure the preset's build folder and
-# build it (or only TARGET).
-build = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
+# build it (or only TARGET). With QUIET_BUILD set (make test sets it), the
+# build's output goes to build/PRESET-build.log, shown only when it fails.
+build = cmake --preset $(1) >/dev/null && $(if $(QUIET_BUILD),{ $(call build_only,$(1),$(2)) \
+  >build/$(1)-build.log 2>&1 || { tail -n 60 build/$(1)-build.log; false; }; },$(call build_only,$(1),$(2)))
+build_only = cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 
 .PHONY: help run test build deps test-deps screens bench package fuzz clean web serve dist
 
@@ -34,6 +37,7 @@ run: deps ## build the game and play it
 # AddressSanitizer and UndefinedBehaviorSanitizer, each output kept in its
 # build folder; one summary of both runs comes last, and its exit code is
 # make test's. The browser tests play the page `make web` builds.
+test: QUIET_BUILD = 1
 test: test-deps web ## run every test, then the unit tests under the sanitizers; one summary
 	@$(call build,release)
 	@$(call build,asan)
