@@ -7,15 +7,14 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/device_files.h"
 #include "machine/fonts/font_files.h"
-#include "machine/text.h"
 
 #ifndef MOZ_FONT_SUBDIR
 #define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
@@ -30,7 +29,7 @@ namespace {
 
 constexpr std::array<std::string_view, 11> kStems = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
-constexpr std::streamsize kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // Where the files are looked for: the machine's, kept across the program's start.
 std::string overrideDir;
@@ -75,9 +74,8 @@ std::filesystem::path FindFile(const std::string& name, std::filesystem::path& d
   return {};
 }
 
-// Why the last system call failed, as in "permission denied".
-std::string Reason(int error) {
-  std::string text = std::generic_category().message(error);
+// A system's reason as the middle of a line: "permission denied".
+std::string LowerFirst(std::string text) {
   if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   return text;
 }
@@ -100,27 +98,24 @@ std::unique_ptr<StrokeFont> Load(int font) {
   std::filesystem::path denied;
   const auto path = FindFile(fonts.lastFile, denied);
   if (path.empty() && !denied.empty()) {
-    Report("cannot read font file", denied.lexically_normal().string() + ": " + Reason(EACCES));
+    Report("cannot read font file", denied.lexically_normal().string() + ": " +
+                                       LowerFirst(std::generic_category().message(EACCES)));
     return nullptr;
   }
   if (path.empty()) {
     Report("font file not found", fonts.lastFile + " (looked in " + Places() + ")");
     return nullptr;
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    Report("cannot read font file", path.string() + (error ? ": " + Reason(error) : ""));
+  std::string data, why;
+  const bool read = devfiles::ReadWholeFile(path.string(), kMaxFileBytes, data, why, devfiles::FileKinds::kRegularOnly);
+  // Real fonts are a few kB: a file past the limit is no font.
+  const bool tooLong = data.size() > kMaxFileBytes;
+  if (!read && !tooLong) {
+    Report("cannot read font file", path.string() + (why.empty() ? "" : ": " + LowerFirst(why)));
     return nullptr;
   }
-  std::string data(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
-  in.read(data.data(), kMaxFileBytes + 1);
-  const auto got = in.gcount();
-  data.resize(static_cast<std::size_t>(got));
   auto f = std::make_unique<StrokeFont>();
-  // Real fonts are a few kB: a file past the limit is no font.
-  if (in.bad() || got > kMaxFileBytes || !ParseStrokeFont(data, kStems[font], *f)) {
+  if (tooLong || !ParseStrokeFont(data, kStems[font], *f)) {
     Report("invalid font file", path.string());
     return nullptr;
   }
