@@ -2,6 +2,7 @@
 #include "session/recording.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ struct RecordingState {
   // Recording.
   int fd = -1;
   std::string path;
+  bool made = false;  // a regular file, removed again when nothing is recorded
   int lines = 0;  // lines written
   std::uint64_t lastTimeUs = 0;  // when the last time line was written
 
@@ -51,6 +53,13 @@ std::uint64_t ElapsedUs() { return device::Micros() - state.startUs; }
 void CloseFile() {
   if (state.fd >= 0) close(state.fd);
   state.fd = -1;
+}
+
+// Closes the recording and removes the file it made.
+void DropFile() {
+  CloseFile();
+  if (state.made) unlink(state.path.c_str());
+  state.made = false;
 }
 
 // Writes one line whole, handing it to the system at once. A failure ends
@@ -135,7 +144,19 @@ std::string PointText() { return "input point " + std::to_string(state.point); }
 bool StartRecording(const std::string& path, bool replace, std::string& why) {
   CloseFile();
   state = RecordingState{};
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0644);
+  // Only a regular file is a recording to keep: a FIFO or a device (a pipe
+  // to another program, /dev/null) is written to as it is.
+  struct stat st {};
+  const bool exists = stat(path.c_str(), &st) == 0;
+  int fd = -1;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+  } else if (exists && S_ISREG(st.st_mode) && !replace) {
+    errno = EEXIST;
+  } else {
+    const int make = exists ? (S_ISREG(st.st_mode) ? O_TRUNC : 0) : O_CREAT | O_EXCL;
+    fd = OpenResumed(path.c_str(), O_WRONLY | O_CLOEXEC | make, 0644);
+  }
   if (fd < 0) {
     why = std::strerror(errno);
     if (errno == EEXIST) why += " (--force replaces it)";
@@ -143,17 +164,22 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   }
   state.fd = fd;
   state.path = path;
+  state.made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   state.startUs = device::Micros();
-  WriteLine(std::string(kHeader) + "\n");
-  if (state.fd < 0) {
-    why = "the header cannot be written";
+  if (!rt::WriteAll(fd, std::string(kHeader) + "\n")) {
+    why = std::string("the header cannot be written (") + std::strerror(errno) + ")";
+    DropFile();
     return false;
   }
+  state.lines = 1;
   return true;
 }
 
 void FinishRecording(int exitCode) {
   if (state.fd < 0) return;
+  // A session that ended before its first input point (no display) showed
+  // nothing: it leaves no recording behind.
+  if (state.point == 0) return DropFile();
   WriteLine("end " + Stamp() + " " + std::to_string(exitCode & 255) + "\n");
   CloseFile();
 }

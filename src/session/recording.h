@@ -35,8 +35,9 @@ namespace rec {
 
 constexpr std::string_view kHeader = "mozaikon-recording 1";
 constexpr std::string_view kMagic = "mozaikon-recording";  // the header's first word
-// A recording file larger than this is refused unread.
-constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+// A file larger than this is refused, as a recording and as a replay's key
+// script (some two weeks of play at the rate a game records).
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 // Points and times a recording may hold: far beyond any session (some
 // 31,000 years of milliseconds), and in microseconds still far inside the
 // clock's 64 bits.
@@ -73,15 +74,26 @@ struct Recording {
 // Whether `text` starts as a recording does (its first word is the magic).
 bool LooksLikeRecording(std::string_view text);
 
+// Whether `text` was meant as a recording: its first word is the magic
+// with at most two letters wrong, missing or added (no key name comes
+// near), so a damaged header is no recording rather than a key script.
+bool MeantAsRecording(std::string_view text);
+
 // Reads a recording. False, with the reason in `error`, when it is not one
 // at all (no header, or a version this program does not know).
 bool ParseRecording(std::string_view text, Recording& out, std::string& error);
 
 // Reads a whole file ("-": standard input); false, with the reason in
 // `why`, when it cannot be read (missing, a directory, longer than
-// `maxBytes`).
+// `maxBytes`). With `recordingOnly`, a file whose first bytes are no
+// recording's is read no further. A stop signal while the open or a read
+// blocks (a FIFO, a pipe) ends the program (run it under rt::RunProgram).
 bool ReadFileText(const std::string& path, std::string& text, std::string& why,
-                  std::size_t maxBytes = kMaxRecordingBytes);
+                  std::size_t maxBytes = kMaxRecordingBytes, bool recordingOnly = false);
+
+// open(2), resumed after an interruption unless a stop signal came, which
+// ends the program.
+int OpenResumed(const char* path, int flags, unsigned mode = 0);
 
 // --- recording -------------------------------------------------------------
 

@@ -1,10 +1,15 @@
 // Reading recordings: the header, the event lines and where a damaged one
 // stops being whole. See recording.h.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
+#include "machine/wait.h"
 #include "session/recording.h"
 
 namespace rec {
@@ -115,6 +120,25 @@ bool LooksLikeRecording(std::string_view text) {
           text[kMagic.size()] == '\r' || text[kMagic.size()] == '\t');
 }
 
+bool MeantAsRecording(std::string_view text) {
+  const std::string_view word = text.substr(0, text.find_first_of(" \t\r\n"));
+  constexpr std::size_t kSlack = 2;
+  if (word.size() + kSlack < kMagic.size() || word.size() > kMagic.size() + kSlack) return false;
+  // Edit distance, row by row.
+  std::vector<std::size_t> row(kMagic.size() + 1);
+  for (std::size_t j = 0; j < row.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= word.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= kMagic.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (word[i - 1] == kMagic[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row.back() <= kSlack;
+}
+
 bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   out = Recording{};
   std::size_t eol = text.find('\n');
@@ -173,26 +197,54 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   return true;
 }
 
-bool ReadFileText(const std::string& path, std::string& text, std::string& why, std::size_t maxBytes) {
-  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+bool ReadFileText(const std::string& path, std::string& text, std::string& why, std::size_t maxBytes,
+                  bool recordingOnly) {
+  text.clear();
+  const int fd = path == "-" ? STDIN_FILENO : OpenResumed(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     why = std::strerror(errno);
     return false;
   }
-  text.clear();
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd != STDIN_FILENO) close(fd);
+    }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
   char buf[1 << 16];
-  std::size_t n = 0;
-  while (text.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  // A directory opens, but its first read fails.
-  const bool failed = std::ferror(f) != 0;
-  if (failed) why = std::strerror(errno);
-  if (f != stdin) std::fclose(f);
-  if (failed) return false;
+  while (text.size() <= maxBytes) {
+    // Only the header's bytes, while it is not known to be a recording's.
+    const std::size_t want = recordingOnly && text.size() <= kMagic.size() ? kMagic.size() + 1 - text.size() : sizeof buf;
+    const ssize_t n = read(fd, buf, std::min(want, sizeof buf));
+    if (n < 0 && errno == EINTR) {
+      rt::LookForEvent();  // a stop signal ends the program here
+      continue;
+    }
+    if (n < 0) {  // a directory opens, but its first read fails
+      why = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    // The parse refuses what is no recording; the rest need not be read.
+    if (recordingOnly && text.size() > kMagic.size() && !LooksLikeRecording(text)) return true;
+  }
   if (text.size() > maxBytes) {
     why = "longer than " + std::to_string(maxBytes >> 20) + " MiB";
     return false;
   }
   return true;
+}
+
+int OpenResumed(const char* path, int flags, unsigned mode) {
+  for (;;) {
+    const int fd = open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    rt::LookForEvent();  // a stop signal ends the program here
+  }
 }
 
 }  // namespace rec

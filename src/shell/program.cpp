@@ -68,7 +68,12 @@ int RunMozaikon() {
 
 int RunRecorded(const std::string& path, bool replace) {
   std::string why;
-  if (!rec::StartRecording(path, replace, why)) {
+  // Opening a FIFO blocks until its reader comes; a stop signal ends that
+  // wait as it ends the program (`made` stays false).
+  bool made = false;
+  const int stopped = rt::RunProgram([&] { made = rec::StartRecording(path, replace, why); });
+  if (!made) {
+    if (why.empty()) return stopped;
     device::WriteError("Mozaikon: cannot record to " + path + ": " + why + "\n");
     return 2;
   }
@@ -80,7 +85,13 @@ int RunRecorded(const std::string& path, bool replace) {
 int PlayRecording(const std::string& path) {
   std::string text, why;
   rec::Recording recording;
-  if (!rec::ReadFileText(path, text, why) || !rec::ParseRecording(text, recording, why)) {
+  bool read = false, parsed = false;
+  const int stopped = rt::RunProgram([&] {
+    read = rec::ReadFileText(path, text, why, rec::kMaxRecordingBytes, true);
+    parsed = read && rec::ParseRecording(text, recording, why);
+  });
+  if (!parsed) {
+    if (why.empty()) return stopped;  // a stop signal while the file blocked
     device::WriteError("Mozaikon: cannot play " + path + ": " + why + "\n");
     return 2;
   }

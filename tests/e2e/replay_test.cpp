@@ -143,26 +143,6 @@ TEST(ReplayScript, MessagesQuoteABadWordShortAndPrintable) {
   EXPECT_EQ(replay::Quoted(std::string(30, 'z') + "\t\t\t"), "\"" + std::string(30, 'z') + "\\x09\\x09...\"");
 }
 
-// A script that cannot be read is an error, not an empty script.
-TEST(ReplayScript, UnreadableScriptFiles) {
-  const std::string dir = ::testing::TempDir() + "replay-script-dir";
-  std::filesystem::create_directories(dir);
-  std::string text = "left over", why;
-  EXPECT_FALSE(replay::ReadScriptText(dir, text, why));
-  EXPECT_EQ(why, "Is a directory");
-  EXPECT_FALSE(replay::ReadScriptText(dir + "/none.keys", text, why));
-  EXPECT_EQ(why, "No such file or directory");
-
-  const std::string file = dir + "/menu.keys";
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("Enter\nmark menu\n", f);
-  std::fclose(f);
-  EXPECT_TRUE(replay::ReadScriptText(file, text, why));
-  EXPECT_EQ(text, "Enter\nmark menu\n");
-  std::filesystem::remove_all(dir);
-}
-
 TEST(ReplayScript, TimesOfDay) {
   EXPECT_EQ(replay::ParseTimeOfDay("12:00"), 12u * 3600'000u);
   EXPECT_EQ(replay::ParseTimeOfDay("00:00:01.5"), 1500u);

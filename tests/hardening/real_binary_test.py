@@ -158,11 +158,11 @@ def wait_exit(proc, timeout, since):
 class Game:
     """The real game in the harness's X server, and the replay's pictures."""
 
-    def __init__(self, args, h, pictures, name, exe=None):
+    def __init__(self, args, h, pictures, name, exe=None, options=()):
         self.args, self.h, self.pictures, self.name = args, h, pictures, name
         self.log_path = os.path.join(args.work, name + ".log")
         with open(self.log_path, "wb") as log:
-            self.proc = h.spawn([exe or args.game], stdout=subprocess.DEVNULL, stderr=log)
+            self.proc = h.spawn([exe or args.game, *options], stdout=subprocess.DEVNULL, stderr=log)
         self.win = h.find_window(self.proc, timeout=TIMEOUT)
         self.last = None
 
@@ -322,6 +322,74 @@ def endings(args, h, how):
                           f"with {END_MARGIN} s for measuring)")
         worst = max(worst, took)
     print(f"  slowest: {worst:.3f} s")
+
+
+def blocked_in(pid):
+    """Whether the process sleeps in an open or a read (x86-64's openat and
+    read; /proc/PID/syscall names the call it is in)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read().split()[0]
+        with open(f"/proc/{pid}/stat") as f:
+            sleeping = f.read().rsplit(")", 1)[1].split()[0] == "S"
+    except (OSError, IndexError):
+        return False
+    return sleeping and call in ("257", "0")
+
+
+def blocked_opens(args, h):
+    """A recording on a FIFO nobody opens, or on a pipe that brings nothing
+    (`sleep 60 | mozaikon --play -`), blocks in its open or read before any
+    window: SIGTERM and Ctrl+C still end the game, with 0 and nothing said."""
+    fifo = os.path.join(args.work, "fifo")
+    os.mkfifo(fifo)
+    cases = (("--play FIFO", ["--play", fifo]), ("--record FIFO --force", ["--record", fifo, "--force"]),
+             ("--play - from a silent pipe", ["--play", "-"]))
+    for what, options in cases:
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            read_end, write_end = os.pipe()  # the pipe's writer stays, silent
+            try:
+                p = h.spawn([args.game, *options], stdin=read_end, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+                os.close(read_end)
+                wait_until(f"{what} blocking", lambda: p.poll() is not None or blocked_in(p.pid), TIMEOUT, 0.005)
+                since = time.monotonic()
+                os.kill(p.pid, sig)
+                code, took, _ = wait_exit(p, TIMEOUT, since)
+            finally:
+                os.close(write_end)
+            err = p.stderr.read().decode(errors="replace")
+            print(f"  {what}, {sig.name}: exit code {code} after {took:.3f} s")
+            if code is None:
+                raise Failure(f"{what}: {sig.name} did not end the game within {TIMEOUT} s")
+            if code != 0 or err:
+                raise Failure(f"{what}, {sig.name}: exit code {code}, not 0; stderr {err!r}")
+
+
+def stop_signals_end_a_recording(args, h):
+    """SIGHUP (the terminal closed), SIGQUIT, SIGTERM and SIGINT during a
+    recorded game end it with 0 through its own ending: the recording ends
+    with its end line and the window's settings are kept."""
+    pictures = replay_pictures(args)
+    h.start_xvfb()
+    conf = os.path.join(args.work, "config", "mozaikon", "window.conf")
+    for sig in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGINT):
+        if os.path.exists(conf):
+            os.remove(conf)
+        recording = os.path.join(args.work, f"{sig.name}.rec")
+        g = Game(args, h, pictures, sig.name, options=["--record", recording])
+        g.go(PATHS["main menu"])
+        os.kill(g.proc.pid, sig)
+        code, took, _ = wait_exit(g.proc, TIMEOUT, time.monotonic())
+        with open(recording) as f:
+            last = f.read().splitlines()[-1]
+        print(f"  {sig.name}: exit code {code} after {took:.3f} s; the recording's last line {last!r}")
+        if code != 0:
+            raise Failure(f"{sig.name}: exit code {code}, not 0 ({g.log().strip()})")
+        if not (last.startswith("end ") and last.endswith(" 0")):
+            raise Failure(f"{sig.name}: the recording ends with {last!r}, not its end line")
+        if not os.path.exists(conf):
+            raise Failure(f"{sig.name}: the window's settings were not written")
 
 
 def x_server_killed(args, _h):
@@ -526,6 +594,8 @@ SITUATIONS = {
     "sigint_on_every_screen": lambda a, h: endings(a, h, "sigint"),
     "sigterm_on_every_screen": lambda a, h: endings(a, h, "sigterm"),
     "x_server_killed": x_server_killed,
+    "blocked_opens": blocked_opens,
+    "stop_signals_end_a_recording": stop_signals_end_a_recording,
     "key_floods": key_floods,
     "bad_font_files": bad_font_files,
     "ten_thousand_entries_in_the_window": ten_thousand_entries_in_the_window,

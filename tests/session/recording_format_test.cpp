@@ -2,6 +2,11 @@
 // it is read back, and where a damaged one stops being whole.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,27 +170,89 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
   EXPECT_FALSE(rec::LooksLikeRecording("# mozaikon-recording 1"));
 }
 
+// What --record is given, with and without --force: one reason each, and
+// only a regular file counts as a recording to keep.
 TEST_F(RecordingFile, FilesThatCannotBeMadeOrWritten) {
-  std::string why;
   std::ofstream(path_) << "keep\n";
-  EXPECT_FALSE(rec::StartRecording(path_.string(), false, why));
-  EXPECT_EQ(why, "File exists (--force replaces it)");
+  const std::string dir = fs::temp_directory_path().string();
+  struct Case {
+    std::string path;
+    bool replace;
+    const char* why;  // nullptr: it records
+  };
+  const Case cases[] = {
+      {path_.string(), false, "File exists (--force replaces it)"},
+      {"/no/such/folder/x.rec", true, "No such file or directory"},
+      {dir, false, "Is a directory"},
+      {dir, true, "Is a directory"},
+      {"/dev/full", false, "the header cannot be written (No space left on device)"},
+      {"/dev/full", true, "the header cannot be written (No space left on device)"},
+      {"/dev/null", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    script::Reset();
+    std::string why;
+    EXPECT_EQ(rec::StartRecording(c.path, c.replace, why), c.why == nullptr) << c.path;
+    EXPECT_EQ(why, c.why ? c.why : "") << c.path;
+    EXPECT_EQ(rec::IsRecording(), c.why == nullptr) << c.path;
+    EXPECT_EQ(script::ErrorText(), "") << c.path << ": the reason is the caller's one line";
+    rec::FinishRecording(0);
+  }
   EXPECT_EQ(ReadAll(path_), "keep\n");
-  EXPECT_FALSE(rec::IsRecording());
-  EXPECT_FALSE(rec::StartRecording("/no/such/folder/x.rec", true, why));
-  EXPECT_EQ(why, "No such file or directory");
-  // A full disk: the header cannot be written, and the device says so once.
-  EXPECT_FALSE(rec::StartRecording("/dev/full", true, why));
-  EXPECT_EQ(why, "the header cannot be written");
-  EXPECT_EQ(script::ErrorText(),
-            "Mozaikon: the recording /dev/full cannot be written (No space left on device); it stops after line 0\n");
-  EXPECT_FALSE(rec::IsRecording());
+}
 
-  std::string text;
+// A recording that holds nothing leaves no file: a disk full before the
+// header (here a file size limit of 0 bytes, in a child process), or a
+// session that ended before its first input point (no display).
+TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0};
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::string why;
+    const bool started = setrlimit(RLIMIT_FSIZE, &none) == 0 && rec::StartRecording(path_.string(), false, why);
+    _exit(!started && why == "the header cannot be written (File too large)" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(path_)) << "the header could not be written";
+
+  std::string why;
+  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
+  rec::FinishRecording(1);
+  EXPECT_FALSE(fs::exists(path_)) << "ended before its first input point";
+  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
+  rt::Pause(5);
+  rec::FinishRecording(1);
+  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\nend 1 @5 1\n");
+}
+
+TEST_F(RecordingFile, FilesThatCannotBeRead) {
+  std::string text, why;
   EXPECT_FALSE(rec::ReadFileText("/no/such/file", text, why));
   EXPECT_EQ(why, "No such file or directory");
   EXPECT_FALSE(rec::ReadFileText(fs::temp_directory_path().string(), text, why));
   EXPECT_EQ(why, "Is a directory");
+
+  // The limit holds exactly: 2 MiB is read, one byte more is refused.
+  constexpr std::size_t kLimit = std::size_t{2} << 20;
+  std::ofstream(path_, std::ios::binary) << std::string(kLimit, 'a');
+  EXPECT_TRUE(rec::ReadFileText(path_.string(), text, why, kLimit));
+  EXPECT_EQ(text.size(), kLimit);
+  std::ofstream(path_, std::ios::binary | std::ios::app) << "a";
+  EXPECT_FALSE(rec::ReadFileText(path_.string(), text, why, kLimit));
+  EXPECT_EQ(why, "longer than 2 MiB");
+
+  // What is to be a recording is read only as far as its first word.
+  EXPECT_TRUE(rec::ReadFileText("/dev/zero", text, why, rec::kMaxRecordingBytes, true));
+  EXPECT_EQ(text.size(), rec::kMagic.size() + 1);
+  EXPECT_TRUE(rec::ReadFileText(path_.string(), text, why, rec::kMaxRecordingBytes, true));
+  EXPECT_EQ(text.size(), rec::kMagic.size() + 1);
+  std::ofstream(path_, std::ios::binary) << "mozaikon-recording 1\n" << std::string(100000, 'x');
+  EXPECT_TRUE(rec::ReadFileText(path_.string(), text, why, rec::kMaxRecordingBytes, true));
+  EXPECT_EQ(text.size(), 100021u) << "a recording is read whole";
 }
 
 }  // namespace

@@ -146,11 +146,11 @@ int main(int argc, char** argv) {
   if (scriptPath.empty()) return Usage("no script given");
 
   std::string text, why;
-  if (!replay::ReadScriptText(scriptPath, text, why)) {
+  if (!rec::ReadFileText(scriptPath, text, why)) {
     std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
     return 2;
   }
-  const bool isRecording = rec::LooksLikeRecording(text);
+  const bool isRecording = rec::MeantAsRecording(text);
   replay::ParseResult parsed;
   rec::Recording recording;
   std::string error;

@@ -22,8 +22,6 @@ namespace replay {
 constexpr std::uint64_t kMaxRepeat = 100'000;
 constexpr std::uint64_t kLastTimeMs = 10'000'000'000'000'000;
 constexpr std::size_t kMaxMarkName = 100;
-// A script file larger than this is refused unread (so is /dev/zero).
-constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 
 // One key line of a script: `count` presses of one key, the first at
 // `atMs` and the others 1 ms apart. A repeat stays one entry; the run hands
@@ -69,10 +67,6 @@ class KeyCursor {
 // The key press for a key name ("Enter", "Down", "F1", "q", ...); nothing
 // for an unknown name.
 std::optional<rt::KeyPress> KeyByName(std::string_view name);
-
-// Reads the whole of a script file ("-": standard input). False, with the
-// reason in `why`, when it cannot be read (missing, a directory, too long).
-bool ReadScriptText(const std::string& path, std::string& text, std::string& why);
 
 // Reads a script. On a mistake, `error` says which line and why, and the
 // script is empty.

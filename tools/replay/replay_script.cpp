@@ -182,12 +182,6 @@ std::optional<rt::KeyPress> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-bool ReadScriptText(const std::string& path, std::string& text, std::string& why) {
-  if (rec::ReadFileText(path, text, why, kMaxScriptBytes)) return true;
-  if (text.size() > kMaxScriptBytes) why += ", too long for a script";
-  return false;
-}
-
 ParseResult ParseScript(std::string_view text) {
   ParseResult result;
   Script& s = result.script;

@@ -22,9 +22,13 @@
 namespace {
 
 // --- stop signals ----------------------------------------------------------
-// SIGINT and SIGTERM end the program with exit code 0. The handler only
-// notes the signal and writes a byte into a pipe that every sleep also
-// watches, so a signal that comes while the program sleeps wakes it.
+// SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGQUIT end the program
+// with exit code 0, through its own ending, so a recording gets its end line
+// and the window's settings are kept. The handler only notes the signal and
+// writes a byte into a pipe that every sleep also watches, so a signal that
+// comes while the program sleeps wakes it. Calls are not restarted after
+// it: an open or a read that blocks (a recording on a FIFO or a pipe)
+// returns, and its caller looks for the stop.
 volatile std::sig_atomic_t stopRequested = 0;
 int signalPipe[2] = {-1, -1};
 
@@ -47,9 +51,8 @@ struct SignalSetup {
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    sa.sa_flags = 0;
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(stop, &sa, nullptr);
     // These signals are ours: SDL must not turn them into quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
