@@ -395,9 +395,13 @@ def stop_signals_end_a_recording(args, h):
 def x_server_killed(args, _h):
     """The X server killed under a running game, in a fall step's wait and
     in a menu's key wait: the game ends within a second with a non-zero
-    code, and does not spin on the dead connection meanwhile."""
+    code, on its own path (its one line, and the window's settings kept),
+    and does not spin on the dead connection meanwhile."""
     pictures = replay_pictures(args)
+    conf = os.path.join(args.work, "config", "mozaikon", "window.conf")
     for screen in ("mid-fall", "main menu"):
+        if os.path.exists(conf):
+            os.remove(conf)
         with Harness(args.work) as h:
             h.start_xvfb()
             g = Game(args, h, pictures, f"x-killed-{screen.replace(' ', '-')}")
@@ -418,6 +422,10 @@ def x_server_killed(args, _h):
                 raise Failure(f"{screen}: {took:.3f} s to end (limit {X_DEATH_LIMIT} s)")
             if spent > took / 2 + 0.05:
                 raise Failure(f"{screen}: {spent:.2f} s of CPU in {took:.2f} s: it spun")
+            if g.log() != "Mozaikon: the display has gone (its X server ended)\n":
+                raise Failure(f"{screen}: standard error is not the game's one line: {g.log()!r}")
+            if not os.path.exists(conf):
+                raise Failure(f"{screen}: the window's settings were not written")
 
 
 def key_floods(args, h):

@@ -198,11 +198,19 @@ void TakeEvents() {
   if (repaint) windev::Repaint();
 }
 
-// The next event for the program: a stop first, then what SDL gave; while
-// the program stands still, only a close.
+// The next event for the program: a stop first (a signal, or the X server
+// gone), then what SDL gave; while the program stands still, only a close.
 bool NextEvent(device::Event& out) {
   if (TakeStop()) {
     out = EndEvent(device::Event::kStop);
+    return true;
+  }
+  if (windev::X11ConnectionLost()) {
+    static bool said = false;
+    if (!said) device::WriteError("Mozaikon: the display has gone (its X server ended)\n");
+    said = true;
+    out = EndEvent(device::Event::kStop);
+    out.exitCode = 1;
     return true;
   }
   if (Still()) {
