@@ -84,6 +84,7 @@ std::int64_t Now() {
 struct StillState {
   bool paused = false;       // by the Pause key, until the next key
   bool unfocused = false;    // the window lost the focus, until it comes back
+  bool goOnUnfocused = false;  // a lost focus does not stand the program still
   bool swallowText = false;  // the key that ended a pause may still type its text
   std::int64_t since = 0;    // when the program began to stand still
   std::int64_t stood = 0;    // how long it stood still before, in all
@@ -170,7 +171,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: repaint = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: SetStill(still.paused, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetStill(still.paused, !still.goOnUnfocused); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: SetStill(still.paused, false); break;
         default: break;
       }
@@ -265,6 +266,8 @@ void SleepInSdl(std::int64_t timeoutUs) {
 }  // namespace
 
 namespace windev {
+void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
+
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
 }  // namespace windev
 
