@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "devices/device_files.h"
 #include "machine/runtime.h"
 #include "session/user_folders.h"
 #include "machine/wait.h"
@@ -55,6 +56,16 @@ void CloseFile() {
   state.fd = -1;
 }
 
+// open(2) for the recording. Only the stop signals interrupt a call (a FIFO
+// that waits for its reader): the stop ends the program here.
+int OpenResumed(const char* path, int flags, unsigned mode) {
+  for (;;) {
+    const int fd = open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    rt::LookForEvent();
+  }
+}
+
 // Closes the recording and removes the file it made.
 void DropFile() {
   CloseFile();
@@ -66,7 +77,7 @@ void DropFile() {
 // the recording; the lines before it stay whole.
 void WriteLine(const std::string& line) {
   if (state.fd < 0) return;
-  if (!rt::WriteAll(state.fd, line)) {
+  if (!devfiles::WriteAll(state.fd, line)) {
     device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
                        "); it stops after line " + std::to_string(state.lines) + "\n");
     CloseFile();
@@ -88,7 +99,7 @@ std::string Stamp() {
 }
 
 [[noreturn]] void Mismatch(const std::string& what) {
-  EndShowing(Outcome::kMismatch, kPlaybackStopped, "the recording does not fit this game: " + what);
+  EndShowing(Outcome::kMismatch, exitcode::kPlaybackStopped, "the recording does not fit this game: " + what);
 }
 
 // Where and why a recording that is not whole stops.
@@ -132,7 +143,7 @@ void WaitUnshownUntil(std::uint64_t atMs) {
 // then is shown first.
 [[noreturn]] void StopWhereCut() {
   DeviceWait(0, true);
-  EndShowing(Outcome::kStopped, kPlaybackStopped, CutWhy());
+  EndShowing(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy());
 }
 
 std::string PointText() { return "input point " + std::to_string(state.point); }
@@ -166,7 +177,7 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   state.path = path;
   state.made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   state.startUs = device::Micros();
-  if (!rt::WriteAll(fd, std::string(kHeader) + "\n")) {
+  if (!devfiles::WriteAll(fd, std::string(kHeader) + "\n")) {
     why = std::string("the header cannot be written (") + std::strerror(errno) + ")";
     DropFile();
     return false;

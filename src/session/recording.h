@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/exit_codes.h"
 
 namespace rec {
 
@@ -42,10 +43,6 @@ constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 // 31,000 years of milliseconds), and in microseconds still far inside the
 // clock's 64 bits.
 constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
-
-// A playback that cannot go on (the recording is cut short or damaged, or
-// does not fit the game) ends the program with this code.
-constexpr int kPlaybackStopped = 252;
 
 // The kinds of input point.
 enum class Point : std::uint8_t { kRead, kPoll, kDelay };
@@ -83,17 +80,12 @@ bool MeantAsRecording(std::string_view text);
 // at all (no header, or a version this program does not know).
 bool ParseRecording(std::string_view text, Recording& out, std::string& error);
 
-// Reads a whole file ("-": standard input); false, with the reason in
-// `why`, when it cannot be read (missing, a directory, longer than
-// `maxBytes`). With `recordingOnly`, a file whose first bytes are no
-// recording's is read no further. A stop signal while the open or a read
-// blocks (a FIFO, a pipe) ends the program (run it under rt::RunProgram).
-bool ReadFileText(const std::string& path, std::string& text, std::string& why,
-                  std::size_t maxBytes = kMaxRecordingBytes, bool recordingOnly = false);
-
-// open(2), resumed after an interruption unless a stop signal came, which
-// ends the program.
-int OpenResumed(const char* path, int flags, unsigned mode = 0);
+// Reads a recording file ("-": standard input) up to kMaxRecordingBytes;
+// false, with the reason in `why`, when it cannot be read. A file that does
+// not begin as a recording is read only as far as its first word (the
+// parse refuses it). A stop signal while the file blocks (a FIFO, a pipe)
+// ends the program: run it under rt::RunProgram.
+bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why);
 
 // --- recording -------------------------------------------------------------
 
@@ -114,7 +106,7 @@ bool IsRecording();
 // day from `recording`, each at its input point; the clock starts now. The
 // device's own keys do nothing, except Escape, which ends the showing
 // (exit code 0) as a close or a stop from the device does (with its code). The program ends where the recording does, with its exit
-// code; one that is cut short or damaged ends with kPlaybackStopped at the
+// code; one that is cut short or damaged ends with exitcode::kPlaybackStopped at the
 // first input point past its last whole event.
 void StartPlaying(Recording recording);
 

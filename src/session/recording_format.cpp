@@ -1,35 +1,18 @@
 // Reading recordings: the header, the event lines and where a damaged one
 // stops being whole. See recording.h.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
+#include "devices/device_files.h"
 #include "machine/wait.h"
 #include "session/recording.h"
+#include "session/words.h"
 
 namespace rec {
 namespace {
 
 constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i == line.size()) break;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    words.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
 
 bool Number(std::string_view text, std::uint64_t most, std::uint64_t& v) {
   if (text.empty() || text.size() > 20) return false;
@@ -197,54 +180,11 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   return true;
 }
 
-bool ReadFileText(const std::string& path, std::string& text, std::string& why, std::size_t maxBytes,
-                  bool recordingOnly) {
-  text.clear();
-  const int fd = path == "-" ? STDIN_FILENO : OpenResumed(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd != STDIN_FILENO) close(fd);
-    }
-  } closer{fd};
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
-  char buf[1 << 16];
-  while (text.size() <= maxBytes) {
-    // Only the header's bytes, while it is not known to be a recording's.
-    const std::size_t want = recordingOnly && text.size() <= kMagic.size() ? kMagic.size() + 1 - text.size() : sizeof buf;
-    const ssize_t n = read(fd, buf, std::min(want, sizeof buf));
-    if (n < 0 && errno == EINTR) {
-      rt::LookForEvent();  // a stop signal ends the program here
-      continue;
-    }
-    if (n < 0) {  // a directory opens, but its first read fails
-      why = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    // The parse refuses what is no recording; the rest need not be read.
-    if (recordingOnly && text.size() > kMagic.size() && !LooksLikeRecording(text)) return true;
-  }
-  if (text.size() > maxBytes) {
-    why = "longer than " + std::to_string(maxBytes >> 20) + " MiB";
-    return false;
-  }
-  return true;
-}
-
-int OpenResumed(const char* path, int flags, unsigned mode) {
-  for (;;) {
-    const int fd = open(path, flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
-    rt::LookForEvent();  // a stop signal ends the program here
-  }
+bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why) {
+  if (devfiles::ReadWholeFile(path, kMaxRecordingBytes, text, why, devfiles::FileKinds::kAny, kMagic)) return true;
+  // Only the stop signals interrupt a call: the stop ends the program here.
+  if (errno == EINTR) rt::LookForEvent();
+  return false;
 }
 
 }  // namespace rec

@@ -4,8 +4,8 @@
 
 #include <utility>
 
+#include "devices/device_files.h"
 #include "game/game.h"
-#include "devices/device.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
 #include "session/recording.h"
@@ -44,13 +44,13 @@ constexpr int kMenuAttempts = 3;
         ShowCredits();
         break;
       default:  // 0: no main menu has completed yet, so the last one failed
-        if (++failedMenus == kMenuAttempts) rt::EndProgram(1);
+        if (++failedMenus == kMenuAttempts) rt::EndProgram(exitcode::kFailed);
         break;
     }
     MainMenu();
   }
   gfx::LeaveGraphics();
-  rt::EndProgram(0);
+  rt::EndProgram(exitcode::kOk);
 }
 
 }  // namespace
@@ -74,8 +74,8 @@ int RunRecorded(const std::string& path, bool replace) {
   const int stopped = rt::RunProgram([&] { made = rec::StartRecording(path, replace, why); });
   if (!made) {
     if (why.empty()) return stopped;
-    device::WriteError("Mozaikon: cannot record to " + path + ": " + why + "\n");
-    return 2;
+    rt::WriteErrorLine("cannot record to " + path + ": " + why);
+    return exitcode::kRefused;
   }
   const int code = RunMozaikon();
   rec::FinishRecording(code);
@@ -85,23 +85,22 @@ int RunRecorded(const std::string& path, bool replace) {
 int PlayRecording(const std::string& path) {
   std::string text, why;
   rec::Recording recording;
-  bool read = false, parsed = false;
+  bool parsed = false;
   const int stopped = rt::RunProgram([&] {
-    read = rec::ReadFileText(path, text, why, rec::kMaxRecordingBytes, true);
-    parsed = read && rec::ParseRecording(text, recording, why);
+    parsed = rec::ReadRecordingFile(path, text, why) && rec::ParseRecording(text, recording, why);
   });
   if (!parsed) {
     if (why.empty()) return stopped;  // a stop signal while the file blocked
-    device::WriteError("Mozaikon: cannot play " + path + ": " + why + "\n");
-    return 2;
+    rt::WriteErrorLine("cannot play " + path + ": " + why);
+    return exitcode::kRefused;
   }
   text = {};
   rec::StartPlaying(std::move(recording));
   const int code = RunMozaikon();
   const rec::Outcome o = rec::FinishPlaying();
   if (o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch) {
-    device::WriteError("Mozaikon: " + path + ": " + o.why + "\n");
-    return 1;
+    rt::WriteErrorLine(path + ": " + o.why);
+    return exitcode::kFailed;
   }
-  return o.ended ? 0 : code;
+  return o.ended ? exitcode::kOk : code;
 }

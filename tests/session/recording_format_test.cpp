@@ -229,30 +229,20 @@ TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
   EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\nend 1 @5 1\n");
 }
 
-TEST_F(RecordingFile, FilesThatCannotBeRead) {
+// --play reads a file that is no recording only as far as the bytes of its
+// first word.
+TEST_F(RecordingFile, ARecordingFileIsReadWholeAnythingElseOnlyToItsFirstWord) {
   std::string text, why;
-  EXPECT_FALSE(rec::ReadFileText("/no/such/file", text, why));
-  EXPECT_EQ(why, "No such file or directory");
-  EXPECT_FALSE(rec::ReadFileText(fs::temp_directory_path().string(), text, why));
-  EXPECT_EQ(why, "Is a directory");
-
-  // The limit holds exactly: 2 MiB is read, one byte more is refused.
-  constexpr std::size_t kLimit = std::size_t{2} << 20;
-  std::ofstream(path_, std::ios::binary) << std::string(kLimit, 'a');
-  EXPECT_TRUE(rec::ReadFileText(path_.string(), text, why, kLimit));
-  EXPECT_EQ(text.size(), kLimit);
-  std::ofstream(path_, std::ios::binary | std::ios::app) << "a";
-  EXPECT_FALSE(rec::ReadFileText(path_.string(), text, why, kLimit));
-  EXPECT_EQ(why, "longer than 2 MiB");
-
-  // What is to be a recording is read only as far as its first word.
-  EXPECT_TRUE(rec::ReadFileText("/dev/zero", text, why, rec::kMaxRecordingBytes, true));
-  EXPECT_EQ(text.size(), rec::kMagic.size() + 1);
-  EXPECT_TRUE(rec::ReadFileText(path_.string(), text, why, rec::kMaxRecordingBytes, true));
-  EXPECT_EQ(text.size(), rec::kMagic.size() + 1);
+  EXPECT_TRUE(rec::ReadRecordingFile("/dev/zero", text, why));
+  EXPECT_EQ(text, std::string(rec::kMagic.size(), '\0'));
+  std::ofstream(path_, std::ios::binary) << "mozaikon-recnrding 1\n" << std::string(100000, 'x');
+  EXPECT_TRUE(rec::ReadRecordingFile(path_.string(), text, why));
+  EXPECT_EQ(text, "mozaikon-recnrding");
   std::ofstream(path_, std::ios::binary) << "mozaikon-recording 1\n" << std::string(100000, 'x');
-  EXPECT_TRUE(rec::ReadFileText(path_.string(), text, why, rec::kMaxRecordingBytes, true));
-  EXPECT_EQ(text.size(), 100021u) << "a recording is read whole";
+  EXPECT_TRUE(rec::ReadRecordingFile(path_.string(), text, why));
+  EXPECT_EQ(text.size(), 100021u);
+  EXPECT_FALSE(rec::ReadRecordingFile((path_.string() + "-missing"), text, why));
+  EXPECT_EQ(why, "No such file or directory");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "machine/graphics.h"
 #include "gif_writer.h"
+#include "devices/device_files.h"
 #include "devices/script/device_script.h"
 #include "session/png.h"
 #include "session/recording.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
   if (scriptPath.empty()) return Usage("no script given");
 
   std::string text, why;
-  if (!rec::ReadFileText(scriptPath, text, why)) {
+  if (!devfiles::ReadWholeFile(scriptPath, rec::kMaxRecordingBytes, text, why)) {
     std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
     return 2;
   }
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
   const bool stopped = r.playback.kind == rec::Outcome::kStopped || r.playback.kind == rec::Outcome::kMismatch;
   if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;
-  if (!isRecording && r.exitCode == script::kScriptEnded) std::cout << " (the script ran out of keys)";
+  if (!isRecording && r.exitCode == exitcode::kScriptEnded) std::cout << " (the script ran out of keys)";
   if (stopped) std::cout << " (the recording stopped short)";
   std::cout << " after " << r.endMs << " ms\n";
   return writeFailed || stopped ? 1 : 0;
