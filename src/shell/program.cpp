@@ -69,11 +69,14 @@ int RunMozaikon() {
 int RunRecorded(const std::string& path, bool replace) {
   std::string why;
   // Opening a FIFO blocks until its reader comes; a stop signal ends that
-  // wait as it ends the program (`made` stays false).
-  bool made = false;
-  const int stopped = rt::RunProgram([&] { made = rec::StartRecording(path, replace, why); });
+  // wait as it ends the program (`tried` stays false).
+  bool tried = false, made = false;
+  const int stopped = rt::RunProgram([&] {
+    made = rec::StartRecording(path, replace, why);
+    tried = true;
+  });
+  if (!tried) return stopped;
   if (!made) {
-    if (why.empty()) return stopped;
     rt::WriteErrorLine("cannot record to " + path + ": " + why);
     return exitcode::kRefused;
   }
@@ -85,12 +88,13 @@ int RunRecorded(const std::string& path, bool replace) {
 int PlayRecording(const std::string& path) {
   std::string text, why;
   rec::Recording recording;
-  bool parsed = false;
+  bool tried = false, parsed = false;
   const int stopped = rt::RunProgram([&] {
     parsed = rec::ReadRecordingFile(path, text, why) && rec::ParseRecording(text, recording, why);
+    tried = true;
   });
+  if (!tried) return stopped;  // a stop signal while the file blocked
   if (!parsed) {
-    if (why.empty()) return stopped;  // a stop signal while the file blocked
     rt::WriteErrorLine("cannot play " + path + ": " + why);
     return exitcode::kRefused;
   }
