@@ -8,6 +8,7 @@
 #include "devices/device.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "machine/runtime.h"
 #include "shell/shell.h"

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "devices/device.h"
 #include "devices/script/device_script.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
