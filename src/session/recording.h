@@ -44,9 +44,6 @@ constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 // clock's 64 bits.
 constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
 
-// The kinds of input point.
-enum class Point : std::uint8_t { kRead, kPoll, kDelay };
-
 // One event of a recording.
 struct Event {
   enum Kind : std::uint8_t { kKey, kTimeOfDay, kTime, kEnd };
@@ -100,50 +97,7 @@ void FinishRecording(int exitCode);
 // standard error); the session goes on.
 bool IsRecording();
 
-// --- playing back ----------------------------------------------------------
-
-// From now on the keyboard takes its keys and the generator its times of
-// day from `recording`, each at its input point; the clock starts now. The
-// device's own keys do nothing, except Escape, which ends the showing
-// (exit code 0) as a close or a stop from the device does (with its code). The program ends where the recording does, with its exit
-// code; one that is cut short or damaged ends with exitcode::kPlaybackStopped at the
-// first input point past its last whole event.
-void StartPlaying(Recording recording);
-
-// How a playback went.
-struct Outcome {
-  enum Kind : std::uint8_t {
-    kWhole,      // played to its end
-    kViewerEnded,  // the viewer pressed Escape, closed the window or stopped the program
-    kStopped,    // stopped where the recording stops being whole
-    kMismatch,   // the game asked for what the recording does not hold there
-  };
-  Kind kind = kWhole;
-  std::string why;      // for kStopped and kMismatch: where and why, one line
-  bool ended = false;   // the playback ended the program (not the program itself)
-};
-
-// Ends the playback and says how it went.
-Outcome FinishPlaying();
-
-bool IsPlaying();
-
-// --- for the keyboard and the random generator -----------------------------
-
-// The keyboard begins an input point.
-void BeginPoint(Point kind);
-
-// The keyboard's next event during a playback, in place of the device's:
-// the recorded keys of the current point (a blocking read waits for the
-// last of them until its recorded time), else the device's wait or look,
-// whose keys are dropped. `show` presents the canvas first.
-device::Event PlayEvent(std::int64_t timeoutUs, bool show);
-
-// A key the keyboard took in from the device (written when recording).
-void KeyTakenIn(device::KeyPress key);
-
-// The time of day for seeding the generator: the device's (written when
-// recording), or the recorded one when playing back.
-std::uint32_t TimeOfDay();
+// Back to no recording: the file closed as it is, the keyboard's tap off.
+void ResetRecording();
 
 }  // namespace rec

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "machine/runtime.h"
 #include "shell/shell.h"

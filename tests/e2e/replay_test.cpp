@@ -10,6 +10,7 @@
 #include "devices/device.h"
 #include "devices/device_files.h"
 #include "devices/script/device_script.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"

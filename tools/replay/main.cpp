@@ -14,6 +14,7 @@
 #include "devices/device_files.h"
 #include "devices/script/device_script.h"
 #include "session/png.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 

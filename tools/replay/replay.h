@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/keyboard.h"
+#include "session/playback.h"
 #include "session/recording.h"
 
 namespace replay {

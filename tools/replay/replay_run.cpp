@@ -6,6 +6,7 @@
 #include "devices/device.h"
 #include "devices/script/device_script.h"
 #include "machine/keyboard.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
