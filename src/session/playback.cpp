@@ -40,11 +40,16 @@ Step End(Outcome::Kind kind, int code, std::string why = {}, bool showFirst = fa
   return s;
 }
 
-Step Whole(const Event& end) { return End(Outcome::kWhole, static_cast<int>(end.value)); }
-
 // Where and why a recording that is not whole stops.
 std::string CutWhy(const Playback& p) {
   return p.recording.problem + "; played as far as line " + std::to_string(p.recording.stopLine - 1);
+}
+
+// The session's end. Text after the end line damages the recording, which
+// then ends as one cut short does, saying where.
+Step Whole(const Playback& p, const Event& end) {
+  return p.recording.whole ? End(Outcome::kWhole, static_cast<int>(end.value))
+                           : End(Outcome::kStopped, kPlaybackStopped, CutWhy(p), true);
 }
 
 // A recording cut short ends at the first input point past its last whole
@@ -69,7 +74,7 @@ Step OnBegin(Playback& p) {
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind != Event::kEnd && e->point < p.point)
     return Mismatch("line " + std::to_string(e->line) + " was never taken in (the game is at " + PointText(p) + ")");
-  if (end != nullptr && p.point > end->point) return Whole(*end);
+  if (end != nullptr && p.point > end->point) return Whole(p, *end);
   if (end == nullptr && p.point > LastPoint(p)) return StopWhereCut(p);
   // The point began when the session's did: what the program drew since
   // its last wait is shown then.
@@ -107,7 +112,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   }
   if (end != nullptr && p.point == end->point) {
     // The program ended during this point, at the recorded time.
-    if (nowUs >= end->atMs * 1000u) return Whole(*end);
+    if (nowUs >= end->atMs * 1000u) return Whole(p, *end);
     if (ask.waited) return {};
     return Wait(Step::kWaitOnce, std::min(end->atMs * 1000u, ask.untilUs), ask.show);
   }
@@ -132,7 +137,7 @@ Step OnTimeOfDay(Playback& p) {
     return s;
   }
   // Past the last event: where the program ended, or where the recording is cut.
-  if (end != nullptr && e == end && p.point == end->point) return Whole(*end);
+  if (end != nullptr && e == end && p.point == end->point) return Whole(p, *end);
   if (end == nullptr && e == nullptr && p.point >= LastPoint(p)) return StopWhereCut(p);
   return Mismatch("the game reads the time of day at " + PointText(p) + ", where the recording has " +
                   (e != nullptr ? "line " + std::to_string(e->line) : std::string("nothing more")));

@@ -142,6 +142,7 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   int lineNo = 1;
   std::uint64_t point = 0, atMs = 0;
   auto fail = [&](const std::string& why) {
+    out.whole = false;
     out.stopLine = lineNo;
     out.problem = "line " + std::to_string(lineNo) + ": " + why;
     return true;
@@ -149,15 +150,12 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   std::size_t pos = eol == std::string_view::npos ? text.size() : eol + 1;
   while (pos < text.size()) {
     ++lineNo;
+    if (out.whole) return fail("comes after the end line");
     eol = text.find('\n', pos);
     if (eol == std::string_view::npos) return fail("cut short (the line has no end)");
     std::string_view line = text.substr(pos, eol - pos);
     pos = eol + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (out.whole) {
-      out.whole = false;
-      return fail("comes after the end line");
-    }
     Event e;
     std::string why;
     if (!ParseEvent(line, e, why)) return fail(why);

@@ -131,6 +131,8 @@ TEST_F(RecordingFile, ADamagedRecordingStopsAtItsFirstBadLine) {
       {"key 0 @9 1\n", "line 3: input point 0 comes before the previous line's 1"},
       {"key 1 @6 1\n", "line 3: time 6 ms comes before the previous line's 7 ms"},
       {"end 1 @9 0\nkey 2 @10 1\n", "line 4: comes after the end line"},
+      {"end 1 @9 0\nx", "line 4: comes after the end line"},
+      {"end 1 @9 0\n\n", "line 4: comes after the end line"},
       {std::string("key 2 @9 \x01\xff") + std::string(60, 'x') + "\n", "line 3: a key code is a number from 0 to 255"},
       {"\x1b[31m" + std::string(60, 'y') + "\n", "line 3: unknown event \"?[31myyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\""},
   };
