@@ -170,6 +170,12 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
   EXPECT_TRUE(rec::LooksLikeRecording("mozaikon-recording"));
   EXPECT_FALSE(rec::LooksLikeRecording("mozaikon-recordings"));
   EXPECT_FALSE(rec::LooksLikeRecording("# mozaikon-recording 1"));
+  // Meant as one: the magic with at most two letters wrong, missing or added.
+  for (const char* meant : {"mozaikon-recording 1", "mozaikon-recnrding 1\n", "mozaikon-rcording", "mozaikon-recordingss 1",
+                            "Mozaikon-Recording 1"})
+    EXPECT_TRUE(rec::MeantAsRecording(meant)) << meant;
+  for (const char* script : {"", "Enter\n", "mark title\n", "mozaikon-rec 1", "m0zaik0n-rec0rding 1", "# mozaikon-recording 1"})
+    EXPECT_FALSE(rec::MeantAsRecording(script)) << script;
 }
 
 // What --record is given, with and without --force: one reason each, and
