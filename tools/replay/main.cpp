@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     }
     if (timeGiven) return Usage("a recording brings its own time of day: -t does not go with it");
   } else {
-    parsed = replay::ParseScript(text);
+    parsed = replay::ParseScript(std::move(text));
     if (!parsed.error.empty()) {
       std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
       return 2;
