@@ -17,9 +17,6 @@
 namespace rec {
 namespace {
 
-// A delay that begins this long after the last time line writes one.
-constexpr std::uint64_t kPaceUs = 1'000'000;
-
 // Everything the module holds, reset as one.
 struct RecordingState {
   int fd = -1;
@@ -28,7 +25,6 @@ struct RecordingState {
   int lines = 0;              // lines written
   std::uint64_t point = 0;    // input points begun so far
   std::uint64_t startUs = 0;  // the device clock when the session began
-  std::uint64_t lastTimeUs = 0;  // when the last time line was written
   bool tapped = false;           // the keyboard's tap is ours
 };
 RecordingState state;
@@ -79,10 +75,10 @@ std::string Stamp() {
 
 void BeginPoint(rt::InputPoint kind) {
   ++state.point;
-  if (state.fd >= 0 && kind == rt::InputPoint::kDelay && ElapsedUs() - state.lastTimeUs >= kPaceUs) {
-    state.lastTimeUs = ElapsedUs();
-    WriteLine("time " + Stamp() + "\n");
-  }
+  // Every delay (each fall step among them) notes when it began: a session
+  // killed outright loses at most the delay under way, and the playback
+  // keeps the session's pace step by step.
+  if (state.fd >= 0 && kind == rt::InputPoint::kDelay) WriteLine("time " + Stamp() + "\n");
 }
 
 void KeyTaken(device::KeyPress key) {

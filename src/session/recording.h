@@ -13,7 +13,7 @@
 //   mozaikon-recording 1
 //   time-of-day POINT @MS VALUE   the time of day read (ms since midnight)
 //   key POINT @MS CODE [SCAN]     a key taken in at input point POINT
-//   time POINT @MS                a delay began (written about once a second)
+//   time POINT @MS                a delay began (every delay)
 //   end POINT @MS EXITCODE        the program ended (last line)
 // POINT counts input points from 1 (0: before the first); MS is the time in
 // milliseconds since the session started. Both never go down. A playback

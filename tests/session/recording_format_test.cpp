@@ -47,8 +47,8 @@ class RecordingFile : public ::testing::Test {
 };
 
 // Each blocking read that looks, each poll that looks and each delay is
-// one input point; a key is written with the point that took it in, and a
-// delay that begins a second or more after the last time line with a new one.
+// one input point; a key is written with the point that took it in, and
+// every delay with a time line as it begins.
 TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   script::PushKeyAt(7, script::Char('a'));
   script::PushKeyAt(150, script::Extended(rt::kScanDown));
@@ -57,7 +57,7 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   std::string why;
   ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
   EXPECT_EQ(rt::TakeKeyCode(), 'a');  // point 1 waits until 7 ms
-  rt::Pause(300);                     // point 2 takes in both keys at 150 ms
+  rt::Pause(300);                     // point 2 from 7 ms takes in both keys at 150 ms
   EXPECT_TRUE(rt::KeyWaiting());      // keys are queued: no look, no point
   EXPECT_EQ(rt::TakeKeyCode(), 0);    // point 3
   EXPECT_EQ(rt::TakeKeyCode(), rt::kScanDown);  // the second code: no look
@@ -65,18 +65,21 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   EXPECT_FALSE(rt::KeyWaiting());     // point 5
   rt::SeedRandomFromClock();
   EXPECT_EQ(rt::TakeKeyCode(), 13);   // point 6, at 640 ms
-  rt::Pause(400);                     // point 7: less than a second since the start
-  rt::Pause(100);                     // point 8: a second after it, a time line
+  rt::Pause(400);                     // point 7
+  rt::Pause(100);                     // point 8
   rt::Pause(100);                     // point 9
   rec::FinishRecording(3);
   EXPECT_EQ(ReadAll(path_),
             "mozaikon-recording 1\n"
             "key 1 @7 97\n"
+            "time 2 @7\n"
             "key 2 @150 0 80\n"
             "key 2 @150 98\n"
             "time-of-day 5 @307 43200307\n"
             "key 6 @640 13\n"
+            "time 7 @640\n"
             "time 8 @1040\n"
+            "time 9 @1140\n"
             "end 9 @1240 3\n");
   EXPECT_FALSE(rec::IsRecording());
 }
@@ -234,7 +237,7 @@ TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
   ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
   rt::Pause(5);
   rec::FinishRecording(1);
-  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\nend 1 @5 1\n");
+  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\ntime 1 @0\nend 1 @5 1\n");
 }
 
 // --play reads a file that is no recording only as far as the bytes of its
