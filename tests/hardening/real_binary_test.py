@@ -248,6 +248,12 @@ def no_display(args, _h):
         raise Failure(f"standard output is not empty: {r.stdout!r}")
     if err.count("\n") != 1 or not err.endswith("\n") or len(err.strip()) < 10:
         raise Failure(f"standard error is not one line saying why: {err!r}")
+    # A recording of it leaves no file behind, so the next try is not refused.
+    recording = os.path.join(args.work, "nothing.rec")
+    r = subprocess.run([args.game, "--record", recording], env=no_display_env(), stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=TIMEOUT)
+    if r.returncode != 1 or os.path.exists(recording):
+        raise Failure(f"--record with no display: exit code {r.returncode}, file left: {os.path.exists(recording)}")
 
 
 def console_write_fails(args, _h):
