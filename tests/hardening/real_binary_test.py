@@ -332,15 +332,18 @@ def endings(args, h, how):
 
 def blocked_in(pid):
     """Whether the process sleeps in an open or a read (x86-64's openat and
-    read; /proc/PID/syscall names the call it is in)."""
+    read, where /proc/PID/syscall may be read; else any sleep, which before
+    its first window is only that)."""
     try:
-        with open(f"/proc/{pid}/syscall") as f:
-            call = f.read().split()[0]
         with open(f"/proc/{pid}/stat") as f:
             sleeping = f.read().rsplit(")", 1)[1].split()[0] == "S"
     except (OSError, IndexError):
         return False
-    return sleeping and call in ("257", "0")
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return sleeping and f.read().split()[0] in ("257", "0")
+    except (OSError, IndexError):
+        return sleeping
 
 
 def blocked_opens(args, h):
