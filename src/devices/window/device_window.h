@@ -69,6 +69,9 @@ void X11Flush();
 // Puts rectangle r of the window's surface on the screen with no round
 // trip to the X server; false when not linked (SDL then shows it).
 bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r);
+// True once the X server has gone (the connection is dead; the device
+// then ends the program).
+bool X11ConnectionLost();
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();

@@ -31,6 +31,8 @@ struct XCalls {
   int (*free)(void*);
   int (*sync)(Display*, Bool);
   XErrorHandler (*setErrorHandler)(XErrorHandler);
+  XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler);
+  void (*setIOErrorExitHandler)(Display*, XIOErrorExitHandler, void*);
 };
 XCalls x{};
 Display* display = nullptr;
@@ -64,6 +66,18 @@ XImage* ImageOf(SDL_Surface* s) {
   m.pitch = s->pitch;
   return m.image;
 }
+
+bool lost = false;
+
+// The X server has gone. The X library would say so in its own words and
+// end the process; these handlers only note it and return, so the library
+// leaves the connection dead and the program ends on its own path, keeping
+// its window's settings.
+int OnConnectionLost(Display*) {
+  lost = true;
+  return 0;
+}
+void OnConnectionLostExit(Display*, void*) { lost = true; }
 
 // Errors of our own property reads (a window manager's check window that is
 // gone, say) must not reach SDL's or the X library's handler, which end the
@@ -118,21 +132,27 @@ bool LinkX11() {
   shown.visual = attributes.visual;
   shown.depth = attributes.depth;
   shown.gc = x.createGc(display, xwindow, 0, nullptr);
+  // An X library older than 1.7 has no exit handler: there its own ending stays.
+  if (get(x.setIOErrorHandler, "XSetIOErrorHandler") && get(x.setIOErrorExitHandler, "XSetIOErrorExitHandler")) {
+    x.setIOErrorHandler(OnConnectionLost);
+    x.setIOErrorExitHandler(display, OnConnectionLostExit, nullptr);
+  }
   return true;
 }
 
-int X11ConnectionFd() { return display != nullptr ? ConnectionNumber(display) : -1; }
+int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(display) : -1; }
 
-bool X11EventsQueued() { return display != nullptr && x.eventsQueued(display, QueuedAlready) > 0; }
+bool X11EventsQueued() { return display != nullptr && !lost && x.eventsQueued(display, QueuedAlready) > 0; }
 
 void X11Flush() {
-  if (display != nullptr) x.flush(display);
+  if (display != nullptr && !lost) x.flush(display);
 }
 
 // The request goes out at once; the server answers nothing, and the
 // surface may be written again as soon as this returns, since the pixels
 // travel in the request.
 bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
+  if (lost) return true;  // nothing to show it on
   if (display == nullptr || shown.gc == nullptr || s->format->BytesPerPixel != 4) return false;
   XImage* image = ImageOf(s);
   if (image == nullptr) return false;
@@ -142,8 +162,10 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
   return true;
 }
 
+bool X11ConnectionLost() { return lost; }
+
 bool X11WindowManagerDoesFullscreen() {
-  if (display == nullptr) return false;
+  if (display == nullptr || lost) return false;
   const ::Window root = DefaultRootWindow(display);
   const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   const Atom supported = x.internAtom(display, "_NET_SUPPORTED", False);
