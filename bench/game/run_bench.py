@@ -370,7 +370,8 @@ def main():
     p.add_argument("--only", choices=PARTS,
                    help="measure this part alone")
     args = p.parse_args()
-    args.work = args.work or os.path.join(args.build, "bench-run")
+    # Absolute: the game takes no relative XDG_CONFIG_HOME, as the XDG rules say.
+    args.work = os.path.abspath(args.work or os.path.join(args.build, "bench-run"))
     os.makedirs(args.work, exist_ok=True)
     # The game keeps its window's settings there: every run starts afresh,
     # not at the scale the last one left.
