@@ -340,9 +340,11 @@ void PasteImage(int x, int y, const void* store) {
   // Only the rows and columns that land on the canvas.
   const Range rows = OnCanvas(y, 0, h - 1, kHeight), cols = OnCanvas(x, 0, w - 1, kWidth);
   if (rows.lo > rows.hi || cols.lo > cols.hi) return;
+  const std::int64_t n = cols.hi - cols.lo + 1;
   for (std::int64_t j = rows.lo; j <= rows.hi; ++j) {
-    std::uint8_t* out = &g.pixels[(y + j) * kWidth + x];
-    for (std::int64_t i = cols.lo; i <= cols.hi; ++i) out[i] = px[j * w + i] & 15;
+    std::uint8_t* out = &g.pixels[(y + j) * kWidth + x + cols.lo];
+    const std::uint8_t* in = px + j * w + cols.lo;
+    for (std::int64_t i = 0; i < n; ++i) out[i] = in[i] & 15;
   }
   MarkChanged(x + cols.lo, x + cols.hi, y + rows.lo);
   MarkChanged(x + cols.lo, x + cols.hi, y + rows.hi);

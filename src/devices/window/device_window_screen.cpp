@@ -2,7 +2,9 @@
 // framebuffer surface: measured here, that costs about a third of a
 // present through SDL's OpenGL renderer and an eighth of its memory, has no
 // vertical-sync wait, and the palette lookup and the whole-number scaling
-// are ours, so every pixel is exactly one of the 16 colours.
+// are ours, so every pixel is exactly one of the 16 colours. A present
+// converts and shows only the part of the canvas that changed; under X11
+// it goes to the server without waiting for its answer (device_window_x11.cpp).
 #include <SDL.h>
 
 #include <algorithm>
