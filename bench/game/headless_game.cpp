@@ -18,7 +18,7 @@
 #include "game/game.h"
 #include "machine/machine.h"
 #include "machine/graphics.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
 #include "devices/script/device_script.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "machine/graphics.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "machine/fonts/font_files.h"
 #include "machine/text.h"
 

@@ -12,7 +12,7 @@
 #include "machine/graphics.h"
 #include "gif_writer.h"
 #include "devices/script/device_script.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"

@@ -35,6 +35,10 @@ SDL_Window* Window();
 // black text screen.
 void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette);
 
+// The last frame kept (null while the black text screen shows) and its palette.
+const std::uint8_t* ShownPixels();
+const std::uint32_t* ShownPalette();
+
 // Paints the last frame again (after an expose or a resize), or black when
 // graphics mode is off.
 void Repaint();

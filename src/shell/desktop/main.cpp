@@ -5,6 +5,7 @@
 
 #include "devices/device.h"
 #include "devices/window/device_window_options.h"
+#include "session/screenshot.h"
 #include "session/user_folders.h"
 #include "shell/desktop/options.h"
 #include "shell/program.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   windev::SetWindowSettings(window, options.scale.has_value());
+  windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.
