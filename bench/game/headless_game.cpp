@@ -100,7 +100,7 @@ class Player {
 void FreshGame() {
   script::Reset();
   script::SetTimeOfDay(kTimeOfDay);
-  rt::ResetPlatform();
+  rt::ResetMachine();
   gfx::ResetGraphics();
   ClearBoard();
   Score = 0;

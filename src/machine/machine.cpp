@@ -1,4 +1,4 @@
-// The platform as a whole. See platform.h.
+// The machine as a whole. See machine.h.
 #include "machine/machine.h"
 
 #include "machine/fonts/font_files.h"
@@ -9,7 +9,7 @@
 
 namespace rt {
 
-void ResetPlatform() {
+void ResetMachine() {
   gfx::ResetGraphics();
   gfx::text::ResetFonts();
   ResetKeyboard();

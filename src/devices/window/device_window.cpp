@@ -257,6 +257,14 @@ void SleepInSdl(std::int64_t timeoutUs) {
 
 namespace windev {
 void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
+
+void ResetInput() {
+  SetStill(false, false);  // the clock goes on from where it stood
+  still.swallowText = false;
+  pending.clear();
+  translator = KeyTranslator{};
+}
+
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
 }  // namespace windev
 

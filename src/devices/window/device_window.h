@@ -68,6 +68,10 @@ bool X11EventsQueued();
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
 
+// Forgets every event not handed out yet and ends standing still, as for
+// a program that starts afresh in this process (tests).
+void ResetInput();
+
 // How the device sleeps: "x11" (the display connection and the signal pipe,
 // to the microsecond) or "sdl" (SDL's own wait, in slices).
 const char* WaitMethod();

@@ -12,6 +12,7 @@
 
 #include "devices/device.h"
 #include "machine/fonts/font_files.h"
+#include "machine/settings.h"
 #include "machine/text.h"
 
 #ifndef MOZ_FONT_SUBDIR
@@ -29,9 +30,6 @@ constexpr std::array<std::string_view, 11> kStems = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
 constexpr std::streamsize kMaxFileBytes = 1 << 20;
 
-// Where the files are looked for: the machine's, kept across the program's start.
-std::string overrideDir;
-
 // What the program has asked for, reset as one at its start.
 struct FontState {
   std::string lastFile = "TRIP.CHR";
@@ -48,7 +46,7 @@ std::string ExecutableDir() {
 }
 
 std::vector<std::filesystem::path> SearchPath() {
-  if (!overrideDir.empty()) return {overrideDir};
+  if (!rt::settings.fontFolder.empty()) return {rt::settings.fontFolder};
   std::vector<std::filesystem::path> dirs;
   const std::string exe = ExecutableDir();
   if (!exe.empty()) {
@@ -128,7 +126,7 @@ void ResetFonts() { fonts = FontState{}; }
 std::string LastFontFile() { return fonts.lastFile; }
 
 void SetFontDirectory(const std::string& dir) {
-  overrideDir = dir;
+  rt::settings.fontFolder = dir;
   ResetFonts();
 }
 
