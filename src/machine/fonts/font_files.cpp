@@ -13,7 +13,6 @@
 #include "devices/device.h"
 #include "machine/fonts/font_files.h"
 #include "machine/settings.h"
-#include "machine/text.h"
 
 #ifndef MOZ_FONT_SUBDIR
 #define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
