@@ -1,7 +1,7 @@
 // The machine as a whole. See machine.h.
 #include "machine/machine.h"
 
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/random.h"

@@ -50,10 +50,10 @@ std::string CutWhy(const Playback& p) {
 // A recording cut short ends at the first input point past its last whole
 // event: the session got at least that far, so the screen it had drawn by
 // then is shown first.
-Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, kPlaybackStopped, CutWhy(p), true); }
+Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true); }
 
 Step Mismatch(const std::string& what) {
-  return End(Outcome::kMismatch, kPlaybackStopped, "the recording does not fit this game: " + what);
+  return End(Outcome::kMismatch, exitcode::kPlaybackStopped, "the recording does not fit this game: " + what);
 }
 
 Step Wait(Step::Kind kind, std::uint64_t atUs, bool show) {
@@ -145,7 +145,7 @@ Step OnProgramEnded(const Playback& p) {
   if (e != nullptr && e->kind != Event::kEnd)
     s = Mismatch("the game ended at " + PointText(p) + ", before line " + std::to_string(e->line));
   else if (!p.recording.whole)
-    s = End(Outcome::kStopped, kPlaybackStopped, CutWhy(p));
+    s = End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p));
   else
     return {};
   s.outcome.ended = false;

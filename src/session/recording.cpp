@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "devices/device_files.h"
 #include "machine/keyboard.h"
-#include "session/user_folders.h"
 
 namespace rec {
 namespace {
@@ -39,7 +39,7 @@ void CloseFile() {
 // the recording; the lines before it stay whole.
 void WriteLine(const std::string& line) {
   if (state.fd < 0) return;
-  if (!rt::WriteAll(state.fd, line)) {
+  if (!devfiles::WriteAll(state.fd, line)) {
     device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
                        "); it stops after line " + std::to_string(state.lines) + "\n");
     CloseFile();

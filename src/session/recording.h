@@ -70,12 +70,6 @@ bool LooksLikeRecording(std::string_view text);
 // at all (no header, or a version this program does not know).
 bool ParseRecording(std::string_view text, Recording& out, std::string& error);
 
-// Reads a whole file ("-": standard input); false, with the reason in
-// `why`, when it cannot be read (missing, a directory, longer than
-// `maxBytes`).
-bool ReadFileText(const std::string& path, std::string& text, std::string& why,
-                  std::size_t maxBytes = kMaxRecordingBytes);
-
 // --- recording -------------------------------------------------------------
 
 // Creates `path` and writes the header; the clock starts now. An existing

@@ -10,7 +10,7 @@
 
 #include "machine/graphics.h"
 #include "pictures/png_rgb.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 
 namespace {
