@@ -64,12 +64,21 @@ Step Wait(Step::Kind kind, std::uint64_t atUs, bool show) {
   return s;
 }
 
-Step OnBegin(Playback& p) {
+// The session ended inside a wait of its end point, at the end's moment. A
+// program that gets past that wait sooner (its delay began a little early:
+// the session's drawing took time the device's clock does not count) waits
+// for the moment, showing nothing new, so it ends when the session did.
+Step WholeAt(const Event& end, std::uint64_t nowUs) {
+  if (nowUs < end.atMs * 1000u) return Wait(Step::kWaitUntil, end.atMs * 1000u, false);
+  return Whole(end);
+}
+
+Step OnBegin(Playback& p, std::uint64_t nowUs) {
   const Event* e = NextEvent(p);
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind != Event::kEnd && e->point < p.point)
     return Mismatch("line " + std::to_string(e->line) + " was never taken in (the game is at " + PointText(p) + ")");
-  if (end != nullptr && p.point > end->point) return Whole(*end);
+  if (end != nullptr && p.point > end->point) return WholeAt(*end, nowUs);
   if (end == nullptr && p.point > LastPoint(p)) return StopWhereCut(p);
   // The point began when the session's did: what the program drew since
   // its last wait is shown then.
@@ -121,7 +130,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   return Wait(Step::kWaitOnce, ask.untilUs, ask.show);
 }
 
-Step OnTimeOfDay(Playback& p) {
+Step OnTimeOfDay(Playback& p, std::uint64_t nowUs) {
   const Event* e = NextEvent(p);
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind == Event::kTimeOfDay && e->point == p.point) {
@@ -132,7 +141,7 @@ Step OnTimeOfDay(Playback& p) {
     return s;
   }
   // Past the last event: where the program ended, or where the recording is cut.
-  if (end != nullptr && e == end && p.point == end->point) return Whole(*end);
+  if (end != nullptr && e == end && p.point == end->point) return WholeAt(*end, nowUs);
   if (end == nullptr && e == nullptr && p.point >= LastPoint(p)) return StopWhereCut(p);
   return Mismatch("the game reads the time of day at " + PointText(p) + ", where the recording has " +
                   (e != nullptr ? "line " + std::to_string(e->line) : std::string("nothing more")));
@@ -233,9 +242,9 @@ constexpr rt::InputTap kTap{BeginPoint, PlayEvent, nullptr, TimeOfDay};
 
 Step NextStep(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   switch (ask.kind) {
-    case Ask::kBegin: return OnBegin(p);
+    case Ask::kBegin: return OnBegin(p, nowUs);
     case Ask::kEvent: return OnEvent(p, ask, nowUs);
-    case Ask::kTimeOfDay: return OnTimeOfDay(p);
+    case Ask::kTimeOfDay: return OnTimeOfDay(p, nowUs);
     case Ask::kProgramEnded: return OnProgramEnded(p);
   }
   return {};
