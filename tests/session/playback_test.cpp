@@ -114,9 +114,15 @@ TEST_P(NextStep, Is) {
   const Step s = rec::NextStep(p, c.ask, c.nowMs * 1000);
   ASSERT_EQ(s.kind, c.step);
   EXPECT_EQ(p.next, c.nextAfter);
-  if (s.kind == Step::kWaitUntil || s.kind == Step::kWaitOnce) EXPECT_EQ(s.atUs, c.atMs * 1000);
-  if (s.kind == Step::kKey) EXPECT_EQ(s.key.code, c.code);
-  if (s.kind == Step::kTimeOfDay) EXPECT_EQ(s.value, 777u);
+  if (s.kind == Step::kWaitUntil || s.kind == Step::kWaitOnce) {
+    EXPECT_EQ(s.atUs, c.atMs * 1000);
+  }
+  if (s.kind == Step::kKey) {
+    EXPECT_EQ(s.key.code, c.code);
+  }
+  if (s.kind == Step::kTimeOfDay) {
+    EXPECT_EQ(s.value, 777u);
+  }
   if (s.kind == Step::kEnd) {
     EXPECT_EQ(s.exitCode, c.code);
     EXPECT_EQ(s.outcome.kind, c.outcome);
