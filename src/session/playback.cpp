@@ -40,11 +40,16 @@ Step End(Outcome::Kind kind, int code, std::string why = {}, bool showFirst = fa
   return s;
 }
 
-Step Whole(const Event& end) { return End(Outcome::kWhole, static_cast<int>(end.value)); }
-
 // Where and why a recording that is not whole stops.
 std::string CutWhy(const Playback& p) {
   return p.recording.problem + "; played as far as line " + std::to_string(p.recording.stopLine - 1);
+}
+
+// The session's end. Text after the end line damages the recording, which
+// then ends as one cut short does, saying where.
+Step Whole(const Playback& p, const Event& end) {
+  return p.recording.whole ? End(Outcome::kWhole, static_cast<int>(end.value))
+                           : End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true);
 }
 
 // A recording cut short ends at the first input point past its last whole
@@ -68,9 +73,9 @@ Step Wait(Step::Kind kind, std::uint64_t atUs, bool show) {
 // program that gets past that wait sooner (its delay began a little early:
 // the session's drawing took time the device's clock does not count) waits
 // for the moment, showing nothing new, so it ends when the session did.
-Step WholeAt(const Event& end, std::uint64_t nowUs) {
+Step WholeAt(const Playback& p, const Event& end, std::uint64_t nowUs) {
   if (nowUs < end.atMs * 1000u) return Wait(Step::kWaitUntil, end.atMs * 1000u, false);
-  return Whole(end);
+  return Whole(p, end);
 }
 
 Step OnBegin(Playback& p, std::uint64_t nowUs) {
@@ -78,7 +83,7 @@ Step OnBegin(Playback& p, std::uint64_t nowUs) {
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind != Event::kEnd && e->point < p.point)
     return Mismatch("line " + std::to_string(e->line) + " was never taken in (the game is at " + PointText(p) + ")");
-  if (end != nullptr && p.point > end->point) return WholeAt(*end, nowUs);
+  if (end != nullptr && p.point > end->point) return WholeAt(p, *end, nowUs);
   if (end == nullptr && p.point > LastPoint(p)) return StopWhereCut(p);
   // The point began when the session's did: what the program drew since
   // its last wait is shown then.
@@ -116,7 +121,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   }
   if (end != nullptr && p.point == end->point) {
     // The program ended during this point, at the recorded time.
-    if (nowUs >= end->atMs * 1000u) return Whole(*end);
+    if (nowUs >= end->atMs * 1000u) return Whole(p, *end);
     if (ask.waited) return {};
     return Wait(Step::kWaitOnce, std::min(end->atMs * 1000u, ask.untilUs), ask.show);
   }
@@ -141,7 +146,7 @@ Step OnTimeOfDay(Playback& p, std::uint64_t nowUs) {
     return s;
   }
   // Past the last event: where the program ended, or where the recording is cut.
-  if (end != nullptr && e == end && p.point == end->point) return WholeAt(*end, nowUs);
+  if (end != nullptr && e == end && p.point == end->point) return WholeAt(p, *end, nowUs);
   if (end == nullptr && e == nullptr && p.point >= LastPoint(p)) return StopWhereCut(p);
   return Mismatch("the game reads the time of day at " + PointText(p) + ", where the recording has " +
                   (e != nullptr ? "line " + std::to_string(e->line) : std::string("nothing more")));

@@ -2,6 +2,7 @@
 #include "session/recording.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,22 +10,20 @@
 
 #include "devices/device_files.h"
 #include "machine/keyboard.h"
+#include "machine/wait.h"
 
 namespace rec {
 namespace {
-
-// A delay that begins this long after the last time line writes one.
-constexpr std::uint64_t kPaceUs = 1'000'000;
 
 // Everything the module holds, reset as one.
 struct RecordingState {
   int fd = -1;
   std::string path;
+  bool made = false;          // a regular file, removed again when nothing is recorded
   int lines = 0;              // lines written
   std::uint64_t point = 0;    // input points begun so far
   std::uint64_t startUs = 0;  // the device clock when the session began
-  std::uint64_t lastTimeUs = 0;  // when the last time line was written
-  bool tapped = false;           // the keyboard's tap is ours
+  bool tapped = false;        // the keyboard's tap is ours
 };
 RecordingState state;
 
@@ -33,6 +32,23 @@ std::uint64_t ElapsedUs() { return device::Micros() - state.startUs; }
 void CloseFile() {
   if (state.fd >= 0) close(state.fd);
   state.fd = -1;
+}
+
+// open(2) for the recording. Only the stop signals interrupt a call (a FIFO
+// that waits for its reader): the stop ends the program here.
+int OpenResumed(const char* path, int flags, unsigned mode) {
+  for (;;) {
+    const int fd = open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    rt::LookForEvent();
+  }
+}
+
+// Closes the recording and removes the file it made.
+void DropFile() {
+  CloseFile();
+  if (state.made) unlink(state.path.c_str());
+  state.made = false;
 }
 
 // Writes one line whole, handing it to the system at once. A failure ends
@@ -57,10 +73,10 @@ std::string Stamp() {
 
 void BeginPoint(rt::InputPoint kind) {
   ++state.point;
-  if (state.fd >= 0 && kind == rt::InputPoint::kDelay && ElapsedUs() - state.lastTimeUs >= kPaceUs) {
-    state.lastTimeUs = ElapsedUs();
-    WriteLine("time " + Stamp() + "\n");
-  }
+  // Every delay (each fall step among them) notes when it began: a session
+  // killed outright loses at most the delay under way, and the playback
+  // keeps the session's pace step by step.
+  if (state.fd >= 0 && kind == rt::InputPoint::kDelay) WriteLine("time " + Stamp() + "\n");
 }
 
 void KeyTaken(device::KeyPress key) {
@@ -82,7 +98,19 @@ constexpr rt::InputTap kTap{BeginPoint, nullptr, KeyTaken, TimeOfDay};
 
 bool StartRecording(const std::string& path, bool replace, std::string& why) {
   ResetRecording();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0644);
+  // Only a regular file is a recording to keep: a FIFO or a device (a pipe
+  // to another program, /dev/null) is written to as it is.
+  struct stat st {};
+  const bool exists = stat(path.c_str(), &st) == 0;
+  int fd = -1;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+  } else if (exists && S_ISREG(st.st_mode) && !replace) {
+    errno = EEXIST;
+  } else {
+    const int make = exists ? (S_ISREG(st.st_mode) ? O_TRUNC : 0) : O_CREAT | O_EXCL;
+    fd = OpenResumed(path.c_str(), O_WRONLY | O_CLOEXEC | make, 0644);
+  }
   if (fd < 0) {
     why = std::strerror(errno);
     if (errno == EEXIST) why += " (--force replaces it)";
@@ -90,18 +118,23 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   }
   state.fd = fd;
   state.path = path;
+  state.made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   state.startUs = device::Micros();
-  WriteLine(std::string(kHeader) + "\n");
-  if (state.fd < 0) {
-    why = "the header cannot be written";
+  if (!devfiles::WriteAll(fd, std::string(kHeader) + "\n")) {
+    why = std::string("the header cannot be written (") + std::strerror(errno) + ")";
+    DropFile();
     return false;
   }
+  state.lines = 1;
   rt::SetInputTap(&kTap);
   state.tapped = true;
   return true;
 }
 
 void FinishRecording(int exitCode) {
+  // A session that ended before its first input point (no display) showed
+  // nothing: it leaves no recording behind.
+  if (state.fd >= 0 && state.point == 0) DropFile();
   if (state.fd >= 0) WriteLine("end " + Stamp() + " " + std::to_string(exitCode & 255) + "\n");
   ResetRecording();
 }

@@ -13,7 +13,7 @@
 //   mozaikon-recording 1
 //   time-of-day POINT @MS VALUE   the time of day read (ms since midnight)
 //   key POINT @MS CODE [SCAN]     a key taken in at input point POINT
-//   time POINT @MS                a delay began (written about once a second)
+//   time POINT @MS                a delay began (every delay)
 //   end POINT @MS EXITCODE        the program ended (last line)
 // POINT counts input points from 1 (0: before the first); MS is the time in
 // milliseconds since the session started. Both never go down. A playback
@@ -35,8 +35,9 @@ namespace rec {
 
 constexpr std::string_view kHeader = "mozaikon-recording 1";
 constexpr std::string_view kMagic = "mozaikon-recording";  // the header's first word
-// A recording file larger than this is refused unread.
-constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+// A file larger than this is refused, as a recording and as a replay's key
+// script (some two weeks of play at the rate a game records).
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 // Points and times a recording may hold: far beyond any session (some
 // 31,000 years of milliseconds), and in microseconds still far inside the
 // clock's 64 bits.
@@ -66,9 +67,21 @@ struct Recording {
 // Whether `text` starts as a recording does (its first word is the magic).
 bool LooksLikeRecording(std::string_view text);
 
+// Whether `text` was meant as a recording: its first word is the magic
+// with at most two letters wrong, missing or added (no key name comes
+// near), so a damaged header is no recording rather than a key script.
+bool MeantAsRecording(std::string_view text);
+
 // Reads a recording. False, with the reason in `error`, when it is not one
 // at all (no header, or a version this program does not know).
 bool ParseRecording(std::string_view text, Recording& out, std::string& error);
+
+// Reads a recording file ("-": standard input) up to kMaxRecordingBytes;
+// false, with the reason in `why`, when it cannot be read. A file that does
+// not begin as a recording is read only as far as its first word (the
+// parse refuses it). A stop signal while the file blocks (a FIFO, a pipe)
+// ends the program: run it under rt::RunProgram.
+bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why);
 
 // --- recording -------------------------------------------------------------
 

@@ -31,6 +31,16 @@ constexpr const char* kCut =
     "time 4 @400\n"
     "time-of-day 5 @5";
 
+// A delay at point 2 (from 0 ms, 250 ms long) whose key came at 300 ms,
+// and a read at point 4 whose key came at 700 ms.
+constexpr const char* kLateKey =
+    "mozaikon-recording 1\n"
+    "key 2 @300 13\n"
+    "key 4 @700 13\n"
+    "end 5 @800 0\n";
+// The whole one with text after its end line.
+const std::string kTrailed = std::string(kWhole) + "x";
+
 rec::Playback At(const char* text, std::uint64_t point, InputPoint kind, std::size_t next) {
   rec::Playback p;
   std::string error;
@@ -86,6 +96,16 @@ const Case kCases[] = {
     {"ACutOneGoesOnToItsLastPoint", kCut, 4, D, 4, {Ask::kBegin}, 400, Step::kGoOn, 0, 0, {}, 4},
     {"ACutOneStopsPastIt", kCut, 5, D, 4, {Ask::kBegin}, 400, Step::kEnd, 0, 252, rec::Outcome::kStopped, 4},
     {"ACutOneStopsAtAReadWithNothingLeft", kCut, 4, R, 4, kShownRead, 400, Step::kEnd, 0, 252, rec::Outcome::kStopped, 4},
+    {"ACutOneStopsWhereItsSeedIsMissing", kCut, 4, D, 4, {Ask::kTimeOfDay}, 400, Step::kEnd, 0, 252, rec::Outcome::kStopped, 4},
+    // A delay took its key in after its own end (the session drew slowly):
+    // it lasts until the key came, not only to its end.
+    {"ADelaysLateKeyIsWaitedFor", kLateKey, 2, D, 0, {Ask::kEvent, true, 250'000}, 200, Step::kWaitUntil, 300, 0, {}, 0},
+    {"ADelaysLateKeyComesAtItsMoment", kLateKey, 2, D, 0, {Ask::kEvent, true, 250'000}, 300, Step::kKey, 0, 13, {}, 1},
+    {"AReadsLateKeyIsWaitedFor", kLateKey, 4, R, 1, kShownRead, 600, Step::kWaitUntil, 700, 0, {}, 1},
+    // Text after the end line: the end comes as recorded, but as a stop.
+    {"TextAfterTheEndStopsAtTheEnd", kTrailed.c_str(), 7, R, 5, {Ask::kBegin}, 950, Step::kEnd, 0, 252, rec::Outcome::kStopped, 5},
+    {"TextAfterTheEndStopsAtTheEndsMoment", kTrailed.c_str(), 6, D, 5, {Ask::kEvent, true, 2'000'000, true}, 900, Step::kEnd, 0, 252, rec::Outcome::kStopped, 5},
+    {"TextAfterTheEndStopsTheProgramsEnd", kTrailed.c_str(), 6, D, 5, {Ask::kProgramEnded}, 900, Step::kEnd, 0, 252, rec::Outcome::kStopped, 5},
 };
 
 class NextStep : public ::testing::TestWithParam<Case> {};
@@ -96,9 +116,15 @@ TEST_P(NextStep, Is) {
   const Step s = rec::NextStep(p, c.ask, c.nowMs * 1000);
   ASSERT_EQ(s.kind, c.step);
   EXPECT_EQ(p.next, c.nextAfter);
-  if (s.kind == Step::kWaitUntil || s.kind == Step::kWaitOnce) EXPECT_EQ(s.atUs, c.atMs * 1000);
-  if (s.kind == Step::kKey) EXPECT_EQ(s.key.code, c.code);
-  if (s.kind == Step::kTimeOfDay) EXPECT_EQ(s.value, 777u);
+  if (s.kind == Step::kWaitUntil || s.kind == Step::kWaitOnce) {
+    EXPECT_EQ(s.atUs, c.atMs * 1000);
+  }
+  if (s.kind == Step::kKey) {
+    EXPECT_EQ(s.key.code, c.code);
+  }
+  if (s.kind == Step::kTimeOfDay) {
+    EXPECT_EQ(s.value, 777u);
+  }
   if (s.kind == Step::kEnd) {
     EXPECT_EQ(s.exitCode, c.code);
     EXPECT_EQ(s.outcome.kind, c.outcome);

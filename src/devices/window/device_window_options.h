@@ -28,6 +28,11 @@ using PictureSaver = void (*)(const std::uint8_t* pixels, const std::uint32_t* p
 // does nothing). The game never sees the key.
 void SetPictureSaver(PictureSaver saver);
 
+// Whether the program goes on while the window has lost the focus (off: it
+// stands still until the focus comes back). A showing of a recording goes
+// on; the Pause key stands either still.
+void GoOnUnfocused(bool on);
+
 // The window as it is now (or was when it last showed): full screen or not,
 // and its windowed scale. False when no window was ever opened.
 bool CurrentWindowSettings(WindowSettings& out);
