@@ -39,6 +39,10 @@ SDL_Window* Window();
 // paint the black text screen.
 void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette, const device::Area& changed);
 
+// The last frame kept (null while the black text screen shows) and its palette.
+const std::uint8_t* ShownPixels();
+const std::uint32_t* ShownPalette();
+
 // Paints the last frame again (after an expose or a resize), or black when
 // graphics mode is off.
 void Repaint();
@@ -75,6 +79,10 @@ bool X11ConnectionLost();
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
+
+// Forgets every event not handed out yet and ends standing still, as for
+// a program that starts afresh in this process (tests).
+void ResetInput();
 
 // How the device sleeps: "x11" (the display connection and the signal pipe,
 // to the microsecond) or "sdl" (SDL's own wait, in slices).
