@@ -126,7 +126,7 @@ class Bench:
             idle = self.idle = cpu_percent(h, 10.0)
             self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
                      f"{self.blank_cpu:.2f}", "< 1 %", idle < 1.0)
-            for downs, ms, periods in ((5, 50, 120), (2, 300, 30), (0, 400, 25)):
+            for downs, ms, periods in ((5, 50, 120), (2, 300, 100), (0, 400, 100)):
                 self.pace(h, downs, ms, periods)
                 h.key("q")      # the score box
                 h.key("Enter")  # the main menu
