@@ -116,7 +116,7 @@
       } else if (left < 1) {
         this.wakeChannel.port2.postMessage(null);  // the last moments
       } else {
-        const delay = Math.max(0, Math.ceil(left - this.timerLate));
+        const delay = Math.max(0, Math.round(left - this.timerLate));
         const set = performance.now();
         w.timer = setTimeout(() => {
           w.timer = 0;
