@@ -286,9 +286,13 @@ class Bench:
             self.row(f"{at}: wake-ups a step", f"{wakes:.2f}", f"{bare_wakes:.2f}", f"{wakes / bare_wakes:.2f}"
                      if bare_wakes else "-", "<= 1.3", wakes <= 1.3)
         if ms == 50:
-            goal = 0.2 if scale == 1 else 0.3
+            # The bare program converts and shows a whole frame a step, some
+            # 0.47 ms on this machine unloaded: on a busy one, the same goal
+            # as a share of its figure in the same run.
+            goal, share = (0.2, 0.43) if scale == 1 else (0.3, 0.65)
             self.row(f"{at}: processor time a step (ms)", f"{cpu_ms:.3f}", f"{bare_cpu:.3f}",
-                     f"{cpu_ms / bare_cpu:.2f}" if bare_cpu else "-", f"<= {goal}", cpu_ms <= goal)
+                     f"{cpu_ms / bare_cpu:.2f}" if bare_cpu else "-", f"<= {goal}, or <= {share} x bare",
+                     cpu_ms <= goal or cpu_ms <= share * bare_cpu)
         if scale != 1:
             return
 
