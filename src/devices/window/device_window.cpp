@@ -126,17 +126,21 @@ device::Event ScreenshotEvent() {
 }
 
 // A key-down: the window's own keys act here, the game's are queued. While
-// paused, the next key that is not a modifier ends the pause and is
-// swallowed, its text with it.
+// paused, F12 takes the picture of the game as it stands and the pause goes
+// on (the player paused to look, and may want that picture); the next other
+// key that is not a modifier ends the pause and is swallowed, its text with it.
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
   const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
-    if (fresh && !modifier && sym != SDLK_PAUSE) {
-      SetStill(false, still.unfocused);
-      still.swallowText = true;
+    if (!fresh || modifier || sym == SDLK_PAUSE) return;
+    if (windev::MapKeyDown(sym, k.keysym.mod).kind == windev::KeyAction::kScreenshot) {
+      pending.push_back(ScreenshotEvent());
+      return;
     }
+    SetStill(false, still.unfocused);
+    still.swallowText = true;
     return;
   }
   still.swallowText = false;
@@ -196,7 +200,7 @@ void TakeEvents() {
 }
 
 // The next event for the program: a stop first, then what SDL gave; while
-// the program stands still, only a close.
+// the program stands still, only a close or a screenshot.
 bool NextEvent(device::Event& out) {
   if (TakeStop()) {
     out = EndEvent(device::Event::kStop);
@@ -204,7 +208,7 @@ bool NextEvent(device::Event& out) {
   }
   if (Still()) {
     for (auto it = pending.begin(); it != pending.end(); ++it)
-      if (it->kind == device::Event::kClose) {
+      if (it->kind == device::Event::kClose || it->kind == device::Event::kScreenshot) {
         out = *it;
         pending.erase(it);
         return true;
