@@ -206,13 +206,17 @@ def scenario_options(args, h):
     check(g.errors() == want, f"--scale 7 said {g.errors()!r}")
     g.compare(title, "the title at --scale 7")
     g.end("sigterm")
+    # The player's 7 is kept: only the screen's picture was cut to 2.
+    check(read_settings(h).get("scale") == "7", f"settings after --scale 7: {read_settings(h)}")
     g = Game(args, h, "fullscreen", ["--fullscreen"])
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.compare(title, "the title with --fullscreen")
     g.end()
-    check(read_settings(h).get("fullscreen") == "yes", f"settings after --fullscreen: {read_settings(h)}")
+    want = f"Mozaikon: scale=7 in {settings_file(h)} is too large for the screen (1280 x 1024): using 2\n"
+    check(g.errors() == want, f"a remembered scale 7 said {g.errors()!r}")
+    check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --fullscreen: {read_settings(h)}")
     g = Game(args, h, "window", ["--window"])
-    # The scale remembered from --scale 7 (as 2) outlived the full screen.
+    # The scale remembered from --scale 7 (shown as 2) outlived the full screen.
     check((g.win.width, g.win.height) == (1280, 960), f"--window opened {g.win.width} x {g.win.height}")
     g.compare(title, "the title with --window over a remembered full screen")
     g.end()

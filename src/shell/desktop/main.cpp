@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
   windev::WindowSettings window = ReadWindowSettings(settingsPath);
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
-  windev::SetWindowSettings(window, options.scale.has_value());
+  const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
+                                              : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
+  windev::SetWindowSettings(window, scaleFrom);
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.
