@@ -397,6 +397,10 @@ def scenario_still(args, h, how):
     h.start_xvfb()
     if how == "focus":
         h.start_wm()
+    pics = os.path.join(args.work, "pictures")
+    os.makedirs(os.path.join(args.work, "config"), exist_ok=True)
+    with open(os.path.join(args.work, "config", "user-dirs.dirs"), "w") as f:
+        f.write(f'XDG_PICTURES_DIR="{pics}"\n')
     pictures, names = replay(args, how, STILL_SCRIPT)
     frames = []  # the game's pictures in the order they come, each once
     for n in names:
@@ -435,6 +439,14 @@ def scenario_still(args, h, how):
     print(f"  {how}: the piece stood still, dimmed, at step {j} for 2.5 s")
 
     if how == "pause":
+        # F12 takes the game's own picture, and the pause goes on.
+        g.key("F12")
+        [name] = wait_until("the screenshot", lambda: os.path.isdir(pics) and os.listdir(pics), TIMEOUT)
+        wait_until("the screenshot written", lambda: g.errors().startswith("Mozaikon: screenshot saved as"), TIMEOUT)
+        check(png_rgb(os.path.join(pics, name)) == frames[j], "the screenshot in the pause is not the game's step")
+        time.sleep(0.5)
+        check(h.quick_capture(g.win) == dim(frames[j]), "F12 ended the pause")
+        print("  F12 in the pause: the step's picture saved, undimmed, and the pause went on")
         g.key("Left")  # ends the pause: swallowed, so the piece does not move
     else:
         other.destroy()
