@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "shell/program.h"
 

@@ -20,6 +20,11 @@ struct WindowSettings {
 // or the settings file's line).
 void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom);
 
+// Whether the program goes on while the window has lost the focus (off: it
+// stands still until the focus comes back). A showing of a recording goes
+// on; the Pause key stands either still.
+void GoOnUnfocused(bool on);
+
 // The window as it is now (or was when it last showed): full screen or not,
 // and its windowed scale; the player's own scale while the window keeps the
 // one it was cut to. False when no window was ever opened.

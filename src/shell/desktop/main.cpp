@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
                                               : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
   windev::SetWindowSettings(window, scaleFrom);
+  // A showing goes on behind other windows, as a film does; Pause stops it.
+  windev::GoOnUnfocused(!options.playFile.empty());
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.
