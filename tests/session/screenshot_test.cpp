@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "devices/script/device_script.h"
 #include "machine/graphics.h"
 #include "session/screenshot.h"
 #include "session/user_folders.h"
@@ -145,7 +144,7 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 31, t.tm_hour = 23, t.tm_min = 59, t.tm_sec = 58;
   const std::vector<std::uint8_t> canvas = TestCanvas();
   std::string why;
-  const std::string first = gfx::SavePicture(dir, t, canvas.data(), why);
+  const std::string first = gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why);
   ASSERT_EQ(first, (dir / "mozaikon-20260131-235958.png").string()) << why;
   const testsupport::RgbPicture pic = testsupport::ReadPngRgb(first);
   ASSERT_EQ(pic.width, 640);
@@ -158,8 +157,8 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   EXPECT_EQ(bytes[25], 3);  // colour type: palette
 
   WriteFile(dir / "mozaikon-20260131-235958-2.png", "someone else's");
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260131-235958-3.png").string());
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260131-235958-4.png").string());
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-3.png").string());
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-4.png").string());
   EXPECT_EQ(ReadFile(dir / "mozaikon-20260131-235958-2.png"), "someone else's");
   EXPECT_EQ(testsupport::ReadPngRgb(first).rgb, pic.rgb);
 }
@@ -171,38 +170,10 @@ TEST(Screenshot, TheThousandthPictureOfOneSecondIsTheLast) {
   for (int n = 1; n <= 999; ++n) WriteFile(dir / gfx::ScreenshotName(t, n), "");
   const std::vector<std::uint8_t> canvas = TestCanvas();
   std::string why;
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260101-000000-1000.png").string())
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260101-000000-1000.png").string())
       << why;
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), "");
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), "");
   EXPECT_EQ(why, dir.string() + ": 1000 pictures of this second are there already");
-}
-
-// F12 with graphics mode off (a page that cleared the text screen) saves
-// the screen that is shown: the black text screen, not the canvas behind it.
-TEST(Screenshot, OutOfGraphicsModeTheShownTextScreenIsSaved) {
-  const fs::path home = ScratchFolder();
-  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  unsetenv("XDG_PICTURES_DIR");
-  script::Reset();
-  gfx::ResetGraphics();
-  gfx::EnterGraphics();
-  gfx::SetColour(12);
-  gfx::DrawSolidEllipse(320, 240, 100, 50);
-  gfx::LeaveGraphics();
-  bool shownBlack = false;
-  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t) { shownBlack = pixels == nullptr; });
-  gfx::SaveScreenshot();
-  script::OnPresent(nullptr);
-  setenv("HOME", oldHome.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(home / "Pictures")) files.push_back(e.path());
-  ASSERT_EQ(files.size(), 1u) << script::ErrorText();
-  const std::vector<std::uint8_t> black(gfx::kWidth * gfx::kHeight, 0);
-  EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb == testsupport::PaletteRgb(black.data(), black.size(), gfx::kPalette));
-  EXPECT_TRUE(shownBlack);  // and that is what the screen shows
 }
 
 TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
@@ -211,7 +182,7 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   std::tm t{};
   std::string why;
   WriteFile(root / "Pictures", "a file where the folder should be");
-  EXPECT_EQ(gfx::SavePicture(root / "Pictures", t, canvas.data(), why), "");
+  EXPECT_EQ(gfx::SavePicture(root / "Pictures", t, canvas.data(), gfx::kPalette, why), "");
   EXPECT_NE(why.find("Pictures"), std::string::npos) << why;
   EXPECT_EQ(ReadFile(root / "Pictures"), "a file where the folder should be");
 
@@ -226,7 +197,7 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   small.rlim_cur = 300;
   setrlimit(RLIMIT_FSIZE, &small);
   why.clear();
-  const std::string saved = gfx::SavePicture(dir, t, canvas.data(), why);
+  const std::string saved = gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(saved, "");

@@ -16,7 +16,7 @@
 #include "gif_writer.h"
 #include "devices/device_files.h"
 #include "devices/script/device_script.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
@@ -192,8 +192,7 @@ int main(int argc, char** argv) {
     const std::string path = (std::filesystem::path(out) / file).string();
     errno = 0;
     if (!gfx::WritePng(path, f.pixels.data(), scale)) {
-      const int err = errno;
-      std::remove(path.c_str());  // no empty or cut-short picture is left
+      const int err = errno;  // the writer left no empty or cut-short picture
       std::cerr << "mozaikon-replay: cannot write " << path << (err != 0 ? ": " + std::string(std::strerror(err)) : "")
                 << "\n";
       writeFailed = true;

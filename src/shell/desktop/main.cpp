@@ -5,6 +5,7 @@
 
 #include "devices/window/device_window_options.h"
 #include "machine/runtime.h"
+#include "session/screenshot.h"
 #include "session/user_folders.h"
 #include "shell/desktop/options.h"
 #include "shell/program.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
                                               : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
   windev::SetWindowSettings(window, scaleFrom);
+  windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
   windev::GoOnUnfocused(!options.playFile.empty());
 

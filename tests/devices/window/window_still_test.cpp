@@ -14,6 +14,8 @@
 #include "machine/delay.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
+#include "session/screenshot.h"
+#include "devices/window/device_window_options.h"
 #include "support/files.h"
 #include "devices/window/device_window_options.h"
 #include "devices/window/window_support.h"
@@ -61,6 +63,7 @@ class WindowStill : public WindowDevice {
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
     unsetenv("XDG_PICTURES_DIR");
+    windev::SetPictureSaver(gfx::SaveScreenshot);  // as the desktop program does
     gfx::ResetGraphics();
     gfx::EnterGraphics();
     ASSERT_EQ(gfx::EntryResult(), 0);
@@ -70,12 +73,10 @@ class WindowStill : public WindowDevice {
     gfx::PresentFrame();
   }
   void TearDown() override {
-    windev::GoOnUnfocused(false);
+    windev::SetPictureSaver(nullptr);
     // Whatever a test left, the next starts with the program moving.
-    // (The second key, after the one that may end a pause, lets the next
-    // test's first text through.)
+    windev::GoOnUnfocused(false);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    PushKeyDown(SDLK_ESCAPE);
     PushKeyDown(SDLK_ESCAPE);
     while (device::WaitEvent(0).kind != device::Event::kNone) {
     }
@@ -104,6 +105,23 @@ TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
   EXPECT_EQ(files[0].filename().string().rfind("mozaikon-", 0), 0u);
   const testsupport::RgbPicture pic = testsupport::ReadPngRgb(files[0]);
   EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
+}
+
+// F12 with graphics mode off (a page that cleared the text screen) saves
+// the screen that is shown: the black text screen, not the canvas behind it.
+TEST_F(WindowStill, F12OutOfGraphicsModeSavesTheTextScreenThatIsShown) {
+  gfx::LeaveGraphics();
+  gfx::PresentFrame();
+  StderrToFile err(home_ / "stderr");
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  const std::string said = err.Text();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << said;
+  const std::vector<std::uint8_t> black(640 * 480, 0);
+  EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb == testsupport::PaletteRgb(black.data(), 640 * 480, gfx::kPalette));
+  EXPECT_EQ(Shown(10, 20), 0u);
 }
 
 TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
