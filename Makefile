@@ -62,7 +62,7 @@ package: deps
 # builds the page with the fonts packed in.
 web:
 	@scripts/install-deps web
-	@$(call build,release,mozaikon_fonts mozaikon-replay)
+	@$(call build,release,mozaikon_fonts mozaikon-replay mozaikon-icon)
 	@$(call build,web)
 	@echo "The page is in build/web/; make serve shows it on http://127.0.0.1:8000/"
 
