@@ -24,6 +24,7 @@ Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
 import argparse
+import math
 import os
 import statistics
 import subprocess
@@ -34,7 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from scenarios import SCREENS, TURN, replay_script  # noqa: E402
-from webharness import (HEIGHT, PALETTE, WIDTH, Harness, differences, png_rgb, rgb_indices,  # noqa: E402
+from webharness import (HEIGHT, PALETTE, WIDTH, Harness, HarnessError, differences, png_rgb, rgb_indices,  # noqa: E402
                         run_case, wait_until, write_png)
 
 # How long to wait for a screen or an ending before giving up. Generous: the
@@ -69,9 +70,10 @@ class Expected:
 class Player:
     """Plays a scenario's steps in the page."""
 
-    def __init__(self, args, h, name):
+    def __init__(self, args, h, name, press=None):
         self.args, self.h, self.name = args, h, name
         self.screen = None  # (width, height) asked for by a "resize" step
+        self.press = press or h.key  # how a key is typed (or tapped)
 
     def fail_picture(self, mark, got, want, expected):
         actual = os.path.join(self.args.work, f"{self.name}-{mark}-page.png")
@@ -88,36 +90,38 @@ class Player:
                 if not ok:
                     self.fail_picture(name, got, want, expected)
                 last = want
-                if kind == "mark":
+                if kind == "mark" and self.press == self.h.key:
                     factor = self.check_shown(name, want)
                     print(f"  {name}: equal to the replay, pixel for pixel (shown at factor {factor})")
                 else:
                     print(f"  {name}: seen, equal to the replay")
             elif kind == "key":
-                self.h.key(name)
+                self.press(name)
             elif kind == "soon":
                 ok, _ = self.h.watch(last, False, SCREEN_TIMEOUT)
                 if not ok:
                     raise Failure(f"the canvas did not change before {name}")
-                self.h.key(name)
+                self.press(name)
             elif kind == "resize":
                 width, height = map(int, name.split("x"))
                 self.h.set_viewport(width, height + self.h.bar_height())
 
     def check_shown(self, mark, want):
-        """What the browser shows: the picture scaled by the largest whole
-        factor that fits above the bar, each pixel a solid block, centred at
-        whole pixels on black. Returns the factor."""
+        """What the browser shows: where twice the picture fits above the
+        bar, the picture scaled by the largest whole factor, each pixel a
+        solid block; where it does not, the picture filling the room; centred
+        at whole pixels on black. Returns the factor (0 when not whole)."""
         width, height, rgb = self.h.screenshot()
         room = height - self.h.bar_height()
-        factor = max(1, min(width // WIDTH, room // HEIGHT))
-        left, top = max(0, (width - WIDTH * factor) // 2), max(0, (room - HEIGHT * factor) // 2)
+        w, h = shown_size(width, room)
+        factor = w // WIDTH if w % WIDTH == 0 and h == HEIGHT * (w // WIDTH) else 0
+        left, top = (width - w) // 2, (room - h) // 2
         rect = self.h.js("const r = document.getElementById('canvas').getBoundingClientRect();"
                          "return [r.left, r.top, r.width, r.height]")
-        if rect != [left, top, WIDTH * factor, HEIGHT * factor]:
-            raise Failure(f"{mark}: the canvas sits at {rect}, not at {[left, top, WIDTH * factor, HEIGHT * factor]}")
-        if left + WIDTH * factor > width or top + HEIGHT * factor > room:
-            return factor  # only part of it shows: nothing more to look at
+        if rect != [left, top, w, h]:
+            raise Failure(f"{mark}: the canvas sits at {rect}, not at {[left, top, w, h]}")
+        if factor == 0:
+            return factor  # uneven pixels: the canvas itself was compared
         stride, step = width * 3, factor * 3
         channels = [bytes((PALETTE[v] >> shift) & 255 if v < 16 else 0 for v in range(256)) for shift in (16, 8, 0)]
         for y in range(HEIGHT):
@@ -137,11 +141,22 @@ class Player:
         # Black around the picture, above the bar.
         for y in range(room):
             row = rgb[y * stride:(y + 1) * stride]
-            inside = top <= y < top + HEIGHT * factor
-            outside = row[:left * 3] + row[(left + WIDTH * factor) * 3:] if inside else row
+            inside = top <= y < top + h
+            outside = row[:left * 3] + row[(left + w) * 3:] if inside else row
             if any(outside):
                 raise Failure(f"{mark}: the page is not black around the picture (row {y})")
         return factor
+
+
+def shown_size(width, height):
+    """The picture's size in a room of width x height device pixels: the
+    largest whole factor where twice the picture fits, else the room filled
+    at the picture's proportions."""
+    fit = min(width / WIDTH, height / HEIGHT)
+    if fit >= 2:
+        return WIDTH * int(fit), HEIGHT * int(fit)
+    w = min(width, round(height * WIDTH / HEIGHT))
+    return w, min(height, round(w * HEIGHT / WIDTH))
 
 
 def check_ending(h, code):
@@ -188,12 +203,15 @@ KEYS_STEPS = [
 
 def scenario_keys(args):
     expected = Expected(args, KEYS_STEPS, "keys")
-    # A page smaller than the canvas scrolls: the game's keys must not.
+    # A page that scrolls (as one that holds the game among other things
+    # would): the game's keys must not scroll it.
     with Harness(args.page, args.work, viewport=(520, 400)).start() as h:
         h.open()
         player = Player(args, h, "keys")
         player.play(KEYS_STEPS[:3], expected)
-        h.js("window.__samePage = true")
+        h.js("window.__samePage = true; document.documentElement.style.overflow = 'auto';"
+             "document.body.style.overflow = 'visible'; document.body.style.height = '2000px';"
+             "document.body.style.width = '2000px'")
         if not h.js("window.scrollTo(7, 30); const moved = [scrollX, scrollY];"
                     "window.scrollTo(0, 0); return moved[0] === 7 && moved[1] === 30"):
             raise Failure("the page does not scroll, so the test shows nothing")
@@ -208,6 +226,7 @@ def scenario_keys(args):
         if not all(prevented for _, prevented in kept) or len(kept) != len(KEYS_STEPS) - 6:
             raise Failure(f"not every key was kept from the page: {kept}")
         print(f"  {len(kept)} keys taken by the game, none scrolled or reloaded the page or moved the focus")
+        h.js("document.documentElement.removeAttribute('style'); document.body.removeAttribute('style')")
         player.play(KEYS_STEPS[-3:-2], expected)
 
         # Full screen, by Alt+Enter and by the button; neither reaches the game.
@@ -343,8 +362,190 @@ def scenario_nodisplay(args):
         print("  and in the browser's console")
 
 
+# A whole game by taps alone: the picture tapped for "any key", the
+# buttons for the rest. As the turn game: one Left and one Turn during the
+# first wait, the piece seen moved and turned, then Quit.
+TOUCH = [
+    ("mark", "title"), ("key", "Escape"),
+    ("mark", "menu"), ("key", "Down"), ("key", "Down"),
+    ("mark", "menu-credits"), ("key", "Enter"),
+    ("mark", "credits"), ("key", "Escape"),
+    ("mark", "menu-after-credits"), ("key", "Up"), ("key", "Up"), ("key", "Enter"),
+    ("mark", "speed"), ("key", "Enter"), ("soon", "Left"), ("key", "Space", "+1"),
+    ("see", "moved-turned", "+698"), ("key", "q", "+599"),
+    ("mark", "score"), ("key", "Escape"),
+    ("mark", "menu-after-game"),
+    # A held Down takes the bar to the bottom.
+    ("key", "Down"), ("key", "Down"), ("key", "Down"), ("mark", "menu-bottom"),
+]
+BUTTONS = {"Escape": "#canvas", "Up": ".pad .up", "Down": ".pad .down", "Left": ".pad .left",
+           "Right": ".pad .right", "Space": ".pad .turn", "Enter": ".pad .enter", "q": ".pad .quit"}
+# What each button hands the program: the key value and code of the key.
+BUTTON_KEYS = {".pad .up": ("ArrowUp", "ArrowUp"), ".pad .down": ("ArrowDown", "ArrowDown"),
+               ".pad .left": ("ArrowLeft", "ArrowLeft"), ".pad .right": ("ArrowRight", "ArrowRight"),
+               ".pad .turn": (" ", "Space"), ".pad .enter": ("Enter", "Enter"), ".pad .quit": ("q", "KeyQ")}
+NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit"}
+REPEAT_DELAY_MS, REPEAT_MS = 500, 33
+
+
+def check_layout(h, work, name, upright):
+    """The page on a touch screen: the picture at whole device pixels, by a
+    whole factor where twice the picture fits and filling its room where
+    not; every button beside it, none over it, each at least 44 x 44, named
+    for what it does, none to scroll, select or zoom; the page itself not
+    scrolled. Saves the screenshot as NAME.png; returns the picture's CSS
+    size."""
+    facts = h.js("""
+        const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+        return {ratio: devicePixelRatio, inner: [innerWidth, innerHeight],
+                scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+                canvas: box(document.getElementById('canvas')), room: box(document.getElementById('screen')),
+                buttons: [...document.querySelectorAll('.pad button')].map((b) => ({
+                  name: b.getAttribute('aria-label') || b.textContent.trim(), box: box(b), tag: b.tagName,
+                  touch: getComputedStyle(b).touchAction, select: getComputedStyle(b).userSelect}))};
+    """)
+    ratio, (iw, ih), canvas = facts["ratio"], facts["inner"], facts["canvas"]
+    left, top, right, bottom = canvas
+    # The browser keeps a place to 1/64 CSS px, and an edge adds two places.
+    if any(abs(v * ratio - round(v * ratio)) > ratio / 32 + 0.01 for v in canvas):
+        raise Failure(f"{name}: the picture {canvas} is not at whole device pixels (ratio {ratio})")
+    rl, rt, rr, rb = facts["room"]
+    room = (math.floor(rr * ratio + 0.01) - math.ceil(rl * ratio - 0.01),
+            math.floor(rb * ratio + 0.01) - math.ceil(rt * ratio - 0.01))
+    want = shown_size(*room)
+    got = (round((right - left) * ratio), round((bottom - top) * ratio))
+    if got != want:
+        raise Failure(f"{name}: the picture is {got} device pixels in a room of {room}, not {want}")
+    if upright and (top != 0 or right - left != iw):
+        raise Failure(f"{name}: upright, the picture {canvas} is not across the top of the {iw} px width")
+    names = {b["name"] for b in facts["buttons"]}
+    if names != NAMES or any(b["tag"] != "BUTTON" for b in facts["buttons"]):
+        raise Failure(f"{name}: the buttons are {sorted(names)}, not {sorted(NAMES)}")
+    for b in facts["buttons"]:
+        bl, bt, br, bb = b["box"]
+        if br - bl < 44 or bb - bt < 44:
+            raise Failure(f"{name}: {b['name']} is {br - bl} x {bb - bt} CSS px")
+        if bl < right and br > left and bt < bottom and bb > top:
+            raise Failure(f"{name}: {b['name']} {b['box']} lies over the picture {canvas}")
+        if bl < 0 or bt < 0 or br > iw or bb > ih:
+            raise Failure(f"{name}: {b['name']} {b['box']} is off the {iw} x {ih} page")
+        if upright and bt < bottom:
+            raise Failure(f"{name}: upright, {b['name']} is not below the picture")
+        if not upright and left < bl < right:
+            raise Failure(f"{name}: on its side, {b['name']} is not left or right of the picture")
+        if b["touch"] != "none" or b["select"] != "none":
+            raise Failure(f"{name}: {b['name']} has touch-action {b['touch']}, user-select {b['select']}")
+    if facts["scroll"][0] > iw or facts["scroll"][1] > ih:
+        raise Failure(f"{name}: the page scrolls ({facts['scroll']} in {iw} x {ih})")
+    with open(os.path.join(work, name + ".png"), "wb") as f:
+        f.write(h.driver.get_screenshot_as_png())
+    size = (round(right - left, 2), round(bottom - top, 2))
+    print(f"  {name}: {iw} x {ih} at ratio {ratio}: the picture {size[0]} x {size[1]} CSS px "
+          f"({got[0]} x {got[1]} device px), 7 buttons beside it")
+    return size
+
+
+def settled(check):
+    """Runs `check` until it passes (the page may lay itself out more than
+    once after a change), at most SCREEN_TIMEOUT seconds; then once more,
+    letting it fail."""
+    def passes():
+        try:
+            check()
+            return True
+        except Failure:
+            return False
+    try:
+        wait_until("the page to settle", passes, SCREEN_TIMEOUT, 0.1)
+    except HarnessError:
+        check()
+
+
+def leaving_asks(h):
+    """Whether leaving the page now asks first."""
+    return h.js("const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
+                "return e.defaultPrevented")
+
+
+def scenario_touch(args):
+    """A phone, upright (390 x 844 at ratio 3): the layout, a whole game by
+    taps, a held button's repeat, two fingers at once, leaving during a
+    game; then on its side (844 x 390), and at another pixel ratio."""
+    expected = Expected(args, TOUCH, "touch")
+    with Harness(args.page, args.work).start() as h:
+        h.phone(390, 844, 3)
+        h.open()
+        player = Player(args, h, "touch", press=lambda name: h.tap(BUTTONS[name]))
+        player.play(TOUCH[:1], expected)
+        check_layout(h, args.work, "phone-upright", True)
+        h.log_keys()
+        player.play(TOUCH[1:-4], expected)
+        taps = {k[:2] for k in h.logged_keys() if k[0] != "Escape"}
+        if taps != {BUTTON_KEYS[BUTTONS[n]] for n in ("Up", "Down", "Left", "Space", "Enter", "q")}:
+            raise Failure(f"the buttons handed over {sorted(taps)}")
+
+        # Held: one key at once, then repeats after the delay, at the rate,
+        # none after the finger is lifted.
+        h.log_keys()
+        finger = {0: h.centre(BUTTONS["Down"])}
+        h.touches("touchStart", finger)
+        time.sleep(1.2)
+        h.touches("touchEnd", finger)
+        held = h.logged_keys()
+        time.sleep(0.3)
+        if h.logged_keys() != held:
+            raise Failure("the button went on repeating after it was let go")
+        if len(held) < 3 or {k[:2] for k in held} != {("ArrowDown", "ArrowDown")}:
+            raise Failure(f"a held Down gave {held}")
+        if [k[2] for k in held] != [0] + [8] * (len(held) - 1):
+            raise Failure(f"a held Down's repeats are not marked as held: {held}")
+        gaps = [b[3] - a[3] for a, b in zip(held, held[1:])]
+        if gaps[0] < REPEAT_DELAY_MS - 1 or min(gaps[1:]) < REPEAT_MS - 1:
+            raise Failure(f"a held Down repeats too soon: {gaps}")
+        print(f"  a held Down: {len(held)} keys, the first repeat after {gaps[0]:.0f} ms, "
+              f"then every {statistics.median(gaps[1:]):.0f} ms")
+        player.play(TOUCH[-1:], expected)
+
+        # Two thumbs: Left held, Turn tapped meanwhile.
+        if leaving_asks(h):
+            raise Failure("leaving the page from a menu asks first")
+        for name in ("Up", "Up", "Up", "Enter", "Enter"):
+            h.tap(BUTTONS[name])
+        wait_until("a game under way", lambda: h.js("return Module.mozPage.playing"), SCREEN_TIMEOUT)
+        if not leaving_asks(h):
+            raise Failure("leaving the page during a game does not ask first")
+        h.log_keys()
+        left, turn = h.centre(BUTTONS["Left"]), h.centre(BUTTONS["Space"])
+        h.touches("touchStart", {1: left})
+        time.sleep(0.1)
+        h.touches("touchStart", {1: left, 2: turn})
+        h.touches("touchEnd", {2: turn})
+        time.sleep(0.8)
+        h.touches("touchEnd", {1: left})
+        both = [k[:3] for k in h.logged_keys()]
+        if both[:2] != [("ArrowLeft", "ArrowLeft", 0), (" ", "Space", 0)] or \
+                set(both[2:]) != {("ArrowLeft", "ArrowLeft", 8)}:
+            raise Failure(f"Left held and Turn tapped gave {both}")
+        print(f"  Left held and Turn tapped: Left, Turn, then {len(both) - 2} repeats of Left")
+        h.tap(BUTTONS["q"])
+        wait_until("the score box", lambda: not h.js("return Module.mozPage.playing"), SCREEN_TIMEOUT)
+        if leaving_asks(h):
+            raise Failure("leaving the page from the score box asks first")
+        h.tap(BUTTONS["Escape"])
+        player.play([("mark", "menu")], expected)
+
+        # On its side, then the same phone at another pixel ratio (no resize).
+        h.phone(844, 390, 3)
+        wait_until("the page on its side", lambda: h.js("return innerWidth") == 844, SCREEN_TIMEOUT)
+        check_layout(h, args.work, "phone-side", False)
+        for ratio in (2, 4):  # filling the room, then by a whole factor again
+            h.phone(844, 390, ratio)
+            settled(lambda: check_layout(h, args.work, f"phone-side-{ratio}", False))
+        player.play([("mark", "menu")], expected)
+
+
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
-             "hidden": scenario_hidden, "nodisplay": scenario_nodisplay}
+             "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch}
 
 
 def main():

@@ -311,6 +311,48 @@ class Harness:
         return width, height, png_rgb(self.driver.get_screenshot_as_png(), width, height)
 
 
+    # --- touch ---------------------------------------------------------------------
+    def phone(self, width, height, ratio):
+        """Lays the page out as a phone's browser of width x height CSS pixels,
+        `ratio` device pixels each, with a touch screen (a coarse pointer).
+        The last phone is put away first: Chromium tells the page of a new
+        ratio only so (its media queries and resize), not when the ratio
+        alone is changed in place."""
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def touches(self, kind, points):
+        """One touch event: `kind` touchStart or touchMove with every finger
+        on the screen, or touchEnd with the fingers lifted; `points` as
+        {id: (x, y)} in CSS pixels."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points.items()]})
+
+    def centre(self, selector):
+        return tuple(self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                             "return [r.left + r.width / 2, r.top + r.height / 2]", selector))
+
+    def tap(self, selector):
+        """A finger put on the element's middle and lifted."""
+        finger = {0: self.centre(selector)}
+        self.touches("touchStart", finger)
+        self.touches("touchEnd", finger)
+
+    def log_keys(self):
+        """From now on the page notes every key it hands the program:
+        read them with logged_keys()."""
+        self.js("window.__keys = []; const p = Module.mozPage; if (p.logging) return;"
+                "const send = p.sendKey.bind(p); p.logging = true;"
+                "p.sendKey = (key, code, modifiers) => {"
+                "  __keys.push([key, code, modifiers, performance.now()]); return send(key, code, modifiers); }")
+
+    def logged_keys(self):
+        """The keys handed over since log_keys(), as (key, code, modifiers, ms)."""
+        return [tuple(k) for k in self.js("return __keys")]
+
+
 def selenium_key(name):
     """A key script's key name as Selenium types it."""
     from selenium.webdriver.common.keys import Keys
