@@ -20,12 +20,18 @@ Scenarios:
   pace       the fall period at 400, 300 and 50 ms
   hidden     a hidden page stands still and goes on where it was
   nodisplay  a page that cannot draw: the error line and exit code 1
+  touch      a phone: the layout upright, on its side and at other pixel
+             ratios, a whole game by taps, held and two-finger presses
+  offline    the service worker's cache: playing with the server gone, a
+             new build taken up, installability, the title cold and warm
+  errors     missing files, no WebAssembly, a wrong type, JavaScript off
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
 import argparse
 import math
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -544,8 +550,151 @@ def scenario_touch(args):
         player.play([("mark", "menu")], expected)
 
 
+SOURCE = os.path.join(HERE, "..", "..", "..")
+OFFLINE = [("mark", "title"), ("key", "Enter"), ("mark", "menu")]
+
+
+def copy_page(args, name):
+    """A copy of the built page to change, in the work folder."""
+    site = os.path.join(args.work, name)
+    shutil.copytree(args.page, site)
+    return site
+
+
+def cache_of(h):
+    """The service worker's caches once it is active: [name, [paths]] each."""
+    return h.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(async () => {
+          const out = [];
+          for (const name of await caches.keys()) {
+            const keys = await (await caches.open(name)).keys();
+            out.push([name, keys.map((r) => new URL(r.url).pathname).sort()]);
+          }
+          done(out);
+        }, (e) => done(String(e)));""")
+
+
+def sw_cache(site):
+    with open(os.path.join(site, "sw.js")) as f:
+        text = f.read()
+    name = text.split('const CACHE = "')[1].split('"')[0]
+    files = [f.strip(' "') for f in text.split("const FILES = [")[1].split("]")[0].split(",")]
+    return name, files
+
+
+def scenario_offline(args):
+    """One visit, and the page loads and plays from its service worker's
+    cache with the server gone; a new build is fetched at the next visit,
+    its cache replacing the old, and runs from the visit after; the page is
+    installable. Prints the time to the title, cold and from the cache."""
+    expected = Expected(args, OFFLINE, "offline")
+    site = copy_page(args, "site")
+    with Harness(site, args.work).start() as h:
+        name, files = sw_cache(site)
+        want = sorted("/" + f.lstrip("./") for f in files)
+        title = lambda: h.js("return __mozProbe.firstPicture")  # noqa: E731 (ms after the navigation)
+        player = Player(args, h, "offline")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        cold = title()
+        kept = cache_of(h)
+        if kept != [[name, want]]:
+            raise Failure(f"the service worker keeps {kept}, not {name} with {want}")
+        print(f"  {name} keeps {len(want)} files")
+        errors = h.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        manifest = h.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        if errors or manifest.get("errors"):
+            raise Failure(f"not installable: {errors} {manifest.get('errors')}")
+        print("  installable: no installability errors, the manifest without errors")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        warm = title()
+        print(f"  the title {cold:.0f} ms after navigation cold, {warm:.0f} ms from the cache")
+
+        h.stop_server()
+        h.open()
+        player.play(OFFLINE, expected)
+        print("  with the server gone: loads and plays")
+
+        # A new build: another style sheet, so another cache name.
+        with open(os.path.join(site, "page.css"), "a") as f:
+            f.write("/* the next build */\n")
+        subprocess.run(["cmake", f"-DDIR={site}", f"-DTEMPLATE={SOURCE}/src/devices/web/page/sw.js",
+                        "-DFILES=" + ",".join(f for f in files if f != "./"), "-P",
+                        f"{SOURCE}/cmake/WebCache.cmake"], check=True)
+        new_name, _ = sw_cache(site)
+        h.serve()
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        wait_until("the new build's cache alone", lambda: [n for n, _ in cache_of(h)] == [new_name], SCREEN_TIMEOUT)
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        css = h.driver.execute_async_script(
+            "const done = arguments[0]; fetch('page.css').then((r) => r.text()).then(done, (e) => done(String(e)))")
+        if "the next build" not in css:
+            raise Failure("the visit after the new build's does not run it")
+        print(f"  a new build: {new_name} replaces {name} at the next visit, and runs from the one after")
+
+
+# The page's files that cannot be had, and what the page then says and
+# offers.
+MISSING = [
+    ("mozaikon.data", "", "cannot load mozaikon.data: 404", "Reload"),
+    ("mozaikon.js", "", "cannot load mozaikon.js: 404", "Reload"),
+    ("mozaikon.wasm", "", "cannot load mozaikon.wasm: 404", "Reload"),
+    (None, "delete window.WebAssembly;",
+     "Mozaikon needs WebAssembly, which this browser does not have or has turned off.", None),
+]
+
+
+def scenario_errors(args):
+    """A file that cannot be loaded is named, with "Reload", which loads the
+    page again; no WebAssembly is one sentence; none of emscripten's lines
+    show; WebAssembly served with the wrong type still plays, its warning in
+    the browser's console only; with JavaScript off, only the noscript line."""
+    expected = Expected(args, OFFLINE, "errors")
+    for missing, before, want, button in MISSING:
+        site = copy_page(args, f"site-{missing or 'nowasm'}")
+        if missing:
+            os.rename(os.path.join(site, missing), os.path.join(site, missing + ".away"))
+        with Harness(site, args.work).start(before_page=before) as h:
+            h.open()
+            text = h.wait_ending(SCREEN_TIMEOUT)
+            shown = h.js("const b = document.getElementById('again');"
+                         "return [b.hidden ? null : b.textContent, document.getElementById('status').hidden]")
+            if text != want or shown != [button, True] or h.console_lines():
+                raise Failure(f'the page says "{text}", {shown}, {h.console_lines()}; not "{want}" and {button}')
+            print(f'  {missing or "no WebAssembly"}: "{text}"' + (f' "{button}"' if button else ""))
+            if missing == "mozaikon.data":
+                os.rename(os.path.join(site, missing + ".away"), os.path.join(site, missing))
+                h.click("again")
+                Player(args, h, "errors").play(OFFLINE[:1], expected)
+                print('  "Reload" with the file back: the title')
+
+    with Harness(args.page, args.work).start() as h:
+        h.stop_server()
+        h.serve("--type", ".wasm=application/octet-stream")
+        h.open()
+        Player(args, h, "errors").play(OFFLINE, expected)
+        logged = [e["message"] for e in h.driver.get_log("browser")]
+        if h.console_lines() or not any("compiling it from its bytes" in m for m in logged):
+            raise Failure(f"WebAssembly as octet-stream: lines under the canvas {h.console_lines()}, "
+                          f"in the console {logged}")
+        print("  WebAssembly served as application/octet-stream: plays, nothing said under the canvas")
+
+        h.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        h.open()
+        seen = h.driver.execute_cdp_cmd("Runtime.evaluate", {"expression": "document.body.innerText.trim()"})
+        text = seen["result"].get("value")
+        if text != "Mozaikon needs JavaScript.":
+            raise Failure(f"with JavaScript off the page says {text!r}")
+        print(f"  JavaScript off: {text!r}")
+
+
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
-             "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch}
+             "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
+             "offline": scenario_offline, "errors": scenario_errors}
 
 
 def main():

@@ -157,13 +157,7 @@ class Harness:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
 
-        self.server = subprocess.Popen([sys.executable, SERVER, "--port", "0", self.page_dir],
-                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                       preexec_fn=die_with_parent)
-        line = self.server.stdout.readline()
-        if " on http://127.0.0.1:" not in line:
-            raise HarnessError(f"the page server did not start: {line.strip()}")
-        self.url = line.split(" on ")[1].split()[0]
+        self.serve()
 
         opts = webdriver.ChromeOptions()
         opts.binary_location = CHROMIUM
@@ -187,6 +181,28 @@ class Harness:
         self.set_viewport(*self.viewport)
         return self
 
+    def serve(self, *options):
+        """Starts the page server (on the port it had, if it ran before),
+        with more of serve-web's options."""
+        port = self.url.rsplit(":", 1)[1].strip("/") if getattr(self, "url", None) else "0"
+        self.server = subprocess.Popen([sys.executable, SERVER, "--port", port, *options, self.page_dir],
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                       preexec_fn=die_with_parent)
+        line = self.server.stdout.readline()
+        if " on http://127.0.0.1:" not in line:
+            raise HarnessError(f"the page server did not start: {line.strip()}")
+        self.url = line.split(" on ")[1].split()[0]
+
+    def stop_server(self):
+        if self.server is not None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+            self.server = None
+
     def close(self):
         if self.driver is not None:
             self.browser_pids = sorted(set(self.browser_pids) | set(self._descendants(self.service.process.pid)))
@@ -200,14 +216,7 @@ class Harness:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-        if self.server is not None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
-            self.server = None
+        self.stop_server()
 
     def __enter__(self):
         return self

@@ -314,12 +314,13 @@
     },
 
     // The page cannot start the program: says why, in words, and offers
-    // "Reload".
-    cannotStart(text) {
+    // "Reload" where loading again may help.
+    cannotStart(text, reload = true) {
       if (this.stopped) return;
       this.stopped = true;
       status.hidden = true;
       endingText.textContent = text;
+      again.hidden = !reload;
       again.textContent = "Reload";
       again.onclick = () => location.reload();
       this.showEnding();
@@ -347,7 +348,7 @@
 
     load() {
       if (typeof WebAssembly !== "object") {
-        this.cannotStart("Mozaikon needs WebAssembly, which this browser does not have or has turned off.");
+        this.cannotStart("Mozaikon needs WebAssembly, which this browser does not have or has turned off.", false);
         return;
       }
       const fail = (error) => this.cannotStart(error.message);
