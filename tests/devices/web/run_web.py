@@ -25,6 +25,7 @@ Scenarios:
   offline    the service worker's cache: playing with the server gone, a
              new build taken up, installability, the title cold and warm
   errors     missing files, no WebAssembly, a wrong type, JavaScript off
+  firefox    screens and the turn game in Firefox ESR, and its keys kept
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
@@ -41,8 +42,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from scenarios import SCREENS, TURN, replay_script  # noqa: E402
-from webharness import (HEIGHT, PALETTE, WIDTH, Harness, HarnessError, differences, png_rgb, rgb_indices,  # noqa: E402
-                        run_case, wait_until, write_png)
+from webharness import (HEIGHT, PALETTE, WIDTH, FirefoxHarness, Harness, HarnessError, differences,  # noqa: E402
+                        missing_browser, missing_firefox, png_rgb, rgb_indices, run_case, wait_until, write_png)
 
 # How long to wait for a screen or an ending before giving up. Generous: the
 # suite must pass on a loaded two-core machine.
@@ -179,12 +180,12 @@ def check_ending(h, code):
 
 
 # --- scenarios ------------------------------------------------------------------------
-def scenario_screens(args):
+def scenario_screens(args, browser=Harness):
     screens, turn = Expected(args, SCREENS, "screens"), Expected(args, TURN, "turn")
     for e, name in ((screens, "screens"), (turn, "turn")):
         if e.code != 0:
             raise Failure(f"the replay of {name} ended with {e.code}, not 0")
-    with Harness(args.page, args.work, viewport=(WIDTH, HEIGHT + 40)).start() as h:
+    with browser(args.page, args.work, viewport=(WIDTH, HEIGHT + 40)).start() as h:
         start = time.monotonic()
         h.open()
         h.set_viewport(WIDTH, HEIGHT + h.bar_height())  # the canvas just fits
@@ -443,8 +444,7 @@ def check_layout(h, work, name, upright):
             raise Failure(f"{name}: {b['name']} has touch-action {b['touch']}, user-select {b['select']}")
     if facts["scroll"][0] > iw or facts["scroll"][1] > ih:
         raise Failure(f"{name}: the page scrolls ({facts['scroll']} in {iw} x {ih})")
-    with open(os.path.join(work, name + ".png"), "wb") as f:
-        f.write(h.driver.get_screenshot_as_png())
+    h.save_screenshot(os.path.join(work, name + ".png"))
     size = (round(right - left, 2), round(bottom - top, 2))
     print(f"  {name}: {iw} x {ih} at ratio {ratio}: the picture {size[0]} x {size[1]} CSS px "
           f"({got[0]} x {got[1]} device px), 7 buttons beside it")
@@ -692,9 +692,31 @@ def scenario_errors(args):
         print(f"  JavaScript off: {text!r}")
 
 
+def scenario_firefox(args):
+    """The screens and the turn game in Firefox, pixel for pixel, to the
+    ending and "Play again"; then the game's keys kept from the page."""
+    scenario_screens(args, FirefoxHarness)
+    expected = Expected(args, KEYS_STEPS, "keys")
+    with FirefoxHarness(args.page, args.work).start() as h:
+        h.open()
+        player = Player(args, h, "firefox-keys")
+        player.play(KEYS_STEPS[:3], expected)
+        h.js("window.__kept = []; window.addEventListener('keydown', e => __kept.push([e.key, e.defaultPrevented]))")
+        for _, name in KEYS_STEPS[3:-3]:
+            h.key(name)
+        player.play(KEYS_STEPS[-3:-2], expected)
+        kept = h.js("return __kept")
+        where = h.js("return [scrollX, scrollY, document.activeElement.id]")
+        if not all(prevented for _, prevented in kept) or len(kept) != len(KEYS_STEPS) - 6 or where != [0, 0, "canvas"]:
+            raise Failure(f"not every key was kept from the page: {kept}, the page at {where}")
+        print(f"  {len(kept)} keys taken by the game, kept from the page")
+        player.play(KEYS_STEPS[-2:], expected)
+        h.save_screenshot(os.path.join(args.work, "firefox.png"))
+
+
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
              "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
-             "offline": scenario_offline, "errors": scenario_errors}
+             "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox}
 
 
 def main():
@@ -709,7 +731,8 @@ def main():
         if not os.path.isfile(os.path.join(args.page, "index.html")):
             raise Failure(f"no page in {args.page}: build it with make web")
         SCENARIOS[args.scenario](args)
-    return run_case(args.scenario, args.work, body, (Failure,))
+    return run_case(args.scenario, args.work, body, (Failure,),
+                    missing_firefox if args.scenario == "firefox" else missing_browser)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ its id, and dies with the harness if it is killed outright.
 """
 
 import base64
+import json
 import os
 import shutil
 import signal
@@ -26,6 +27,9 @@ from harness_common import (HEIGHT, WIDTH, HarnessError, die_with_parent, png_rg
                             wait_until, write_png as write_rgb_png)
 SERVER = os.path.join(HERE, "..", "..", "..", "scripts", "serve-web")
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+FIREFOX, NODE = "/usr/bin/firefox-esr", "/usr/bin/node"
+FIREFOX_DRIVER = os.path.join(HERE, "firefox_driver.mjs")
+NODE_MODULES = os.path.join(HERE, "..", "..", "..", "node_modules")
 
 # The game's 16 colours (0xRRGGBB), in index order.
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -314,6 +318,11 @@ class Harness:
     def console_lines(self):
         return self.js("return [...document.querySelectorAll('#console div')].map(d => d.textContent)")
 
+    def save_screenshot(self, path):
+        """The page as the browser shows it (in device pixels), as a PNG file."""
+        with open(path, "wb") as f:
+            f.write(self.driver.get_screenshot_as_png())
+
     def screenshot(self):
         """The page as (width, height, RGB bytes)."""
         width, height = self.js("return [innerWidth, innerHeight]")
@@ -362,6 +371,90 @@ class Harness:
         return [tuple(k) for k in self.js("return __keys")]
 
 
+class FirefoxHarness(Harness):
+    """The same page in Firefox ESR, driven over WebDriver BiDi by npm's
+    puppeteer-core (firefox_driver.mjs, one JSON command a line)."""
+
+    def start(self, probe=True, before_page=""):
+        self.serve()
+        self.node = subprocess.Popen([NODE, FIREFOX_DRIVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, preexec_fn=die_with_parent,
+                                     stderr=open(os.path.join(self.work, "firefox-driver.log"), "w"))
+        self.call("start", probe=(PROBE if probe else "") + before_page,
+                  width=self.viewport[0], height=self.viewport[1])
+        self.browser_pids = self._descendants(self.node.pid)
+        return self
+
+    def call(self, op, **args):
+        self.node.stdin.write(json.dumps({"op": op, **args}) + "\n")
+        self.node.stdin.flush()
+        line = self.node.stdout.readline()
+        if not line:
+            raise HarnessError(f"the Firefox driver ended during {op} (see firefox-driver.log)")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise HarnessError(f"Firefox: {op}: {answer['error']}")
+        return answer["result"]
+
+    def close(self):
+        if getattr(self, "node", None) is not None:
+            self.browser_pids = sorted(set(self.browser_pids) | set(self._descendants(self.node.pid)))
+            try:
+                self.call("quit")
+                self.node.wait(timeout=30)
+            except Exception:
+                pass
+            for pid in self.browser_pids + [self.node.pid]:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            self.node.wait()
+            self.node = None
+        self.stop_server()
+
+    def js(self, script, *args):
+        return self.call("js", body=script, args=list(args))
+
+    def open(self, path=""):
+        self.call("open", url=self.url + path)
+
+    def set_viewport(self, width, height):
+        self.call("viewport", width=width, height=height)
+        wait_until(f"a {width} x {height} page", lambda: self.js("return [innerWidth, innerHeight]") == [width, height],
+                   30)
+
+    def key(self, name, alt=False):
+        self.call("key", name=PUPPETEER_KEYS.get(name, name), alt=alt)
+
+    def click(self, element_id):
+        self.call("click", selector="#" + element_id)
+
+    def watch(self, want, equal=True, timeout=30):
+        r = self.call("watch", want=base64.b64encode(want).decode(), equal=equal, timeout=int(timeout * 1000))
+        return r["ok"], base64.b64decode(r["got"])
+
+    def save_screenshot(self, path):
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.call("screenshot")))
+
+    def screenshot(self):
+        width, height = self.js("return [innerWidth, innerHeight]")
+        return width, height, png_rgb(base64.b64decode(self.call("screenshot")), width, height)
+
+
+# A key script's key names as puppeteer types them.
+PUPPETEER_KEYS = {"Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight", "Space": " "}
+
+
+def missing_firefox():
+    """What of Firefox and its driver is missing (empty when all is there)."""
+    missing = [p for p in (FIREFOX, NODE) if not os.access(p, os.X_OK)]
+    if not os.path.isdir(os.path.join(NODE_MODULES, "puppeteer-core")):
+        missing.append("npm's puppeteer-core")
+    return missing
+
+
 def selenium_key(name):
     """A key script's key name as Selenium types it."""
     from selenium.webdriver.common.keys import Keys
@@ -373,11 +466,11 @@ def selenium_key(name):
     return named.get(name, name)
 
 
-def run_case(name, work, body, failures):
+def run_case(name, work, body, failures, missing=missing_browser):
     """Runs one named case in a fresh work folder, for a test's main(): 77
-    (skipped) when the browser is missing, 1 when `body()` raises one of
-    `failures` or a HarnessError, else 0."""
-    missing = missing_browser()
+    (skipped) when the browser is missing (what `missing()` lists), 1 when
+    `body()` raises one of `failures` or a HarnessError, else 0."""
+    missing = missing()
     if missing:
         print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
         return 77
