@@ -26,10 +26,12 @@ Scenarios:
              new build taken up, installability, the title cold and warm
   errors     missing files, no WebAssembly, a wrong type, JavaScript off
   firefox    screens and the turn game in Firefox ESR, and its keys kept
+  lighthouse Lighthouse's audits, desktop and mobile
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
 import argparse
+import json
 import math
 import os
 import shutil
@@ -42,8 +44,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from scenarios import SCREENS, TURN, replay_script  # noqa: E402
-from webharness import (HEIGHT, PALETTE, WIDTH, FirefoxHarness, Harness, HarnessError, differences,  # noqa: E402
-                        missing_browser, missing_firefox, png_rgb, rgb_indices, run_case, wait_until, write_png)
+from webharness import (HEIGHT, NODE, PALETTE, WIDTH, FirefoxHarness, Harness, HarnessError,  # noqa: E402
+                        differences, missing_browser, missing_firefox, missing_lighthouse, png_rgb, rgb_indices,
+                        run_case, wait_until, write_png)
 
 # How long to wait for a screen or an ending before giving up. Generous: the
 # suite must pass on a loaded two-core machine.
@@ -714,9 +717,38 @@ def scenario_firefox(args):
         h.save_screenshot(os.path.join(args.work, "firefox.png"))
 
 
+LIGHTHOUSE = os.path.join(HERE, "lighthouse.mjs")
+
+
+def scenario_lighthouse(args):
+    """Lighthouse's desktop and mobile audits of the page: accessibility,
+    best practices and SEO full marks, the layout not shifting (at most
+    0.01). The performance score is printed, not judged here: it measures
+    time, which a loaded machine stretches (its goal is 0.95)."""
+    h = Harness(args.page, args.work)
+    try:
+        h.serve()
+        for preset in ("desktop", "mobile"):
+            r = subprocess.run([NODE, LIGHTHOUSE, h.url, preset], capture_output=True, text=True, timeout=240)
+            if r.returncode != 0:
+                raise Failure(f"Lighthouse ({preset}) failed: {r.stderr.strip()[-2000:]}")
+            got = json.loads(r.stdout.strip().splitlines()[-1])
+            scores = got["scores"]
+            print(f"  {preset}: performance {scores['performance']}, accessibility {scores['accessibility']}, "
+                  f"best practices {scores['best-practices']}, SEO {scores['seo']}; layout shift {got['cls']:.3f}, "
+                  f"first paint {got['fcp']:.0f} ms, largest paint {got['lcp']:.0f} ms, "
+                  f"blocking {got['tbt']:.0f} ms, {got['bytes'] / 1024:.0f} KiB; below 1: {', '.join(got['below'])}")
+            if got["runtimeError"] or any(scores[c] != 1 for c in ("accessibility", "best-practices", "seo")) \
+                    or got["cls"] > 0.01:
+                raise Failure(f"Lighthouse ({preset}) judges the page short: {got}")
+    finally:
+        h.close()
+
+
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
              "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
-             "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox}
+             "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox,
+             "lighthouse": scenario_lighthouse}
 
 
 def main():
@@ -732,7 +764,7 @@ def main():
             raise Failure(f"no page in {args.page}: build it with make web")
         SCENARIOS[args.scenario](args)
     return run_case(args.scenario, args.work, body, (Failure,),
-                    missing_firefox if args.scenario == "firefox" else missing_browser)
+                    {"firefox": missing_firefox, "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
 
 
 if __name__ == "__main__":

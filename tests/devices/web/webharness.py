@@ -455,6 +455,14 @@ def missing_firefox():
     return missing
 
 
+def missing_lighthouse():
+    """What of Lighthouse and its browser is missing (empty when all is there)."""
+    missing = [p for p in (CHROMIUM, NODE) if not os.access(p, os.X_OK)]
+    if not os.path.isdir(os.path.join(NODE_MODULES, "lighthouse")):
+        missing.append("npm's lighthouse")
+    return missing
+
+
 def selenium_key(name):
     """A key script's key name as Selenium types it."""
     from selenium.webdriver.common.keys import Keys

@@ -83,6 +83,7 @@
       canvas.style.height = h / ratio + "px";
       canvas.style.left = left / ratio - r.left + "px";
       canvas.style.top = top / ratio - r.top + "px";
+      canvas.style.visibility = "visible";
       this.watchRatio(ratio);
     },
 
