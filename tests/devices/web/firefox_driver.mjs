@@ -64,6 +64,7 @@ const commands = {
   },
   async quit() {
     if (browser) await browser.close();
+process.exit(0);
     browser = null;
   },
 };
@@ -81,3 +82,4 @@ for await (const line of lines) {
   if (op === "quit") break;
 }
 if (browser) await browser.close();
+process.exit(0);

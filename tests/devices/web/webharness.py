@@ -383,6 +383,7 @@ class FirefoxHarness(Harness):
         self.call("start", probe=(PROBE if probe else "") + before_page,
                   width=self.viewport[0], height=self.viewport[1])
         self.browser_pids = self._descendants(self.node.pid)
+        self.set_viewport(*self.viewport)
         return self
 
     def call(self, op, **args):
@@ -401,6 +402,7 @@ class FirefoxHarness(Harness):
             self.browser_pids = sorted(set(self.browser_pids) | set(self._descendants(self.node.pid)))
             try:
                 self.call("quit")
+                self.node.stdin.close()
                 self.node.wait(timeout=30)
             except Exception:
                 pass
