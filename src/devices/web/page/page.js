@@ -22,7 +22,7 @@
 
 
   // The page's elements, found once the page is parsed.
-  let canvas, screen, bar, consoleBox, status, ending, endingText, again, fullscreen, pads;
+  let canvas, screen, consoleBox, status, ending, endingText, again, fullscreen, pads;
 
   const page = {
     context: null,
@@ -389,7 +389,6 @@
   window.addEventListener("DOMContentLoaded", () => {
     canvas = document.getElementById("canvas");
     screen = document.getElementById("screen");
-    bar = document.getElementById("bar");
     consoleBox = document.getElementById("console");
     status = document.getElementById("status");
     ending = document.getElementById("ending");
