@@ -1,6 +1,10 @@
 // Key mapping shared by the devices. See device_keys.h.
 #include "devices/device_keys.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
 namespace devkeys {
 namespace {
 
@@ -31,6 +35,14 @@ constexpr char16_t kCp437High[128] = {
 constexpr KeyAction Char(std::uint8_t code) { return {KeyAction::kKey, {code, 0}}; }
 constexpr KeyAction TwoCode(std::uint8_t scan) { return {KeyAction::kKey, {0, scan}}; }
 
+// PressOf looks a key up by its place in the table.
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kNamedKeys); ++i)
+    if (static_cast<std::size_t>(kNamedKeys[i].key) != i) return false;
+  return std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::kF12) + 1;
+}
+static_assert(InOrder(), "kNamedKeys follows NamedKey's order");
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -47,29 +59,21 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 KeyAction MapNamedKey(NamedKey key, bool alt, bool ctrl) {
-  switch (key) {
-    case NamedKey::kEnter:
-      if (alt && !ctrl) return {KeyAction::kToggleFullscreen, {}};
-      return Char(13);
-    case NamedKey::kEscape: return Char(27);
-    case NamedKey::kBackspace: return Char(8);
-    case NamedKey::kTab: return Char(9);
-    case NamedKey::kSpace: return Char(32);
-    case NamedKey::kUp: return TwoCode(72);
-    case NamedKey::kDown: return TwoCode(80);
-    case NamedKey::kLeft: return TwoCode(75);
-    case NamedKey::kRight: return TwoCode(77);
-    case NamedKey::kHome: return TwoCode(71);
-    case NamedKey::kEnd: return TwoCode(79);
-    case NamedKey::kPageUp: return TwoCode(73);
-    case NamedKey::kPageDown: return TwoCode(81);
-    case NamedKey::kInsert: return TwoCode(82);
-    case NamedKey::kDelete: return TwoCode(83);
-    case NamedKey::kF11: return TwoCode(133);
-    case NamedKey::kF12: return TwoCode(134);
-    default:  // F1..F10
-      return TwoCode(static_cast<std::uint8_t>(59 + (static_cast<int>(key) - static_cast<int>(NamedKey::kF1))));
-  }
+  if (key == NamedKey::kEnter && alt && !ctrl) return {KeyAction::kToggleFullscreen, {}};
+  return {KeyAction::kKey, PressOf(key)};
+}
+
+std::optional<NamedKey> NamedKeyByName(std::string_view name) {
+  const auto same = [name](std::string_view other) {
+    return name.size() == other.size() && std::equal(name.begin(), name.end(), other.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (const NamedKeyEntry& k : kNamedKeys)
+    if (same(k.name)) return k.key;
+  if (same("Return")) return NamedKey::kEnter;
+  if (same("Esc")) return NamedKey::kEscape;
+  return std::nullopt;
 }
 
 KeyAction MapLetterKey(char letter, bool alt, bool ctrl) {

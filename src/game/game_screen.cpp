@@ -103,6 +103,6 @@ const std::span<const gfx::Step> kPlayScreen[] = {kFrameAndTitle, kBorder, kLege
 // code 1 when graphics mode cannot be entered.
 void DrawGameScreen() {
   gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(exitcode::kFailed);
   for (std::span<const gfx::Step> part : kPlayScreen) gfx::RunSteps(part);
 }

@@ -89,7 +89,7 @@ void* Capture(int x1, int y1, int x2, int y2) {
 // cannot be entered; a buffer the heap cannot give is run-time error 203.
 void BuildTiles() {
   gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(exitcode::kFailed);
 
   for (std::span<const gfx::Step> recipe : kRecipes) gfx::RunSteps(recipe);
 

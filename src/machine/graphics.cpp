@@ -172,7 +172,7 @@ void Plot(std::int64_t x, std::int64_t y) { PlotColour(x, y, g.colour); }
 void RequireGraphics() {
   if (g.graphicsOn) return;
   rt::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
-  rt::EndProgram(1);
+  rt::EndProgram(exitcode::kFailed);
 }
 
 }  // namespace internal

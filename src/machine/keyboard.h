@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "devices/device.h"
+#include "devices/device_keys.h"
 
 namespace rt {
 
@@ -13,9 +14,15 @@ using KeyPress = device::KeyPress;
 
 constexpr int kKeyQueueSize = 16;  // as a PC keyboard buffer: further keys are dropped
 
-// Scan codes of the keys the game and its menus use.
-constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
-constexpr std::uint8_t kEnter = 13, kEscape = 27, kSpace = 32;
+// The codes of the keys the game and its menus use.
+using devkeys::NamedKey;
+constexpr std::uint8_t kScanUp = devkeys::PressOf(NamedKey::kUp).scan;
+constexpr std::uint8_t kScanDown = devkeys::PressOf(NamedKey::kDown).scan;
+constexpr std::uint8_t kScanLeft = devkeys::PressOf(NamedKey::kLeft).scan;
+constexpr std::uint8_t kScanRight = devkeys::PressOf(NamedKey::kRight).scan;
+constexpr std::uint8_t kEnter = devkeys::PressOf(NamedKey::kEnter).code;
+constexpr std::uint8_t kEscape = devkeys::PressOf(NamedKey::kEscape).code;
+constexpr std::uint8_t kSpace = devkeys::PressOf(NamedKey::kSpace).code;
 
 // Reads one key code, blocking (the canvas shown first) until a key is there.
 std::uint8_t TakeKeyCode();

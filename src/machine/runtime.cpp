@@ -42,7 +42,7 @@ void* AllocateBuffer(std::size_t bytes) {
     p = std::malloc(bytes == 0 ? 1 : bytes);
     if (p != nullptr) heapBudget -= bytes;
   }
-  if (p == nullptr) RuntimeError(kHeapOverflow, __builtin_return_address(0));
+  if (p == nullptr) RuntimeError(exitcode::kHeapOverflow, __builtin_return_address(0));
   Buffers().push_back(p);
   return p;
 }
@@ -50,7 +50,18 @@ void* AllocateBuffer(std::size_t bytes) {
 void WriteConsoleLine(std::string_view text) {
   std::string line(text.substr(0, kMaxText));
   line += "\r\n";
-  if (!device::WriteConsole(line)) RuntimeError(kOutputFailed, __builtin_return_address(0));
+  if (!device::WriteConsole(line)) RuntimeError(exitcode::kOutputFailed, __builtin_return_address(0));
+}
+
+bool WriteConsoleText(std::string_view text) { return device::WriteConsole(text); }
+
+void WriteErrorText(std::string_view text) { device::WriteError(text); }
+
+void WriteErrorLine(std::string_view what) {
+  std::string line = "Mozaikon: ";
+  line += what;
+  line += '\n';
+  device::WriteError(line);
 }
 
 std::string DecimalText(std::int32_t value) { return std::to_string(value); }

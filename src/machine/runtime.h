@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/exit_codes.h"
+
 namespace rt {
 
 // Thrown by EndProgram; the program's entry catches it and returns `code`.
@@ -22,8 +24,6 @@ struct ProgramExit {
 // program with `number` as its exit code.
 [[noreturn]] void RuntimeError(int number, const void* address);
 
-constexpr int kHeapOverflow = 203;   // heap exhausted
-constexpr int kOutputFailed = 101;   // a console write failed
 constexpr std::size_t kMaxText = 255;  // texts hold up to 255 characters
 
 // A buffer of `bytes` from the heap, never released. Exhaustion is
@@ -38,6 +38,17 @@ void SetHeapBudget(std::size_t bytes);
 // Writes `text` and a line end on the console, then checks the output:
 // a failed write is run-time error 101.
 void WriteConsoleLine(std::string_view text);
+
+// Writes `text` on the console as it is, also before or after a program
+// run; false when the write failed.
+bool WriteConsoleText(std::string_view text);
+
+// Writes `text` on standard error as it is.
+void WriteErrorText(std::string_view text);
+
+// Writes one line about the program's own troubles on standard error:
+// "Mozaikon: ", `what` and a line end.
+void WriteErrorLine(std::string_view what);
 
 // The decimal text of `value`: no blanks, no leading zeros, "-" if negative.
 std::string DecimalText(std::int32_t value);

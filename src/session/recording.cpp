@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "devices/device_files.h"
 #include "machine/runtime.h"
 #include "session/user_folders.h"
 #include "machine/wait.h"
@@ -57,7 +58,7 @@ void CloseFile() {
 // the recording; the lines before it stay whole.
 void WriteLine(const std::string& line) {
   if (state.fd < 0) return;
-  if (!rt::WriteAll(state.fd, line)) {
+  if (!devfiles::WriteAll(state.fd, line)) {
     device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
                        "); it stops after line " + std::to_string(state.lines) + "\n");
     CloseFile();
@@ -79,7 +80,7 @@ std::string Stamp() {
 }
 
 [[noreturn]] void Mismatch(const std::string& what) {
-  EndShowing(Outcome::kMismatch, kPlaybackStopped, "the recording does not fit this game: " + what);
+  EndShowing(Outcome::kMismatch, exitcode::kPlaybackStopped, "the recording does not fit this game: " + what);
 }
 
 // Where and why a recording that is not whole stops.
@@ -123,7 +124,7 @@ void WaitUnshownUntil(std::uint64_t atMs) {
 // then is shown first.
 [[noreturn]] void StopWhereCut() {
   DeviceWait(0, true);
-  EndShowing(Outcome::kStopped, kPlaybackStopped, CutWhy());
+  EndShowing(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy());
 }
 
 std::string PointText() { return "input point " + std::to_string(state.point); }

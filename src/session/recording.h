@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/exit_codes.h"
 
 namespace rec {
 
@@ -41,10 +42,6 @@ constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
 // 31,000 years of milliseconds), and in microseconds still far inside the
 // clock's 64 bits.
 constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
-
-// A playback that cannot go on (the recording is cut short or damaged, or
-// does not fit the game) ends the program with this code.
-constexpr int kPlaybackStopped = 252;
 
 // The kinds of input point.
 enum class Point : std::uint8_t { kRead, kPoll, kDelay };
@@ -77,12 +74,6 @@ bool LooksLikeRecording(std::string_view text);
 // at all (no header, or a version this program does not know).
 bool ParseRecording(std::string_view text, Recording& out, std::string& error);
 
-// Reads a whole file ("-": standard input); false, with the reason in
-// `why`, when it cannot be read (missing, a directory, longer than
-// `maxBytes`).
-bool ReadFileText(const std::string& path, std::string& text, std::string& why,
-                  std::size_t maxBytes = kMaxRecordingBytes);
-
 // --- recording -------------------------------------------------------------
 
 // Creates `path` and writes the header; the clock starts now. An existing
@@ -102,7 +93,7 @@ bool IsRecording();
 // day from `recording`, each at its input point; the clock starts now. The
 // device's own keys do nothing, except Escape, which ends the showing
 // (exit code 0) as a close or a stop from the device does (with its code). The program ends where the recording does, with its exit
-// code; one that is cut short or damaged ends with kPlaybackStopped at the
+// code; one that is cut short or damaged ends with exitcode::kPlaybackStopped at the
 // first input point past its last whole event.
 void StartPlaying(Recording recording);
 

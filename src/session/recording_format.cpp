@@ -1,30 +1,14 @@
 // Reading recordings: the header, the event lines and where a damaged one
 // stops being whole. See recording.h.
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
 #include "session/recording.h"
+#include "session/words.h"
 
 namespace rec {
 namespace {
 
 constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i == line.size()) break;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    words.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
 
 bool Number(std::string_view text, std::uint64_t most, std::uint64_t& v) {
   if (text.empty() || text.size() > 20) return false;
@@ -169,28 +153,6 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   if (!out.whole) {
     ++lineNo;
     fail("the end line is missing (the recording is cut short)");
-  }
-  return true;
-}
-
-bool ReadFileText(const std::string& path, std::string& text, std::string& why, std::size_t maxBytes) {
-  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    why = std::strerror(errno);
-    return false;
-  }
-  text.clear();
-  char buf[1 << 16];
-  std::size_t n = 0;
-  while (text.size() <= maxBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  // A directory opens, but its first read fails.
-  const bool failed = std::ferror(f) != 0;
-  if (failed) why = std::strerror(errno);
-  if (f != stdin) std::fclose(f);
-  if (failed) return false;
-  if (text.size() > maxBytes) {
-    why = "longer than " + std::to_string(maxBytes >> 20) + " MiB";
-    return false;
   }
   return true;
 }

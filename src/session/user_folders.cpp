@@ -12,35 +12,14 @@
 #include <optional>
 #include <string_view>
 
+#include "devices/device_files.h"
+
 namespace rt {
 namespace {
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-// The whole of a small text file, or nothing (missing, not a regular file,
-// unreadable, or larger than anyone writes by hand).
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-  constexpr std::size_t kMax = 64 * 1024;
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMax) {
-    text.emplace();
-    char buf[4096];
-    for (;;) {
-      const ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || text->size() > kMax) text.reset();
-      if (n <= 0 || !text) break;
-      text->append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  close(fd);
-  return text;
 }
 
 // The value of one assignment in user-dirs.dirs, a line of shell: a double-
@@ -86,8 +65,11 @@ std::string PicturesFolder(const EnvLookup& env) {
   const std::string home = HomeFolder(env);
   if (home.empty()) return "";
   std::optional<std::string> found;
-  if (const std::optional<std::string> text = ReadSmallFile(ConfigFolder(env) + "/user-dirs.dirs")) {
-    std::string_view rest = *text;
+  // The file is a few lines; one far longer is not the player's.
+  std::string text, why;
+  if (devfiles::ReadWholeFile(ConfigFolder(env) + "/user-dirs.dirs", 64 * 1024, text, why,
+                              devfiles::FileKinds::kRegularOnly)) {
+    std::string_view rest = text;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
@@ -125,19 +107,6 @@ bool MakeFolders(const std::string& folder, unsigned mode, std::string& why) {
   if (!S_ISDIR(st.st_mode)) {
     why = folder + ": not a folder";
     return false;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }

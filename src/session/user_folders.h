@@ -1,6 +1,6 @@
 // The player's folders, as the XDG conventions name them: the home, the
 // configuration folder and the pictures folder; and making a folder with
-// the folders above it, and writing into the files kept there. Lookups
+// the folders above it. Lookups
 // take the environment as a function, so tests hand them one of their own.
 #pragma once
 #include <functional>
@@ -32,10 +32,5 @@ std::string PicturesFolder(const EnvLookup& env);
 // Makes `folder` and every missing folder above it with `mode` (less the
 // umask); false, with the reason in `why`, when it cannot be had.
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why);
-
-// Writes all of `text` on `fd`, resuming after interruptions and short
-// writes; false, with errno saying why (ENOSPC when nothing more would go),
-// when it cannot.
-bool WriteAll(int fd, std::string_view text);
 
 }  // namespace rt

@@ -4,8 +4,8 @@
 
 #include <utility>
 
+#include "devices/device_files.h"
 #include "game/game.h"
-#include "devices/device.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
 #include "session/recording.h"
@@ -44,13 +44,13 @@ constexpr int kMenuAttempts = 3;
         ShowCredits();
         break;
       default:  // 0: no main menu has completed yet, so the last one failed
-        if (++failedMenus == kMenuAttempts) rt::EndProgram(1);
+        if (++failedMenus == kMenuAttempts) rt::EndProgram(exitcode::kFailed);
         break;
     }
     MainMenu();
   }
   gfx::LeaveGraphics();
-  rt::EndProgram(0);
+  rt::EndProgram(exitcode::kOk);
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ int RunMozaikon() {
 int RunRecorded(const std::string& path, bool replace) {
   std::string why;
   if (!rec::StartRecording(path, replace, why)) {
-    device::WriteError("Mozaikon: cannot record to " + path + ": " + why + "\n");
-    return 2;
+    rt::WriteErrorLine("cannot record to " + path + ": " + why);
+    return exitcode::kRefused;
   }
   const int code = RunMozaikon();
   rec::FinishRecording(code);
@@ -80,17 +80,17 @@ int RunRecorded(const std::string& path, bool replace) {
 int PlayRecording(const std::string& path) {
   std::string text, why;
   rec::Recording recording;
-  if (!rec::ReadFileText(path, text, why) || !rec::ParseRecording(text, recording, why)) {
-    device::WriteError("Mozaikon: cannot play " + path + ": " + why + "\n");
-    return 2;
+  if (!devfiles::ReadWholeFile(path, rec::kMaxRecordingBytes, text, why) || !rec::ParseRecording(text, recording, why)) {
+    rt::WriteErrorLine("cannot play " + path + ": " + why);
+    return exitcode::kRefused;
   }
   text = {};
   rec::StartPlaying(std::move(recording));
   const int code = RunMozaikon();
   const rec::Outcome o = rec::FinishPlaying();
   if (o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch) {
-    device::WriteError("Mozaikon: " + path + ": " + o.why + "\n");
-    return 1;
+    rt::WriteErrorLine(path + ": " + o.why);
+    return exitcode::kFailed;
   }
-  return o.ended ? 0 : code;
+  return o.ended ? exitcode::kOk : code;
 }

@@ -22,7 +22,7 @@ const std::span<const gfx::Step> kTitlePage = kTitle;
 
 void ShowTitleScreen() {
   gfx::EnterGraphics();  // gives a cleared screen, so nothing to clear here
-  if (gfx::EntryResult() != 0) rt::EndProgram(1);
+  if (gfx::EntryResult() != 0) rt::EndProgram(exitcode::kFailed);
   gfx::RunSteps(kTitlePage);
   rt::TakeKeyCode();  // one code: an arrow's second code is left for the main menu
   gfx::LeaveGraphics();

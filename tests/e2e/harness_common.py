@@ -1,11 +1,15 @@
 """What the window's and the page's test harnesses share: their error, a
-child process that dies with the harness, polling with a time-out, and the
-pictures (reading a PNG as RGB bytes, writing RGB bytes as a PNG)."""
+child process that dies with the harness, polling with a time-out, the
+pictures (reading a PNG as RGB bytes, writing RGB bytes as a PNG), and
+running one named case for a test's main()."""
 
 import ctypes
+import os
+import shutil
 import signal
 import struct
 import subprocess
+import sys
 import time
 import zlib
 
@@ -58,3 +62,25 @@ def write_png(path, rgb):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def run_case(name, work, body, failures, missing=()):
+    """Runs one named case in a fresh work folder `work`, for a test's main():
+    77 (skipped) when a tool it needs is `missing`, 1 when `body()` raises one
+    of `failures` or a HarnessError, else 0."""
+    if missing:
+        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
+        return 77
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    # A terminating signal (a test time-out) unwinds through the body's clean-up.
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
+    started = time.monotonic()
+    try:
+        body()
+    except (HarnessError,) + tuple(failures) as e:
+        print(f"FAILED: {e}")
+        return 1
+    print(f"{name}: passed in {time.monotonic() - started:.1f} s")
+    return 0

@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "devices/device.h"
+#include "devices/device_files.h"
 #include "devices/script/device_script.h"
 #include "session/recording.h"
 #include "replay.h"
@@ -319,7 +320,7 @@ TEST(ReplayRecording, GivesTheSessionsFramesAtTheirMomentsAndItsScore) {
 
   std::string text, error;
   rec::Recording recording;
-  ASSERT_TRUE(rec::ReadFileText(path, text, error)) << error;
+  ASSERT_TRUE(devfiles::ReadWholeFile(path, rec::kMaxRecordingBytes, text, error)) << error;
   ASSERT_TRUE(rec::ParseRecording(text, recording, error)) << error;
   std::filesystem::remove(path);
   ASSERT_TRUE(recording.whole) << recording.problem;

@@ -12,14 +12,13 @@ if it is killed outright.
 import os
 import select
 import shutil
-import signal
 import subprocess
-import sys
 import time
 
 from Xlib import X, display, error
 from Xlib.protocol import event
 
+import harness_common
 from harness_common import HEIGHT, WIDTH, HarnessError, die_with_parent, wait_until  # noqa: F401
 
 class Window:
@@ -332,26 +331,12 @@ def _split_ppm(ppm):
 
 
 def run_case(name, work, body, failures, start_xvfb=False):
-    """Runs one named case in a fresh work folder and harness, for a test's
-    main(): 77 (skipped) when a tool is missing, 1 when `body(harness)`
-    raises one of `failures` or a HarnessError, else 0."""
-    missing = [t for t in ("Xvfb", "xdotool", "import", "stream") if shutil.which(t) is None]
-    if missing:
-        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
-        return 77
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    # A terminating signal (a test time-out) unwinds through the clean-up below.
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
-    started = time.monotonic()
-    with Harness(work) as h:
-        try:
+    """Runs one named case (harness_common.run_case) with a fresh Harness in
+    `work`: `body(harness)`, after starting Xvfb when `start_xvfb`."""
+    def in_harness():
+        with Harness(work) as h:
             if start_xvfb:
                 h.start_xvfb()
             body(h)
-        except (HarnessError,) + tuple(failures) as e:
-            print(f"FAILED: {e}")
-            return 1
-    print(f"{name}: passed in {time.monotonic() - started:.1f} s")
-    return 0
+    missing = [t for t in ("Xvfb", "xdotool", "import", "stream") if shutil.which(t) is None]
+    return harness_common.run_case(name, work, in_harness, failures, missing)

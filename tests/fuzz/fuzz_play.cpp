@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayGame();
   } catch (const rt::ProgramExit& e) {
     // The script ran out while the game waited for a key; nothing else may end it.
-    if (e.code != script::kScriptEnded) Broken("the game ended the program");
+    if (e.code != exitcode::kScriptEnded) Broken("the game ended the program");
   }
   CheckCells(Snapshot());
   if (CompleteSquares(Snapshot()) != 0) Broken("a complete square is left at the end");

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const rec::Outcome o = rec::FinishPlaying();
   const bool stopped = o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch;
   if (stopped && o.why.empty()) Broken("a playback stopped short without a reason");
-  if (stopped && o.ended && code != rec::kPlaybackStopped) Broken("a playback stopped short with another exit code");
+  if (stopped && o.ended && code != exitcode::kPlaybackStopped) Broken("a playback stopped short with another exit code");
   if (!stopped && !o.why.empty()) Broken("a reason for a playback that did not stop short");
   return 0;
 }

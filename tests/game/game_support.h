@@ -20,8 +20,6 @@
 namespace gametest {
 
 // The exit code a test gives a game that runs on far beyond its script.
-constexpr int kRunaway = 252;
-static_assert(kRunaway != script::kScriptEnded && kRunaway != script::kScriptStuck);
 
 // A cell of a board picture: Board(column, row) = code.
 struct Cell {
@@ -104,7 +102,7 @@ class GameTest : public testsupport::Scripted {
   void Record() {
     seen = Board;
     script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t atMs) {
-      if (frames.size() >= 1000) rt::EndProgram(kRunaway);
+      if (frames.size() >= 1000) rt::EndProgram(exitcode::kRunaway);
       if (pixels == nullptr) pixels = gfx::Pixels();
       frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + gfx::kWidth * gfx::kHeight)});
       if (std::memcmp(&seen, &Board, sizeof Board) != 0) {

@@ -119,7 +119,7 @@ TEST_F(EndTest, GameOverShowsTheScoreBoxUntilAKey) {
     std::uint64_t endsAtMs;
     bool keyLeft;
   } cases[] = {
-      {"no key comes", {}, script::kScriptEnded, 300, false},
+      {"no key comes", {}, exitcode::kScriptEnded, 300, false},
       {"a later key closes it", {{5000, script::Char('x')}}, 0, 5000, false},
       {"a space pauses 100 ms first", {{5000, script::Char(' ')}}, 0, 5100, false},
       {"an arrow's second code is left for the next screen", {{5000, Left()}}, 0, 5000, true},
@@ -170,7 +170,7 @@ TEST_F(EndTest, QuittingShowsTheScoreBoxAndTakesOneMoreKey) {
 
 TEST_F(EndTest, QuittingBeforeTheFirstFallStep) {
   script::PushKeyAt(0, script::Char('q'));
-  EXPECT_EQ(Play(), script::kScriptEnded) << "waits for the closing key";
+  EXPECT_EQ(Play(), exitcode::kScriptEnded) << "waits for the closing key";
   EXPECT_EQ(script::Now(), 0u);
   ExpectScoreBox("Score: 0");
   for (int c = 1; c <= kColumns; ++c)
@@ -208,7 +208,7 @@ TEST_F(EndTest, AtFallDelayZeroALoopThatOnlyPollsIsStoppedAtOnceWithAClearFailur
       }
     });
   }
-  EXPECT_EQ(code, script::kScriptStuck);
+  EXPECT_EQ(code, exitcode::kScriptStuck);
   EXPECT_EQ(script::Now(), 0u);
   ASSERT_EQ(failures.size(), 1);
   EXPECT_THAT(failures.GetTestPartResult(0).message(),

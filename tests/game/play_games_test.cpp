@@ -22,7 +22,7 @@ namespace {
 class Watcher {
  public:
   void operator()(const std::uint8_t* pixels, std::uint64_t atMs) {
-    if (atMs > 10'000'000) rt::EndProgram(gametest::kRunaway);
+    if (atMs > 10'000'000) rt::EndProgram(exitcode::kRunaway);
     SCOPED_TRACE(std::to_string(atMs) + " ms");
     for (int c = 1; c <= kColumns; ++c)
       for (int r = 1; r <= kRows; ++r) ASSERT_TRUE(Board(c, r) >= 0 && Board(c, r) <= 20) << c << "," << r;
@@ -133,7 +133,7 @@ TEST_F(GamesTest, RandomGamesKeepTheInvariants) {
     for (const auto& c : cells) watch.previous(c.column, c.row) = static_cast<std::int16_t>(c.code);
     script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) { watch(pixels ? pixels : gfx::Pixels(), atMs); });
     const int code = PlayWith(cells);
-    ASSERT_TRUE(code == 0 || code == script::kScriptEnded) << code;
+    ASSERT_TRUE(code == 0 || code == exitcode::kScriptEnded) << code;
     ASSERT_FALSE(HasFatalFailure());
     watch(gfx::Pixels(), script::Now());
     ASSERT_EQ(BoardOutsideAccesses, 0);

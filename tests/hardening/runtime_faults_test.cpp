@@ -43,7 +43,7 @@ TEST_F(RuntimeFaults, HeapExhaustionDuringTheArtworkIsRuntimeError203) {
     Fresh();
     rt::SetHeapBudget(b.bytes);
     Keys("xDDDE");
-    EXPECT_EQ(testsupport::RunWholeProgram(), rt::kHeapOverflow);
+    EXPECT_EQ(testsupport::RunWholeProgram(), exitcode::kHeapOverflow);
     EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
     EXPECT_EQ(script::ConsoleText(), "");
     EXPECT_EQ(script::PresentCount(), 0u);  // the title never came
@@ -89,7 +89,7 @@ TEST_F(RuntimeFaults, AFailedConsoleWriteIsRuntimeError101) {
     SCOPED_TRACE(c.what);
     Fresh();
     script::FailConsoleWrites(true);
-    EXPECT_EQ(c.run(), rt::kOutputFailed);
+    EXPECT_EQ(c.run(), exitcode::kOutputFailed);
     EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 101 at [0-9A-F]+\\.\r\n"));
     EXPECT_EQ(script::ConsoleText(), "");
   }

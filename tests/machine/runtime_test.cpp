@@ -46,7 +46,7 @@ TEST_F(KeyboardTest, BlockingReadWaitsForAKeyAtItsVirtualTime) {
 }
 
 TEST_F(KeyboardTest, ReadWithNoKeyLeftEndsTheScriptedRun) {
-  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), script::kScriptEnded);
+  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), exitcode::kScriptEnded);
 }
 
 TEST_F(RuntimeTest, DelayAdvancesTheVirtualClockAndDeliversKeysOnTheWay) {

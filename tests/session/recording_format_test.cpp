@@ -180,12 +180,6 @@ TEST_F(RecordingFile, FilesThatCannotBeMadeOrWritten) {
   EXPECT_EQ(script::ErrorText(),
             "Mozaikon: the recording /dev/full cannot be written (No space left on device); it stops after line 0\n");
   EXPECT_FALSE(rec::IsRecording());
-
-  std::string text;
-  EXPECT_FALSE(rec::ReadFileText("/no/such/file", text, why));
-  EXPECT_EQ(why, "No such file or directory");
-  EXPECT_FALSE(rec::ReadFileText(fs::temp_directory_path().string(), text, why));
-  EXPECT_EQ(why, "Is a directory");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(GoldenScreens, EachScriptShowsItsCommittedPicturesPixelForPixel) {
     };
     const replay::RunResult r = replay::Run(parsed.script, options);
     // Every script ends waiting for a key after its last one.
-    EXPECT_EQ(testsupport::ExpectNotStuck(r.exitCode), script::kScriptEnded);
+    EXPECT_EQ(testsupport::ExpectNotStuck(r.exitCode), exitcode::kScriptEnded);
     EXPECT_EQ(r.console, "");
     EXPECT_EQ(r.errors, "");
     EXPECT_EQ(marked, std::set<std::string>(run.pictures.begin(), run.pictures.end()));

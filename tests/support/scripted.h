@@ -31,7 +31,7 @@ class Scripted : public ::testing::Test {
 // program polled for keys and never waited) fails the test here, with the
 // device's own line, instead of later on a puzzling exit code.
 inline int ExpectNotStuck(int exitCode) {
-  EXPECT_NE(exitCode, script::kScriptStuck) << "the run was stopped: " << script::ErrorText();
+  EXPECT_NE(exitCode, exitcode::kScriptStuck) << "the run was stopped: " << script::ErrorText();
   return exitCode;
 }
 
@@ -69,16 +69,17 @@ inline std::uint64_t PushKeys(const std::string& keys, std::uint64_t spacingMs =
   std::uint64_t at = startMs;
   for (char k : keys) {
     at += spacingMs;
+    using devkeys::NamedKey;
     rt::KeyPress press = script::Char(k);
     switch (k) {
-      case 'D': press = script::Extended(rt::kScanDown); break;
-      case 'U': press = script::Extended(rt::kScanUp); break;
-      case 'L': press = script::Extended(rt::kScanLeft); break;
-      case 'R': press = script::Extended(rt::kScanRight); break;
-      case 'F': press = script::Extended(59); break;
-      case 'E': press = script::Char(rt::kEnter); break;
-      case '~': press = script::Char(rt::kEscape); break;
-      case '_': press = script::Char(' '); break;
+      case 'D': press = devkeys::PressOf(NamedKey::kDown); break;
+      case 'U': press = devkeys::PressOf(NamedKey::kUp); break;
+      case 'L': press = devkeys::PressOf(NamedKey::kLeft); break;
+      case 'R': press = devkeys::PressOf(NamedKey::kRight); break;
+      case 'F': press = devkeys::PressOf(NamedKey::kF1); break;
+      case 'E': press = devkeys::PressOf(NamedKey::kEnter); break;
+      case '~': press = devkeys::PressOf(NamedKey::kEscape); break;
+      case '_': press = devkeys::PressOf(NamedKey::kSpace); break;
       case '|': at += 600000; continue;
     }
     script::PushKeyAt(at, press);

@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   const bool stopped = r.playback.kind == rec::Outcome::kStopped || r.playback.kind == rec::Outcome::kMismatch;
   if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;
-  if (!isRecording && r.exitCode == script::kScriptEnded) std::cout << " (the script ran out of keys)";
+  if (!isRecording && r.exitCode == exitcode::kScriptEnded) std::cout << " (the script ran out of keys)";
   if (stopped) std::cout << " (the recording stopped short)";
   std::cout << " after " << r.endMs << " ms\n";
   return writeFailed || stopped ? 1 : 0;

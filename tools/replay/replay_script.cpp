@@ -7,52 +7,20 @@
 #include <cstring>
 #include <set>
 
+#include "devices/device_files.h"
+#include "devices/device_keys.h"
 #include "session/recording.h"
+#include "session/words.h"
 #include "replay.h"
 
 namespace replay {
 namespace {
 
-struct NamedKey {
-  const char* name;
-  rt::KeyPress press;
-};
-
-// Keys with a character give it; keys without one give 0 and then the scan
-// code, as the keyboard reports them.
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, 0}},     {"Return", {13, 0}},     {"Space", {32, 0}},
-    {"Escape", {27, 0}},    {"Esc", {27, 0}},        {"Tab", {9, 0}},
-    {"Backspace", {8, 0}},  {"Up", {0, 72}},         {"Down", {0, 80}},
-    {"Left", {0, 75}},      {"Right", {0, 77}},      {"Home", {0, 71}},
-    {"End", {0, 79}},       {"PageUp", {0, 73}},     {"PageDown", {0, 81}},
-    {"Insert", {0, 82}},    {"Delete", {0, 83}},     {"F1", {0, 59}},
-    {"F2", {0, 60}},        {"F3", {0, 61}},         {"F4", {0, 62}},
-    {"F5", {0, 63}},        {"F6", {0, 64}},         {"F7", {0, 65}},
-    {"F8", {0, 66}},        {"F9", {0, 67}},         {"F10", {0, 68}},
-    {"F11", {0, 133}},      {"F12", {0, 134}},
-};
-
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    if (i == line.size()) break;
-    // A word that starts with "#" begins a comment that runs to the line's end.
-    if (line[i] == '#') break;
-    std::size_t j = i;
-    while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
-    words.push_back(line.substr(i, j - i));
-    i = j;
-  }
+// A line's words, up to a comment: a word that starts with "#" begins one,
+// and it runs to the line's end.
+std::vector<std::string_view> ScriptWords(std::string_view line) {
+  std::vector<std::string_view> words = rec::Words(line);
+  words.erase(std::find_if(words.begin(), words.end(), [](std::string_view w) { return w[0] == '#'; }), words.end());
   return words;
 }
 
@@ -177,13 +145,12 @@ std::optional<rt::KeyPress> KeyByName(std::string_view name) {
     if (c > 32 && c < 127) return rt::KeyPress{c, 0};
     return std::nullopt;
   }
-  for (const NamedKey& k : kNamedKeys)
-    if (SameWord(name, k.name)) return k.press;
+  if (const auto named = devkeys::NamedKeyByName(name)) return devkeys::PressOf(*named);
   return std::nullopt;
 }
 
 bool ReadScriptText(const std::string& path, std::string& text, std::string& why) {
-  if (rec::ReadFileText(path, text, why, kMaxScriptBytes)) return true;
+  if (devfiles::ReadWholeFile(path, kMaxScriptBytes, text, why)) return true;
   if (text.size() > kMaxScriptBytes) why += ", too long for a script";
   return false;
 }
@@ -202,7 +169,7 @@ ParseResult ParseScript(std::string_view text) {
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    const auto words = Words(line);
+    const auto words = ScriptWords(line);
     if (words.empty()) continue;
 
     const bool isMark = words[0] == "mark";

@@ -147,7 +147,7 @@ Event WaitEvent(std::int64_t timeoutUs) {
     }
   }
   if (timeoutUs < 0) {
-    if (state.keys.empty()) return StopEvent(script::kScriptEnded);
+    if (state.keys.empty()) return StopEvent(exitcode::kScriptEnded);
     state.nowUs = state.keys.front().atUs;
   } else if (timeoutUs > 0) {
     std::uint64_t until = state.nowUs + static_cast<std::uint64_t>(timeoutUs);
@@ -162,7 +162,7 @@ Event WaitEvent(std::int64_t timeoutUs) {
                     " ms with " + std::to_string(state.keys.size()) +
                     " keys still to come: the program polls for keys but never waits\n";
     state.stillWaits = 0;
-    return StopEvent(script::kScriptStuck);
+    return StopEvent(exitcode::kScriptStuck);
   }
   return {};
 }

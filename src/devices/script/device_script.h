@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devices/device.h"
+#include "devices/exit_codes.h"
 
 namespace script {
 
@@ -65,15 +66,12 @@ std::uint64_t PresentCount();
 // How many entries into graphics mode reached the device successfully.
 int DisplayOpens();
 
-// A wait with no time limit and no key left to hand out: the script has run
-// out. The device answers it with a stop event carrying this exit code.
-constexpr int kScriptEnded = 250;
-
-// A run whose virtual clock stands still through this many waits in a row,
+// A wait with no time limit and no key left to hand out means the script
+// has run out: the device answers it with a stop event carrying
+// exitcode::kScriptEnded. A run whose virtual clock stands still through this many waits in a row,
 // with keys still to come, spins without ever reaching them (a fall delay of
 // 0 polls for keys forever): the device stops it with a stop event carrying
-// kScriptStuck, after one line on standard error.
+// exitcode::kScriptStuck, after one line on standard error.
 constexpr std::uint64_t kStuckWaits = 1000000;
-constexpr int kScriptStuck = 251;
 
 }  // namespace script

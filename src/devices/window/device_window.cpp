@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/device_files.h"
+#include "devices/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 
@@ -115,7 +117,7 @@ device::Event KeyEvent(device::KeyPress key) {
 device::Event EndEvent(device::Event::Kind kind) {
   device::Event e;
   e.kind = kind;
-  e.exitCode = 0;
+  e.exitCode = exitcode::kOk;
   return e;
 }
 
@@ -313,21 +315,8 @@ std::uint32_t TimeOfDayMs() {
   return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
 }
 
-namespace {
-// Writes all of `text` on `fd`, resuming after interruptions and short writes.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-}  // namespace
+bool WriteConsole(std::string_view text) { return devfiles::WriteAll(STDOUT_FILENO, text); }
 
-bool WriteConsole(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
-
-void WriteError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
+void WriteError(std::string_view text) { devfiles::WriteAll(STDERR_FILENO, text); }
 
 }  // namespace device

@@ -5,14 +5,13 @@
 // line on standard error, and its font draws as font 0.
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/device_files.h"
 #include "machine/fonts/font_files.h"
-#include "machine/text.h"
 
 #ifndef MOZ_FONT_SUBDIR
 #define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
@@ -27,7 +26,7 @@ namespace {
 
 constexpr std::array<std::string_view, 11> kStems = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
-constexpr std::streamsize kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // Where the files are looked for: the machine's, kept across the program's start.
 std::string overrideDir;
@@ -89,18 +88,16 @@ std::unique_ptr<StrokeFont> Load(int font) {
     Report("font file not found", fonts.lastFile + " (looked in " + Places() + ")");
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string data, why;
+  const bool read = devfiles::ReadWholeFile(path.string(), kMaxFileBytes, data, why, devfiles::FileKinds::kRegularOnly);
+  // Real fonts are a few kB: a file past the limit is no font.
+  const bool tooLong = data.size() > kMaxFileBytes;
+  if (!read && !tooLong) {
     Report("cannot read font file", path.string());
     return nullptr;
   }
-  std::string data(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
-  in.read(data.data(), kMaxFileBytes + 1);
-  const auto got = in.gcount();
-  data.resize(static_cast<std::size_t>(got));
   auto f = std::make_unique<StrokeFont>();
-  // Real fonts are a few kB: a file past the limit is no font.
-  if (in.bad() || got > kMaxFileBytes || !ParseStrokeFont(data, kStems[font], *f)) {
+  if (tooLong || !ParseStrokeFont(data, kStems[font], *f)) {
     Report("invalid font file", path.string());
     return nullptr;
   }

@@ -3,8 +3,8 @@
 // and keeps the window's settings for the next start.
 #include <string>
 
-#include "devices/device.h"
 #include "devices/window/device_window_options.h"
+#include "machine/runtime.h"
 #include "session/user_folders.h"
 #include "shell/desktop/options.h"
 #include "shell/program.h"
@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
   const ParsedCommandLine command = ParseCommandLine(argc, argv);
   const CommandLine& options = command.options;
   if (!command.error.empty()) {
-    device::WriteError(UsageErrorLine(command.error));
-    return 2;
+    rt::WriteErrorText(UsageErrorLine(command.error));
+    return exitcode::kRefused;
   }
-  if (options.help) return device::WriteConsole(HelpText()) ? 0 : 1;
-  if (options.version) return device::WriteConsole(VersionText()) ? 0 : 1;
+  if (options.help) return rt::WriteConsoleText(HelpText()) ? exitcode::kOk : exitcode::kFailed;
+  if (options.version) return rt::WriteConsoleText(VersionText()) ? exitcode::kOk : exitcode::kFailed;
 
   const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
   windev::WindowSettings window = ReadWindowSettings(settingsPath);
@@ -36,6 +36,6 @@ int main(int argc, char** argv) {
   windev::WindowSettings left;
   std::string why;
   if (!settingsPath.empty() && windev::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
-    device::WriteError("Mozaikon: the window's settings are not kept: " + why + "\n");
+    rt::WriteErrorLine("the window's settings are not kept: " + why);
   return code;
 }

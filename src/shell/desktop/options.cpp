@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -13,24 +14,6 @@
 #endif
 
 namespace {
-
-constexpr const char* kSynopsis =
-    "mozaikon [--fullscreen | --window] [--scale N] [--record FILE [--force] | --play FILE] [--help] "
-    "[--version]";
-
-enum OptionId { kHelp = 256, kVersion, kFullscreen, kWindow, kScale, kRecord, kForce, kPlay };
-
-const option kOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {"fullscreen", no_argument, nullptr, kFullscreen},
-    {"window", no_argument, nullptr, kWindow},
-    {"scale", required_argument, nullptr, kScale},
-    {"record", required_argument, nullptr, kRecord},
-    {"force", no_argument, nullptr, kForce},
-    {"play", required_argument, nullptr, kPlay},
-    {nullptr, 0, nullptr, 0},
-};
 
 // A whole factor of 1 or more, written in decimal digits only.
 std::optional<int> ParseScale(const char* text) {
@@ -42,6 +25,46 @@ std::optional<int> ParseScale(const char* text) {
   return static_cast<int>(value);
 }
 
+// A file name for --record or --play; an empty one is refused.
+std::string FileName(std::string& into, const char* value) {
+  if (*value == '\0') return "a file name";
+  into = value;
+  return "";
+}
+
+using Place = OptionInfo::Place;
+
+// Every option, in the order --help, the README and the man page list them.
+// An option's `apply` sets what it asks for; for a value it cannot take it
+// returns what it takes instead.
+const OptionInfo kOptions[] = {
+    {"fullscreen", "", "start in full screen", Place::kOpens,
+     [](CommandLine& o, const char*) { o.fullscreen = true; return std::string(); }},
+    {"window", "", "start in a window", Place::kOr,
+     [](CommandLine& o, const char*) { o.fullscreen = false; return std::string(); }},
+    {"scale", "N",
+     "show the window's picture N times its size (a whole number of 1 or more; one too large for "
+     "the screen becomes the largest that fits, said on standard error)",
+     Place::kOpens,
+     [](CommandLine& o, const char* value) {
+       o.scale = ParseScale(value);
+       return o.scale ? std::string() : "a whole number of 1 or more, not '" + std::string(value) + "'";
+     }},
+    {"record", "FILE", "record the session into FILE", Place::kOpens,
+     [](CommandLine& o, const char* value) { return FileName(o.recordFile, value); }},
+    {"force", "", "replace an existing recording", Place::kInside,
+     [](CommandLine& o, const char*) { o.force = true; return std::string(); }},
+    {"play", "FILE", "show a recording in the window", Place::kOr,
+     [](CommandLine& o, const char* value) { return FileName(o.playFile, value); }},
+    {"help", "", "print the usage on standard output and exit", Place::kAlone,
+     [](CommandLine& o, const char*) { o.help = true; return std::string(); }},
+    {"version", "", "print the version and exit", Place::kAlone,
+     [](CommandLine& o, const char*) { o.version = true; return std::string(); }},
+};
+
+// getopt_long's values for the options: 256 and up, past every character.
+constexpr int kFirstId = 256;
+
 // The option as the player wrote it, for messages.
 std::string Written(const char* arg) {
   std::string s(arg);
@@ -49,11 +72,73 @@ std::string Written(const char* arg) {
   return eq == std::string::npos ? s : s.substr(0, eq);
 }
 
+// Why getopt_long refused a long option: unknown, ambiguous, or given a
+// value it does not take.
+std::string LongOptionError(const std::string& name) {
+  bool known = false;
+  std::string matches;
+  int prefixOf = 0;
+  for (const OptionInfo& k : kOptions) {
+    const std::string full = std::string("--") + k.name;
+    known |= name == full;
+    if (full.compare(0, name.size(), name) == 0) matches += (prefixOf++ ? ", " : "") + full;
+  }
+  return known           ? name + " takes no value"
+         : prefixOf > 1  ? "ambiguous option '" + name + "' (" + matches + ")"
+         : prefixOf == 1 ? matches + " takes no value"
+                         : "unknown option '" + name + "'";
+}
+
+// "--name VALUE", or "--name" for an option without a value.
+std::string Spelled(const OptionInfo& k) {
+  return std::string("--") + k.name + (*k.value != '\0' ? std::string(" ") + k.value : "");
+}
+
+// The options that run the game, as the synopsis shows them.
+std::string GameSynopsis() {
+  std::string s = "mozaikon";
+  int open = 0;  // brackets not yet closed
+  for (const OptionInfo& k : kOptions) {
+    if (k.place == Place::kAlone) continue;
+    if (k.place == Place::kOr) {
+      s += " | ";
+    } else {
+      if (k.place == Place::kOpens) s += std::string(open, ']'), open = 0;
+      s += " [";
+      ++open;
+    }
+    s += Spelled(k);
+    if (k.place == Place::kInside) s += ']', --open;
+  }
+  return s + std::string(open, ']');
+}
+
 }  // namespace
+
+std::span<const OptionInfo> Options() { return kOptions; }
+
+std::string SynopsisLine() {
+  std::string s = GameSynopsis();
+  for (const OptionInfo& k : kOptions)
+    if (k.place == Place::kAlone) s += " [" + Spelled(k) + "]";
+  return s;
+}
+
+std::vector<std::string> SynopsisForms() {
+  std::string alone = "mozaikon";
+  for (const OptionInfo& k : kOptions)
+    if (k.place == Place::kAlone) alone += (alone == "mozaikon" ? " " : " | ") + Spelled(k);
+  return {GameSynopsis(), alone};
+}
 
 ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
   ParsedCommandLine result;
   CommandLine& o = result.options;
+  std::vector<option> longOptions;
+  for (const OptionInfo& k : kOptions)
+    longOptions.push_back({k.name, *k.value != '\0' ? required_argument : no_argument, nullptr,
+                           kFirstId + static_cast<int>(longOptions.size())});
+  longOptions.push_back({nullptr, 0, nullptr, 0});
   // getopt_long keeps its place in globals: start it afresh (0 also
   // re-reads its settings), keep it quiet (the caller writes the one line)
   // and let it stop at the first argument that is not an option, so that
@@ -62,56 +147,26 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
   opterr = 0;
   std::vector<char*> args(argv, argv + argc);
   args.push_back(nullptr);
-  const std::string optstring = "+:";
   for (;;) {
     const int before = optind == 0 ? 1 : optind;
-    const int c = getopt_long(argc, args.data(), optstring.c_str(), kOptions, nullptr);
+    const int c = getopt_long(argc, args.data(), "+:", longOptions.data(), nullptr);
     if (c == -1) break;
     const char* seen = before < argc ? args[before] : "";
-    switch (c) {
-      case kHelp: o.help = true; break;
-      case kVersion: o.version = true; break;
-      case kFullscreen: o.fullscreen = true; break;
-      case kWindow: o.fullscreen = false; break;
-      case kScale:
-        o.scale = ParseScale(optarg);
-        if (!o.scale) {
-          result.error = "--scale takes a whole number of 1 or more, not '" + std::string(optarg) + "'";
-          return result;
-        }
-        break;
-      case kRecord:
-      case kPlay:
-        if (*optarg == '\0') {
-          result.error = Written(seen) + " takes a file name";
-          return result;
-        }
-        (c == kRecord ? o.recordFile : o.playFile) = optarg;
-        break;
-      case kForce: o.force = true; break;
-      case ':': result.error = Written(seen) + " takes a value"; return result;
-      default:  // '?': unknown, ambiguous, or given a value it does not take
-        if (seen[0] == '-' && seen[1] == '-') {
-          const std::string name = Written(seen);
-          bool known = false;
-          std::string matches;
-          int prefixOf = 0;
-          for (const option* k = kOptions; k->name != nullptr; ++k) {
-            const std::string full = std::string("--") + k->name;
-            known |= name == full;
-            if (full.compare(0, name.size(), name) == 0) {
-              matches += (prefixOf++ ? ", " : "") + full;
-            }
-          }
-          result.error = known            ? name + " takes no value"
-                         : prefixOf > 1   ? "ambiguous option '" + name + "' (" + matches + ")"
-                         : prefixOf == 1  ? matches + " takes no value"
-                                          : "unknown option '" + name + "'";
-        } else {
-          result.error = "unknown option '" + std::string(seen) + "'";
-        }
-        return result;
+    if (c >= kFirstId) {
+      const OptionInfo& k = kOptions[c - kFirstId];
+      const std::string takes = k.apply(o, optarg != nullptr ? optarg : "");
+      if (takes.empty()) continue;
+      result.error = std::string("--") + k.name + " takes " + takes;
+      return result;
     }
+    if (c == ':') {
+      result.error = Written(seen) + " takes a value";
+    } else if (seen[0] == '-' && seen[1] == '-') {  // '?': unknown, ambiguous, or given a value it does not take
+      result.error = LongOptionError(Written(seen));
+    } else {
+      result.error = "unknown option '" + std::string(seen) + "'";
+    }
+    return result;
   }
   if (optind < argc) {
     result.error = "unexpected argument '" + std::string(args[optind]) + "'";
@@ -124,20 +179,27 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
 }
 
 std::string HelpText() {
-  return std::string("Usage: ") + kSynopsis +
+  // Each option on its line, its help beside it, wrapped within 80 columns.
+  constexpr std::size_t kHelpColumn = 19, kWidth = 79;
+  std::string options;
+  for (const OptionInfo& k : kOptions) {
+    std::string line = "  " + Spelled(k);
+    line.resize(kHelpColumn - 1, ' ');
+    std::string_view rest = k.help;
+    while (!rest.empty()) {
+      std::size_t take = rest.size();
+      if (kHelpColumn + take > kWidth) take = std::min(rest.size(), rest.rfind(' ', kWidth - kHelpColumn));
+      options += line + " " + std::string(rest.substr(0, take)) + "\n";
+      rest.remove_prefix(std::min(rest.size(), take + 1));
+      line.assign(kHelpColumn - 1, ' ');
+    }
+  }
+  return "Usage: " + SynopsisLine() +
          "\n"
          "Mozaikon: a falling-block puzzle game of square patterns, played from the keyboard.\n"
          "\n"
-         "Options:\n"
-         "  --fullscreen     start in full screen\n"
-         "  --window         start in a window\n"
-         "  --scale N        show the window's picture N times its size (a whole number;\n"
-         "                   one too large for the screen becomes the largest that fits)\n"
-         "  --record FILE    record the session into FILE\n"
-         "  --force          replace an existing recording\n"
-         "  --play FILE      show a recording in the window\n"
-         "  --help           show this help and exit\n"
-         "  --version        show the version and exit\n"
+         "Options:\n" +
+         options +
          "\n"
          "Keys besides the game's: Alt+Enter switches between window and full screen,\n"
          "F12 saves the screen as a PNG picture in your pictures folder, Pause stands\n"
@@ -149,7 +211,7 @@ std::string HelpText() {
 }
 
 std::string UsageErrorLine(const std::string& error) {
-  return "mozaikon: " + error + "; usage: " + kSynopsis + "\n";
+  return "mozaikon: " + error + "; usage: " + SynopsisLine() + "\n";
 }
 
 std::string VersionText() { return std::string("mozaikon ") + MOZ_VERSION + "\n"; }

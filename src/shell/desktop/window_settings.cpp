@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/device_files.h"
 #include "session/user_folders.h"
 
 namespace {
@@ -66,29 +67,10 @@ std::string FormatWindowSettings(const windev::WindowSettings& s) {
 }
 
 windev::WindowSettings ReadWindowSettings(const std::string& path) {
-  if (path.empty()) return {};
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {};
-  std::string text;
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-            static_cast<std::size_t>(st.st_size) <= kMaxFileBytes;
-  if (ok) {
-    char buf[kMaxFileBytes + 1];
-    for (;;) {
-      const ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      text.append(buf, static_cast<std::size_t>(n));
-      if (text.size() > kMaxFileBytes) {  // grew while we read it
-        ok = false;
-        break;
-      }
-    }
-  }
-  close(fd);
-  return ok ? ParseWindowSettings(text) : windev::WindowSettings{};
+  std::string text, why;
+  if (path.empty() || !devfiles::ReadWholeFile(path, kMaxFileBytes, text, why, devfiles::FileKinds::kRegularOnly))
+    return {};
+  return ParseWindowSettings(text);
 }
 
 bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& settings, std::string& why) {
@@ -105,7 +87,7 @@ bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& 
     return false;
   }
   const std::string text = FormatWindowSettings(settings);
-  bool ok = rt::WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  bool ok = devfiles::WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -15,14 +15,13 @@ its id, and dies with the harness if it is killed outright.
 import base64
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+import harness_common  # noqa: E402
 from harness_common import (HEIGHT, WIDTH, HarnessError, die_with_parent, png_rgb,  # noqa: E402,F401
                             wait_until, write_png as write_rgb_png)
 SERVER = os.path.join(HERE, "..", "..", "..", "scripts", "serve-web")
@@ -477,22 +476,6 @@ def selenium_key(name):
 
 
 def run_case(name, work, body, failures, missing=missing_browser):
-    """Runs one named case in a fresh work folder, for a test's main(): 77
-    (skipped) when the browser is missing (what `missing()` lists), 1 when
-    `body()` raises one of `failures` or a HarnessError, else 0."""
-    missing = missing()
-    if missing:
-        print(f"skipped: {', '.join(missing)} not found (scripts/install-deps test)")
-        return 77
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda s, _f: sys.exit(128 + s))
-    started = time.monotonic()
-    try:
-        body()
-    except (HarnessError,) + tuple(failures) as e:
-        print(f"FAILED: {e}")
-        return 1
-    print(f"{name}: passed in {time.monotonic() - started:.1f} s")
-    return 0
+    """Runs one named case (harness_common.run_case) in a fresh `work`,
+    skipped when the browser is missing (what `missing()` lists)."""
+    return harness_common.run_case(name, work, body, failures, missing())

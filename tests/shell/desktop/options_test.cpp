@@ -2,10 +2,14 @@
 // for, the refusals with the reason they give, and the texts around them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/desktop/options.h"
+#include "support/files.h"
 
 namespace {
 
@@ -113,6 +117,123 @@ TEST(CommandLine, TextsNameEveryOptionAndTheUsageIsOneLine) {
   EXPECT_EQ(line.rfind("mozaikon: unknown option '--bogus'; usage: mozaikon [--fullscreen | --window]", 0), 0u);
   EXPECT_EQ(line.find('\n'), line.size() - 1);
   EXPECT_EQ(VersionText(), "mozaikon " MOZ_VERSION "\n");
+}
+
+// --- the man page and the README against the table -------------------------
+
+// "--name VALUE" as the lists write an option.
+std::string Spelled(const OptionInfo& k) { return std::string("--") + k.name + (*k.value ? std::string(" ") + k.value : ""); }
+
+// The help as a sentence: its capital and its full stop.
+std::string Sentence(const OptionInfo& k) {
+  std::string s = k.help;
+  s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  return s + ".";
+}
+
+// The words a man page's lines show, as far as this page's markup goes:
+// font macros (.B, .I and the alternating .BR, .IR, .RB, ...), quoted
+// arguments and the escapes for a minus, a blank and a times sign.
+std::string ManText(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    std::string shown;
+    if (line.rfind('.', 0) == 0) {
+      const std::size_t blank = line.find(' ');
+      const std::string macro = line.substr(1, blank == std::string::npos ? blank : blank - 1);
+      std::vector<std::string> args;
+      for (std::size_t i = blank; i != std::string::npos && i < line.size();) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i == line.size()) break;
+        const bool quoted = line[i] == '"';
+        const std::size_t end = quoted ? line.find('"', i + 1) : line.find(' ', i);
+        args.push_back(line.substr(i + quoted, (end == std::string::npos ? line.size() : end) - i - quoted));
+        i = end == std::string::npos ? end : end + quoted;
+      }
+      const bool alternating = macro.size() == 2;
+      for (const std::string& a : args) shown += (shown.empty() || alternating ? "" : " ") + a;
+    } else {
+      shown = line;
+    }
+    for (const auto& [escape, plain] : {std::pair{"\\-", "-"}, {"\\~", " "}, {"\\(mu", "\u00d7"}})
+      for (std::size_t at; (at = shown.find(escape)) != std::string::npos;) shown.replace(at, std::strlen(escape), plain);
+    out += (out.empty() || shown.empty() ? "" : " ") + shown;
+  }
+  return out;
+}
+
+// The lines of one section of the man page (".SH NAME" to the next).
+std::vector<std::string> ManSection(const std::string& page, const std::string& name) {
+  std::vector<std::string> lines;
+  std::istringstream in(page);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".SH ", 0) == 0) inside = line == ".SH " + name;
+    else if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The man page's options, as "--name VALUE: what the entry says".
+std::vector<std::string> ManOptions(const std::string& page) {
+  std::vector<std::string> entries;
+  std::vector<std::string> body;
+  std::string tag;
+  const auto flush = [&] {
+    if (!tag.empty()) entries.push_back(ManText({tag}) + ": " + ManText(body));
+    body.clear();
+  };
+  bool tagNext = false;
+  for (const std::string& line : ManSection(page, "OPTIONS")) {
+    if (line == ".TP") {
+      flush();
+      tagNext = true;
+    } else if (tagNext) {
+      tag = line;
+      tagNext = false;
+    } else {
+      body.push_back(line);
+    }
+  }
+  flush();
+  return entries;
+}
+
+TEST(CommandLine, TheManPageListsTheTablesOptions) {
+  const std::string page = testsupport::ReadFile(MOZ_SOURCE_DIR "/data/mozaikon.6");
+  ASSERT_FALSE(page.empty());
+  const std::vector<std::string> entries = ManOptions(page);
+  ASSERT_EQ(entries.size(), Options().size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const OptionInfo& k = Options()[i];
+    // The entry opens with the table's help; a few words more may follow.
+    EXPECT_EQ(entries[i].substr(0, Spelled(k).size() + 2 + Sentence(k).size()), Spelled(k) + ": " + Sentence(k));
+  }
+  // The synopsis: its forms, one a line.
+  std::vector<std::string> forms(1);
+  for (const std::string& line : ManSection(page, "SYNOPSIS")) {
+    if (line == ".br") forms.emplace_back();
+    else forms.back() += (forms.back().empty() ? "" : " ") + ManText({line});
+  }
+  EXPECT_EQ(forms, SynopsisForms());
+}
+
+TEST(CommandLine, TheReadmeListsTheTablesOptions) {
+  const std::string readme = testsupport::ReadFile(MOZ_SOURCE_DIR "/README.md");
+  const std::size_t from = readme.find("## Command line\n");
+  ASSERT_NE(from, std::string::npos);
+  std::istringstream in(readme.substr(from, readme.find("\n## ", from + 1) - from));
+  std::vector<std::string> rows, block;
+  bool inBlock = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("```", 0) == 0) inBlock = !inBlock;
+    else if (inBlock) block.push_back(line);
+    else if (line.rfind("| `--", 0) == 0) rows.push_back(line);
+  }
+  std::vector<std::string> table;
+  for (const OptionInfo& k : Options()) table.push_back("| `" + Spelled(k) + "` | " + k.help + " |");
+  EXPECT_EQ(rows, table);
+  EXPECT_EQ(block, SynopsisForms());
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// Whole files in and out. See device_files.h.
+#include "devices/device_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace devfiles {
+namespace {
+
+// A size for a message: whole MiB or KiB where it is one, else bytes.
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why,
+                   FileKinds kinds) {
+  text.clear();
+  const bool regularOnly = kinds == FileKinds::kRegularOnly;
+  const bool standardInput = path == "-" && !regularOnly;
+  // Without O_NONBLOCK a pipe with no writer would hold the open.
+  const int fd = standardInput ? STDIN_FILENO
+                               : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = true;
+  if (regularOnly && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    why = "not a regular file";
+    ok = false;
+  }
+  // A directory opens, but its first read fails. A signal that interrupts a
+  // read ends it: the program is being stopped.
+  char buf[1 << 16];
+  while (ok && text.size() <= maxBytes) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      why = std::strerror(errno);
+      ok = false;
+    }
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  if (!standardInput) close(fd);
+  if (ok && text.size() > maxBytes) {
+    why = "longer than " + SizeText(maxBytes);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace devfiles

@@ -1,0 +1,74 @@
+// Whole files in and out: the reader's cap and the kinds of file it takes,
+// and the write that goes on to the end or says why not.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "devices/device_files.h"
+#include "support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using devfiles::FileKinds;
+
+TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
+  const fs::path dir = testsupport::ScratchFolder();
+  testsupport::WriteFile(dir / "ten", "0123456789");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::size_t most;
+    FileKinds kinds;
+    bool read;
+    const char* why;
+  } cases[] = {
+      {"ten", 10, FileKinds::kAny, true, ""},
+      {"ten", 10, FileKinds::kRegularOnly, true, ""},
+      {"ten", 9, FileKinds::kAny, false, "longer than 9 bytes"},
+      {"missing", 10, FileKinds::kAny, false, "No such file or directory"},
+      {".", 10, FileKinds::kAny, false, "Is a directory"},
+      {".", 10, FileKinds::kRegularOnly, false, "not a regular file"},
+      // No writer will come: refused at once, not waited for.
+      {"pipe", 10, FileKinds::kRegularOnly, false, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "left over", why;
+    EXPECT_EQ(devfiles::ReadWholeFile((dir / c.path).string(), c.most, text, why, c.kinds), c.read) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+    if (c.read) {
+      EXPECT_EQ(text, "0123456789");
+    } else if (std::string(c.why).rfind("longer", 0) == 0) {
+      EXPECT_GT(text.size(), c.most) << "a file too long shows it";
+    }
+  }
+  std::string text, why;
+  EXPECT_FALSE(devfiles::ReadWholeFile("/dev/zero", 1 << 20, text, why));
+  EXPECT_EQ(why, "longer than 1 MiB") << "an endless file stops at its cap";
+}
+
+TEST(WholeFile, WritesEverythingOrSaysWhy) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string text(60000, 'x');  // within a pipe's buffer, in more than one write on some systems
+  EXPECT_TRUE(devfiles::WriteAll(ends[1], text));
+  close(ends[1]);
+  std::string back;
+  char buf[4096];
+  for (ssize_t n; (n = read(ends[0], buf, sizeof buf)) > 0;) back.append(buf, static_cast<std::size_t>(n));
+  close(ends[0]);
+  EXPECT_EQ(back, text);
+
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  errno = 0;
+  EXPECT_FALSE(devfiles::WriteAll(full, "x"));
+  EXPECT_EQ(errno, ENOSPC);
+  close(full);
+}
+
+}  // namespace
