@@ -589,8 +589,9 @@ def sw_cache(site):
 def scenario_offline(args):
     """One visit, and the page loads and plays from its service worker's
     cache with the server gone; a new build is fetched at the next visit,
-    its cache replacing the old, and runs from the visit after; the page is
-    installable. Prints the time to the title, cold and from the cache."""
+    its cache replacing the old, and that visit (no key typed yet) runs it;
+    the page is installable. Prints the time to the title, cold and from the
+    cache."""
     expected = Expected(args, OFFLINE, "offline")
     site = copy_page(args, "site")
     with Harness(site, args.work).start() as h:
@@ -622,22 +623,24 @@ def scenario_offline(args):
 
         # A new build: another style sheet, so another cache name.
         with open(os.path.join(site, "page.css"), "a") as f:
-            f.write("/* the next build */\n")
+            f.write("#bar { --build: next; }\n")
         subprocess.run(["cmake", f"-DDIR={site}", f"-DTEMPLATE={SOURCE}/src/devices/web/page/sw.js",
                         "-DFILES=" + ",".join(f for f in files if f != "./"), "-P",
                         f"{SOURCE}/cmake/WebCache.cmake"], check=True)
         new_name, _ = sw_cache(site)
         h.serve()
-        h.open()
+        h.open()  # the old build from its cache, until the new one takes over
+
+        def new_build_runs():
+            from selenium.common.exceptions import WebDriverException
+            try:  # the page may be loading itself again meanwhile
+                return [n for n, _ in cache_of(h)] == [new_name] and \
+                    h.js("return getComputedStyle(document.getElementById('bar')).getPropertyValue('--build')") == "next"
+            except WebDriverException:
+                return False
+        wait_until("the new build's cache alone, and the page running it", new_build_runs, SCREEN_TIMEOUT)
         player.play(OFFLINE[:1], expected)
-        wait_until("the new build's cache alone", lambda: [n for n, _ in cache_of(h)] == [new_name], SCREEN_TIMEOUT)
-        h.open()
-        player.play(OFFLINE[:1], expected)
-        css = h.driver.execute_async_script(
-            "const done = arguments[0]; fetch('page.css').then((r) => r.text()).then(done, (e) => done(String(e)))")
-        if "the next build" not in css:
-            raise Failure("the visit after the new build's does not run it")
-        print(f"  a new build: {new_name} replaces {name} at the next visit, and runs from the one after")
+        print(f"  a new build: {new_name} replaces {name} at the next visit, which runs it")
 
 
 # The page's files that cannot be had, and what the page then says and

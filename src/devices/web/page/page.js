@@ -179,8 +179,10 @@
 
     // Hands the program a key-down as the keyboard would (modifiers: 1 Alt,
     // 2 Ctrl, 4 Meta, 8 held down); returns what moz_web_key says of it.
+    keyTaken: false,  // whether the player has given the program a key yet
     sendKey(key, code, modifiers) {
       if (!this.running) return 0;
+      this.keyTaken = true;
       const text = Module._moz_web_key_text();
       Module.stringToUTF8(key || "", text, 64);
       Module.stringToUTF8(code || "", text + 64, 64);
@@ -418,9 +420,10 @@
         if (e.detail === 0) page.sendKey(button.dataset.key, button.dataset.code || button.dataset.key, 0);
       });
     }
-    // No long-press menu, no text selection by touch on the page.
+    // No long-press menu on the buttons, nor on the picture once touched.
     document.addEventListener("contextmenu", (e) => {
-      if (e.target !== canvas || e.pointerType !== "mouse") e.preventDefault();
+      const touch = document.documentElement.classList.contains("touch");
+      if (e.target.closest(".pad") || (e.target === canvas && touch)) e.preventDefault();
     });
     window.addEventListener("pointerdown", (e) => {
       if (e.pointerType === "touch") page.showPads();
@@ -444,7 +447,15 @@
   });
 
   // The offline copy: the service worker keeps every file of this build.
+  // A new build's worker takes over during the visit that finds it: before
+  // the player's first key the page loads again to run it, after that it
+  // runs from the next visit.
   if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+    let controlled = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (controlled && !page.keyTaken) location.reload();
+      controlled = true;
+    });
     window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch((error) => {
       console.warn(`Mozaikon plays only online here: ${error.message}`);
     }));
