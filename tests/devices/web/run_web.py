@@ -477,14 +477,26 @@ def leaving_asks(h):
 
 
 def scenario_touch(args):
-    """A phone, upright (390 x 844 at ratio 3): the layout, a whole game by
-    taps, a held button's repeat, two fingers at once, leaving during a
-    game; then on its side (844 x 390), and at another pixel ratio."""
+    """The buttons on a desktop only after a first touch; then a phone,
+    upright (390 x 844 at ratio 3): the layout, a whole game by taps, a held
+    button's repeat, two fingers at once, leaving during a game; then on its
+    side (844 x 390), and at other pixel ratios."""
     expected = Expected(args, TOUCH, "touch")
     with Harness(args.page, args.work).start() as h:
+        player = Player(args, h, "touch", press=lambda name: h.tap(BUTTONS[name]))
+        # With a mouse the buttons stay away, until the first touch.
+        pads = "return [...document.querySelectorAll('.pad')].map((p) => getComputedStyle(p).display)"
+        h.open()
+        player.play(TOUCH[:1], expected)
+        if h.js(pads) != ["none", "none"]:
+            raise Failure(f"with a mouse the buttons show: {h.js(pads)}")
+        player.play(TOUCH[1:3], expected)
+        if "none" in h.js(pads):
+            raise Failure("after a touch the buttons do not show")
+        print("  with a mouse no buttons; after a tap on the title, the menu and the buttons")
+
         h.phone(390, 844, 3)
         h.open()
-        player = Player(args, h, "touch", press=lambda name: h.tap(BUTTONS[name]))
         player.play(TOUCH[:1], expected)
         check_layout(h, args.work, "phone-upright", True)
         h.log_keys()
