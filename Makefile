@@ -2,25 +2,34 @@
 # Both install whatever Debian packages are missing first.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PORT ?= 8000
 
 # $(call build,PRESET[,TARGET]): configure the preset's build folder and
-# build it (or only TARGET).
-build = cmake --preset $(1) >/dev/null && cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
+# build it (or only TARGET). With QUIET_BUILD set (make test sets it), the
+# build's output goes to build/PRESET-build.log, shown only when it fails.
+build = cmake --preset $(1) >/dev/null && $(if $(QUIET_BUILD),{ $(call build_only,$(1),$(2)) \
+  >build/$(1)-build.log 2>&1 || { tail -n 60 build/$(1)-build.log; false; }; },$(call build_only,$(1),$(2)))
+build_only = cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 
-.PHONY: run test build deps test-deps screens bench package fuzz clean web serve
+.PHONY: help run test build deps test-deps screens bench package fuzz clean web serve dist
 
-deps:
+# Every target with its line of help: the "##" comment on its line.
+help: ## list the targets
+	@awk -F ':.*## ' '/^[a-z-]+:.*## / { printf "  make %-10s %s\n", $$1, $$2 }' $(MAKEFILE_LIST) | \
+	  sed 's/$$(PORT)/$(PORT)/'
+
+deps: ## install the Debian packages the build needs
 	@scripts/install-deps build
 
-test-deps:
+test-deps: ## install the Debian packages the tests need
 	@scripts/install-deps test
 
-build: deps
+build: deps ## build everything: the game, the tools, the tests
 	@$(call build,release)
 
 # Playing needs the game and its fonts; building the game also makes what
 # `cmake --install` copies beside it (icons, man page, changelog).
-run: deps
+run: deps ## build the game and play it
 	@$(call build,release,mozaikon)
 	./build/release/mozaikon
 
@@ -28,7 +37,8 @@ run: deps
 # AddressSanitizer and UndefinedBehaviorSanitizer, each output kept in its
 # build folder; one summary of both runs comes last, and its exit code is
 # make test's. The browser tests play the page `make web` builds.
-test: test-deps web
+test: QUIET_BUILD = 1
+test: test-deps web ## run every test, then the unit tests under the sanitizers; one summary
 	@$(call build,release)
 	@$(call build,asan)
 	@scripts/test-summary run build/release/ctest.log ctest --preset release
@@ -38,39 +48,44 @@ test: test-deps web
 	  "sanitizer suite" build/asan/ctest.log
 
 # The README's pictures, rendered by the replay tool into docs/screens/.
-screens: build
+screens: build ## render the README's pictures into docs/screens/
 	@scripts/make-screens build/release docs/screens
 
 # The desktop's figures, then the browser edition's (both run, whatever the
 # first gives).
-bench: test-deps web
+bench: test-deps web ## print the desktop's and the browser edition's figures
 	@$(call build,release)
 	@status=0; scripts/run-benchmarks build/release || status=1; \
 	  /usr/bin/python3 bench/web/run_web_bench.py --page build/web || status=1; exit $$status
 
 # The Debian package, dated by the last commit (SOURCE_DATE_EPOCH), and
 # lintian's verdict on it.
-package: deps
+package: deps ## build the Debian package with cpack and have lintian check it
 	@scripts/install-deps package
 	@$(call build,release)
 	cd build/release && cpack -G DEB
 	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)" \
 	  && echo "lintian: no errors, no warnings"
 
+# The release tarball of the committed tree, build/mozaikon-VERSION.tar.gz,
+# and its copy mozaikon_VERSION.orig.tar.gz for dpkg-buildpackage.
+dist: ## write the release tarball build/mozaikon-VERSION.tar.gz and its .orig copy
+	@scripts/make-dist build
+
 # The browser edition in build/web/: the host build converts the fonts (and
 # builds the replay tool the browser tests compare with), then emscripten
 # builds the page with the fonts packed in.
-web:
+web: ## build the browser edition into build/web/
 	@scripts/install-deps web
 	@$(call build,release,mozaikon_fonts mozaikon-replay mozaikon-icon)
 	@$(call build,web)
-	@echo "The page is in build/web/; make serve shows it on http://127.0.0.1:8000/"
+	@echo "The page is in build/web/; make serve shows it on http://127.0.0.1:$(PORT)/"
 
-serve: web
-	@scripts/serve-web build/web
+serve: web ## serve build/web on http://127.0.0.1:$(PORT)/ until Ctrl+C (PORT=N for another port)
+	@scripts/serve-web --port $(PORT) build/web
 
-fuzz: test-deps
+fuzz: test-deps ## run each fuzzer for SECONDS_EACH seconds (60 by default)
 	@scripts/run-fuzzers $(or $(SECONDS_EACH),60)
 
-clean:
+clean: ## remove build/
 	rm -rf build

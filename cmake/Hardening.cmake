@@ -1,10 +1,12 @@
-# Release builds the Debian way: the hardening of dpkg-buildflags with
+# Release builds the Debian way: the flags of dpkg-buildflags with
 # hardening=+all (stack protector, fortified C library calls, format checks,
-# full RELRO with immediate binding, position-independent executables), and
-# no build folder in the program, so that two builds of one commit from
-# different folders give the same bytes. Debug, sanitizer and fuzz builds
-# keep their own flags: the fortified calls get in the sanitizers' way. The
-# browser edition is WebAssembly, whose sandbox has none of these to give.
+# full RELRO with immediate binding, position-independent executables), with
+# control-flow and stack-clash protection on top, and no build folder in the
+# program, so that two builds of one commit from different folders give the
+# same bytes. debian/rules hands dh the same flags itself and turns
+# MOZ_DPKG_BUILDFLAGS off. Debug, sanitizer and fuzz builds keep their own
+# flags: the fortified calls get in the sanitizers' way. The browser edition
+# is WebAssembly, whose sandbox has none of these to give.
 if(EMSCRIPTEN)
   return()
 endif()
@@ -12,10 +14,44 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+option(MOZ_DPKG_BUILDFLAGS "Release builds take their hardening flags from dpkg-buildflags" ON)
+set(MOZ_HARDENING_EXTRA -fcf-protection -fstack-clash-protection)
+# Our code is built with -fcf-protection, but Debian 12's C library start
+# files (Scrt1.o, crti.o) carry no control-flow property, so the linker
+# would drop it from the program: the program is marked by hand. A loader
+# enforces the protection only when every library it loads is marked too.
+set(MOZ_HARDENING_EXTRA_LINK LINKER:-z,ibt,-z,shstk)
+
+# Sets OUT to dpkg-buildflags' value of FLAG (CPPFLAGS, CXXFLAGS, LDFLAGS) as
+# a list, asked in the source folder so that its -ffile-prefix-map maps it.
+function(moz_dpkg_buildflag flag out)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+            ${MOZ_DPKG_BUILDFLAGS_PROGRAM} --get ${flag}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    OUTPUT_VARIABLE value RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dpkg-buildflags --get ${flag} failed (${rc})")
+  endif()
+  separate_arguments(value UNIX_COMMAND "${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
-    -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
-  add_link_options(LINKER:-z,relro,-z,now)
+  if(MOZ_DPKG_BUILDFLAGS)
+    find_program(MOZ_DPKG_BUILDFLAGS_PROGRAM dpkg-buildflags)
+    if(NOT MOZ_DPKG_BUILDFLAGS_PROGRAM)
+      message(FATAL_ERROR "dpkg-buildflags is missing: run scripts/install-deps (Debian package "
+                          "dpkg-dev), or configure with -DMOZ_DPKG_BUILDFLAGS=OFF and your own flags.")
+    endif()
+    moz_dpkg_buildflag(CPPFLAGS cppflags)
+    moz_dpkg_buildflag(CXXFLAGS cxxflags)
+    moz_dpkg_buildflag(LDFLAGS ldflags)
+    # The build type keeps its own optimisation and debug information.
+    list(FILTER cxxflags EXCLUDE REGEX "^-(O[0-9s]?|g[0-9]*)$")
+    add_compile_options(-U_FORTIFY_SOURCE ${cppflags} ${cxxflags} ${MOZ_HARDENING_EXTRA})
+    add_link_options(${ldflags} ${MOZ_HARDENING_EXTRA_LINK})
+  endif()
   # Paths recorded in debug information and assertions, relative to the
   # source (the build folder sits inside it, or is mapped on its own).
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)

@@ -1,11 +1,11 @@
 # Installation and the Debian package. `cmake --install` lays out the game
-# under the prefix as Debian places games (cmake/Layout.cmake): the program,
-# its fonts, desktop entry, icons, AppStream metainfo, man page, copyright
-# file and changelog; `cpack -G DEB` packs the same tree for /usr.
+# under the prefix as Debian places games (cmake/Layout.cmake): the program
+# and the replay tool, the fonts, desktop entry, icons, AppStream metainfo,
+# man pages, copyright file and changelog; `cpack -G DEB` packs the same tree for /usr.
 # Building the game builds every file that the installation copies, so a
 # tree in which the game is built always installs whole.
 
-set(MOZ_APP_ID com.example.Mozaikon)
+set(MOZ_APP_ID io.github.darakelmon.mozaikon)
 set(MOZ_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
 
 # --- desktop entry and metainfo ----------------------------------------------
@@ -33,24 +33,33 @@ if(TARGET mozaikon-icon)
   add_custom_target(mozaikon_icons ALL DEPENDS ${icon_files})
 endif()
 
-# --- man page (section 6), compressed as Debian keeps them ---------------------
+# --- the replay tool, beside the game -------------------------------------------
+install(TARGETS mozaikon-replay RUNTIME DESTINATION ${MOZ_INSTALL_GAMESDIR})
+
+# --- man pages (section 6), compressed as Debian keeps them --------------------
 find_program(MOZ_GZIP gzip)
-if(MOZ_GZIP)
-  set(man ${CMAKE_BINARY_DIR}/man/mozaikon.6.gz)
-  add_custom_command(OUTPUT ${man}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${MOZ_GZIP} -9 -n -c ${MOZ_DATA_DIR}/mozaikon.6 > ${man}
-    DEPENDS ${MOZ_DATA_DIR}/mozaikon.6
-    COMMENT "Compressing the man page")
-  add_custom_target(mozaikon_man ALL DEPENDS ${man})
-else()
-  set(man ${MOZ_DATA_DIR}/mozaikon.6)
-endif()
-install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+set(MOZ_MAN_PAGES mozaikon mozaikon-replay)
+foreach(page IN LISTS MOZ_MAN_PAGES)
+  if(MOZ_GZIP)
+    set(man ${CMAKE_BINARY_DIR}/man/${page}.6.gz)
+    add_custom_command(OUTPUT ${man}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${MOZ_GZIP} -9 -n -c ${MOZ_DATA_DIR}/${page}.6 > ${man}
+      DEPENDS ${MOZ_DATA_DIR}/${page}.6
+      COMMENT "Compressing the man page ${page}(6)")
+    add_custom_target(${page}_man ALL DEPENDS ${man})
+  else()
+    set(man ${MOZ_DATA_DIR}/${page}.6)
+  endif()
+  install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
 
 # --- copyright file and changelog, as a Debian package keeps them ----------------
 # The changelog is written from CHANGELOG.md in the Debian format (a native
-# package: changelog.gz) by cmake/DebianChangelog.cmake.
+# package: changelog.gz) by cmake/DebianChangelog.cmake. The Debian source
+# package (debian/) turns MOZ_DEBIAN_FILES off: debhelper installs the same
+# copyright file and the changelogs itself, and strips the programs.
+option(MOZ_DEBIAN_FILES "Install the copyright file and the changelog" ON)
 set(MOZ_MAINTAINER "Mozaikon developers <mozaikon@example.com>")
 set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
 add_custom_command(OUTPUT ${changelog}
@@ -69,16 +78,20 @@ if(MOZ_GZIP)
   set(changelog ${changelog}.gz)
 endif()
 add_custom_target(mozaikon_changelog ALL DEPENDS ${changelog})
-install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${MOZ_DATA_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(MOZ_DEBIAN_FILES)
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # --- what Debian's tools would do to a package -------------------------------------
 # A stripped program keeps no .comment or .note section, as with dh_strip.
 if(TARGET mozaikon AND CMAKE_STRIP)
-  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MOZ_INSTALL_GAMESDIR}/mozaikon\")
-  endif()")
+  foreach(program IN ITEMS mozaikon mozaikon-replay)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MOZ_INSTALL_GAMESDIR}/${program}\")
+    endif()")
+  endforeach()
 endif()
 # lintian's notes that the package answers (HERSHEY-FONTS.txt describes the
 # fonts beside it, as their licence asks).
@@ -87,8 +100,8 @@ install(FILES ${MOZ_DATA_DIR}/lintian-overrides/mozaikon
 
 # The game and what is installed with it are built together.
 if(TARGET mozaikon)
-  add_dependencies(mozaikon mozaikon_changelog)
-  foreach(target IN ITEMS mozaikon_icons mozaikon_man)
+  add_dependencies(mozaikon mozaikon_changelog mozaikon-replay)
+  foreach(target IN ITEMS mozaikon_icons mozaikon_man mozaikon-replay_man)
     if(TARGET ${target})
       add_dependencies(mozaikon ${target})
     endif()
@@ -119,17 +132,14 @@ find_program(MOZ_FILE file)
 if(MOZ_DPKG_SHLIBDEPS AND MOZ_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16, libgif7")
 endif()
 # Reproducible: every file and folder dated SOURCE_DATE_EPOCH (the last
 # commit's time when it is unset, cmake/CPackProject.cmake), with fixed
-# permissions whatever the umask (cmake/CPackPostBuild.cmake for the
-# archive's own members), so two builds of one commit are the same.
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# permissions whatever the umask (cmake/CPackPreBuild.cmake for the staged
+# folders, cmake/CPackPostBuild.cmake for the archive's own members), so two builds of one commit are the same.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackPreBuild.cmake)
 set(CPACK_MOZ_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackPostBuild.cmake)
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/")
 include(CPack)

@@ -61,8 +61,37 @@ set(page_files index.html page.css page.js manifest.webmanifest)
 foreach(file IN LISTS page_files)
   configure_file(src/devices/web/page/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)
 endforeach()
-# The fonts' acknowledgement travels with them (it is in mozaikon.data too).
-configure_file(tools/fonts/HERSHEY-FONTS.txt "${MOZ_WEB_PAGE_DIR}/HERSHEY-FONTS.txt" COPYONLY)
+
+# --- the page's licences, and the same bytes from any build folder ---------------
+# Beside the page: the project's licence, and one notices file for all that
+# is compiled into it (emscripten's run-time, musl, libc++ and libc++abi,
+# compiler-rt, the stroke fonts in mozaikon.data, the console font), quoted
+# from the Debian copyright files of the packages they come from. The
+# Hershey fonts' acknowledgement is there too, as their licence asks.
+find_program(MOZ_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(moz_emscripten_copyright /usr/share/doc/emscripten/copyright)
+set(moz_notices "${MOZ_WEB_PAGE_DIR}/NOTICES.txt")
+add_custom_command(OUTPUT "${moz_notices}"
+  COMMAND ${MOZ_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web/notices.py "${moz_notices}"
+    "Mozaikon, and its built-in console font=debian/copyright:*,src/machine/fonts/font8x8.inc"
+    "The stroke fonts, converted from the Hershey fonts into mozaikon.data=/usr/share/doc/hershey-fonts-data/copyright:hershey-fonts/*.jhf"
+    "Emscripten's run-time in mozaikon.js and mozaikon.wasm, and its malloc=${moz_emscripten_copyright}:*,system/lib/dlmalloc.c"
+    "musl, the C library, in mozaikon.wasm=${moz_emscripten_copyright}:system/lib/libc/musl/**"
+    "libc++ and libc++abi, the C++ library, in mozaikon.wasm=${moz_emscripten_copyright}:system/lib/libcxx/*,system/lib/libcxxabi/*"
+    "compiler-rt, the compiler's run-time, in mozaikon.wasm=${moz_emscripten_copyright}:system/lib/compiler-rt/*"
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/notices.py ${CMAKE_SOURCE_DIR}/debian/copyright
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  COMMENT "Writing the page's notices"
+  VERBATIM)
+add_custom_target(mozaikon_web_notices ALL DEPENDS "${moz_notices}")
+configure_file(LICENSE "${MOZ_WEB_PAGE_DIR}/LICENSE" COPYONLY)
+add_custom_command(TARGET mozaikon POST_BUILD
+  COMMAND ${CMAKE_COMMAND} "-DPAGE_DIR=${MOZ_WEB_PAGE_DIR}" -P ${CMAKE_SOURCE_DIR}/cmake/WebReproducible.cmake
+  VERBATIM)
+# No build folder in the program either.
+foreach(target moz_machine moz_game moz_shell moz_device_web mozaikon)
+  target_compile_options(${target} PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
+endforeach()
 
 # The app's icons, drawn from the tiles as the desktop icon is.
 set(icons "${MOZ_WEB_PAGE_DIR}/icon-192.png" "${MOZ_WEB_PAGE_DIR}/icon-512.png")
@@ -72,13 +101,14 @@ add_custom_command(OUTPUT ${icons}
   COMMENT "Drawing the page's icons from the tiles")
 
 # The service worker, last: its cache name changes with any file of the build.
-set(kept ${page_files} HERSHEY-FONTS.txt icon-192.png icon-512.png mozaikon.js mozaikon.wasm mozaikon.data)
+set(kept ${page_files} LICENSE NOTICES.txt icon-192.png icon-512.png mozaikon.js mozaikon.wasm mozaikon.data)
 list(TRANSFORM page_files PREPEND "${MOZ_WEB_PAGE_DIR}/" OUTPUT_VARIABLE copied)
 list(JOIN kept "," kept)
 add_custom_command(OUTPUT "${MOZ_WEB_PAGE_DIR}/sw.js"
   COMMAND ${CMAKE_COMMAND} "-DDIR=${MOZ_WEB_PAGE_DIR}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/src/devices/web/page/sw.js"
           "-DFILES=${kept}" -P "${CMAKE_SOURCE_DIR}/cmake/WebCache.cmake"
-  DEPENDS mozaikon ${icons} ${copied} src/devices/web/page/sw.js cmake/WebCache.cmake
+  DEPENDS mozaikon mozaikon_web_notices tools/web/notices.py ${icons} ${copied} LICENSE
+          src/devices/web/page/sw.js cmake/WebCache.cmake
   COMMENT "Naming the offline cache after this build"
   VERBATIM)
 add_custom_target(moz_web_page ALL DEPENDS "${MOZ_WEB_PAGE_DIR}/sw.js")

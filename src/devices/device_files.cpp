@@ -34,7 +34,7 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why,
-                   FileKinds kinds) {
+                   FileKinds kinds, std::string_view opening) {
   text.clear();
   const bool regularOnly = kinds == FileKinds::kRegularOnly;
   const bool standardInput = path == "-" && !regularOnly;
@@ -54,16 +54,22 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& t
   // A directory opens, but its first read fails. A signal that interrupts a
   // read ends it: the program is being stopped.
   char buf[1 << 16];
+  int error = 0;
   while (ok && text.size() <= maxBytes) {
-    const ssize_t n = read(fd, buf, sizeof buf);
+    const std::size_t want = text.size() < opening.size() ? opening.size() - text.size() : sizeof buf;
+    const ssize_t n = read(fd, buf, want < sizeof buf ? want : sizeof buf);
     if (n < 0) {
-      why = std::strerror(errno);
+      error = errno;
+      why = std::strerror(error);
       ok = false;
     }
     if (n <= 0) break;
     text.append(buf, static_cast<std::size_t>(n));
+    const std::size_t common = text.size() < opening.size() ? text.size() : opening.size();
+    if (text.compare(0, common, opening, 0, common) != 0) break;
   }
   if (!standardInput) close(fd);
+  errno = error;
   if (ok && text.size() > maxBytes) {
     why = "longer than " + SizeText(maxBytes);
     ok = false;

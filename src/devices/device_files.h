@@ -21,7 +21,10 @@ enum class FileKinds { kAny, kRegularOnly };
 // Reads the whole of `path` into `text`. False, with the reason in `why`,
 // when it cannot be opened or read, is not of `kinds`, or is longer than
 // `maxBytes`; a file too long leaves more than `maxBytes` bytes in `text`.
+// A signal that interrupts the open or a read ends it with errno EINTR.
+// With an `opening`, a file that does not begin with it is read no further
+// than the opening's length (true: its caller refuses it by its start).
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why,
-                   FileKinds kinds = FileKinds::kAny);
+                   FileKinds kinds = FileKinds::kAny, std::string_view opening = {});
 
 }  // namespace devfiles

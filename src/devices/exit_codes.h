@@ -6,7 +6,7 @@
 namespace exitcode {
 
 constexpr int kOk = 0;      // the player quit, closed the window or stopped the program
-constexpr int kFailed = 1;  // no graphics screen could be had, or a showing stopped short
+constexpr int kFailed = 1;  // no graphics screen could be had (or it was lost), or a showing stopped short
 constexpr int kRefused = 2;  // the command line, a script or a file it names was refused
 constexpr int kOutputFailed = 101;  // run-time error: a console write failed
 constexpr int kHeapOverflow = 203;  // run-time error: the heap is exhausted

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "session/recording.h"
 #include "machine/wait.h"
 
 namespace rt {
@@ -18,17 +17,24 @@ struct KeyboardState {
 };
 KeyboardState keyboard;
 
+// Set by a session around the program, not by the program: no reset here.
+const InputTap* tap = nullptr;
+
+void BeginPoint(InputPoint kind) {
+  if (tap != nullptr && tap->beginPoint != nullptr) tap->beginPoint(kind);
+}
+
 // The device's next event (shown first when `show`: a wait; else a look),
-// or during a playback the recording's.
+// or the tap's.
 device::Event NextEvent(std::int64_t timeoutUs, bool show) {
-  if (rec::IsPlaying()) return rec::PlayEvent(timeoutUs, show);
+  if (tap != nullptr && tap->nextEvent != nullptr) return tap->nextEvent(timeoutUs, show);
   return show ? ShowAndWait(timeoutUs) : LookForEvent();
 }
 
 // Queues the key of `first`, then every key the device already holds.
 void QueueKeys(device::Event first) {
   for (device::Event e = first; e.kind == device::Event::kKey; e = NextEvent(0, false)) {
-    rec::KeyTakenIn(e.key);
+    if (tap != nullptr && tap->keyTaken != nullptr) tap->keyTaken(e.key);
     PushKey(e.key);
   }
 }
@@ -42,7 +48,13 @@ bool PushKey(KeyPress key) {
   return true;
 }
 
-void BeginDelay() { rec::BeginPoint(rec::Point::kDelay); }
+void SetInputTap(const InputTap* t) { tap = t; }
+
+std::uint32_t TimeOfDay() {
+  return tap != nullptr && tap->timeOfDay != nullptr ? tap->timeOfDay() : device::TimeOfDayMs();
+}
+
+void BeginDelay() { BeginPoint(InputPoint::kDelay); }
 
 void TakeInKeys(std::int64_t timeoutUs) { QueueKeys(NextEvent(timeoutUs, true)); }
 
@@ -51,7 +63,7 @@ std::uint8_t TakeKeyCode() {
     keyboard.secondPending = false;
     return keyboard.secondCode;
   }
-  rec::BeginPoint(rec::Point::kRead);
+  BeginPoint(InputPoint::kRead);
   QueueKeys(NextEvent(0, true));
   while (keyboard.count == 0) TakeInKeys(-1);
   const KeyPress key = keyboard.queue[keyboard.head];
@@ -66,7 +78,7 @@ std::uint8_t TakeKeyCode() {
 
 bool KeyWaiting() {
   if (keyboard.secondPending || keyboard.count > 0) return true;
-  rec::BeginPoint(rec::Point::kPoll);
+  BeginPoint(InputPoint::kPoll);
   QueueKeys(NextEvent(0, false));
   return keyboard.count > 0;
 }

@@ -31,6 +31,29 @@ std::uint8_t TakeKeyCode();
 // the device's pending keys without blocking.
 bool KeyWaiting();
 
+// The kinds of input point: one look of the keyboard for keys.
+enum class InputPoint : std::uint8_t {
+  kRead,   // a blocking key read
+  kPoll,   // a test for a waiting key
+  kDelay,  // one whole delay, however often it wakes
+};
+
+// One tap on the keyboard's input, for whatever records or replays a
+// session. A null member leaves that part to the keyboard itself.
+struct InputTap {
+  void (*beginPoint)(InputPoint kind);                            // an input point begins
+  device::Event (*nextEvent)(std::int64_t timeoutUs, bool show);  // in place of the device's wait (show) or look
+  void (*keyTaken)(KeyPress key);                                 // a key went into the queue
+  std::uint32_t (*timeOfDay)();                                   // in place of the device's time of day
+};
+
+// Sets the tap (null: none, and the keyboard talks to the device alone).
+// The tap must outlive its use; a reset of the keyboard keeps it.
+void SetInputTap(const InputTap* tap);
+
+// The time of day in milliseconds since midnight, through the tap.
+std::uint32_t TimeOfDay();
+
 // Starts one delay: the TakeInKeys calls until the next read, poll or delay
 // belong to it (one input point of a recording, however often it wakes).
 void BeginDelay();

@@ -1,7 +1,7 @@
 // The random generator. See random.h.
 #include "machine/random.h"
 
-#include "session/recording.h"
+#include "machine/keyboard.h"
 
 namespace rt {
 namespace {
@@ -28,8 +28,8 @@ void SeedRandom(std::uint64_t seed) {
   Next32();
 }
 
-// A recording keeps the time of day read, and its playback gives it back.
-void SeedRandomFromClock() { SeedRandom(rec::TimeOfDay()); }
+// The keyboard's tap may note the time of day read, or give back a noted one.
+void SeedRandomFromClock() { SeedRandom(TimeOfDay()); }
 
 int RandomBelow(int n) {
   if (n <= 1) return 0;

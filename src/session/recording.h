@@ -13,7 +13,7 @@
 //   mozaikon-recording 1
 //   time-of-day POINT @MS VALUE   the time of day read (ms since midnight)
 //   key POINT @MS CODE [SCAN]     a key taken in at input point POINT
-//   time POINT @MS                a delay began (written about once a second)
+//   time POINT @MS                a delay began (every delay)
 //   end POINT @MS EXITCODE        the program ended (last line)
 // POINT counts input points from 1 (0: before the first); MS is the time in
 // milliseconds since the session started. Both never go down. A playback
@@ -36,15 +36,13 @@ namespace rec {
 
 constexpr std::string_view kHeader = "mozaikon-recording 1";
 constexpr std::string_view kMagic = "mozaikon-recording";  // the header's first word
-// A recording file larger than this is refused unread.
-constexpr std::size_t kMaxRecordingBytes = std::size_t{256} << 20;
+// A file larger than this is refused, as a recording and as a replay's key
+// script (some two weeks of play at the rate a game records).
+constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 // Points and times a recording may hold: far beyond any session (some
 // 31,000 years of milliseconds), and in microseconds still far inside the
 // clock's 64 bits.
 constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
-
-// The kinds of input point.
-enum class Point : std::uint8_t { kRead, kPoll, kDelay };
 
 // One event of a recording.
 struct Event {
@@ -70,9 +68,21 @@ struct Recording {
 // Whether `text` starts as a recording does (its first word is the magic).
 bool LooksLikeRecording(std::string_view text);
 
+// Whether `text` was meant as a recording: its first word is the magic
+// with at most two letters wrong, missing or added (no key name comes
+// near), so a damaged header is no recording rather than a key script.
+bool MeantAsRecording(std::string_view text);
+
 // Reads a recording. False, with the reason in `error`, when it is not one
 // at all (no header, or a version this program does not know).
 bool ParseRecording(std::string_view text, Recording& out, std::string& error);
+
+// Reads a recording file ("-": standard input) up to kMaxRecordingBytes;
+// false, with the reason in `why`, when it cannot be read. A file that does
+// not begin as a recording is read only as far as its first word (the
+// parse refuses it). A stop signal while the file blocks (a FIFO, a pipe)
+// ends the program: run it under rt::RunProgram.
+bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why);
 
 // --- recording -------------------------------------------------------------
 
@@ -87,50 +97,7 @@ void FinishRecording(int exitCode);
 // standard error); the session goes on.
 bool IsRecording();
 
-// --- playing back ----------------------------------------------------------
-
-// From now on the keyboard takes its keys and the generator its times of
-// day from `recording`, each at its input point; the clock starts now. The
-// device's own keys do nothing, except Escape, which ends the showing
-// (exit code 0) as a close or a stop from the device does (with its code). The program ends where the recording does, with its exit
-// code; one that is cut short or damaged ends with exitcode::kPlaybackStopped at the
-// first input point past its last whole event.
-void StartPlaying(Recording recording);
-
-// How a playback went.
-struct Outcome {
-  enum Kind : std::uint8_t {
-    kWhole,      // played to its end
-    kViewerEnded,  // the viewer pressed Escape, closed the window or stopped the program
-    kStopped,    // stopped where the recording stops being whole
-    kMismatch,   // the game asked for what the recording does not hold there
-  };
-  Kind kind = kWhole;
-  std::string why;      // for kStopped and kMismatch: where and why, one line
-  bool ended = false;   // the playback ended the program (not the program itself)
-};
-
-// Ends the playback and says how it went.
-Outcome FinishPlaying();
-
-bool IsPlaying();
-
-// --- for the keyboard and the random generator -----------------------------
-
-// The keyboard begins an input point.
-void BeginPoint(Point kind);
-
-// The keyboard's next event during a playback, in place of the device's:
-// the recorded keys of the current point (a blocking read waits for the
-// last of them until its recorded time), else the device's wait or look,
-// whose keys are dropped. `show` presents the canvas first.
-device::Event PlayEvent(std::int64_t timeoutUs, bool show);
-
-// A key the keyboard took in from the device (written when recording).
-void KeyTakenIn(device::KeyPress key);
-
-// The time of day for seeding the generator: the device's (written when
-// recording), or the recorded one when playing back.
-std::uint32_t TimeOfDay();
+// Back to no recording: the file closed as it is, the keyboard's tap off.
+void ResetRecording();
 
 }  // namespace rec

@@ -1,7 +1,11 @@
 // Reading recordings: the header, the event lines and where a damaged one
 // stops being whole. See recording.h.
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 
+#include "devices/device_files.h"
+#include "machine/wait.h"
 #include "session/recording.h"
 #include "session/words.h"
 
@@ -99,6 +103,25 @@ bool LooksLikeRecording(std::string_view text) {
           text[kMagic.size()] == '\r' || text[kMagic.size()] == '\t');
 }
 
+bool MeantAsRecording(std::string_view text) {
+  const std::string_view word = text.substr(0, text.find_first_of(" \t\r\n"));
+  constexpr std::size_t kSlack = 2;
+  if (word.size() + kSlack < kMagic.size() || word.size() > kMagic.size() + kSlack) return false;
+  // Edit distance, row by row.
+  std::vector<std::size_t> row(kMagic.size() + 1);
+  for (std::size_t j = 0; j < row.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= word.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= kMagic.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (word[i - 1] == kMagic[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row.back() <= kSlack;
+}
+
 bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   out = Recording{};
   std::size_t eol = text.find('\n');
@@ -119,6 +142,7 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   int lineNo = 1;
   std::uint64_t point = 0, atMs = 0;
   auto fail = [&](const std::string& why) {
+    out.whole = false;
     out.stopLine = lineNo;
     out.problem = "line " + std::to_string(lineNo) + ": " + why;
     return true;
@@ -126,15 +150,12 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   std::size_t pos = eol == std::string_view::npos ? text.size() : eol + 1;
   while (pos < text.size()) {
     ++lineNo;
+    if (out.whole) return fail("comes after the end line");
     eol = text.find('\n', pos);
     if (eol == std::string_view::npos) return fail("cut short (the line has no end)");
     std::string_view line = text.substr(pos, eol - pos);
     pos = eol + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (out.whole) {
-      out.whole = false;
-      return fail("comes after the end line");
-    }
     Event e;
     std::string why;
     if (!ParseEvent(line, e, why)) return fail(why);
@@ -155,6 +176,13 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
     fail("the end line is missing (the recording is cut short)");
   }
   return true;
+}
+
+bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why) {
+  if (devfiles::ReadWholeFile(path, kMaxRecordingBytes, text, why, devfiles::FileKinds::kAny, kMagic)) return true;
+  // Only the stop signals interrupt a call: the stop ends the program here.
+  if (errno == EINTR) rt::LookForEvent();
+  return false;
 }
 
 }  // namespace rec

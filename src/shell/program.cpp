@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "machine/runtime.h"
 #include "shell/shell.h"
@@ -68,7 +69,15 @@ int RunMozaikon() {
 
 int RunRecorded(const std::string& path, bool replace) {
   std::string why;
-  if (!rec::StartRecording(path, replace, why)) {
+  // Opening a FIFO blocks until its reader comes; a stop signal ends that
+  // wait as it ends the program (`tried` stays false).
+  bool tried = false, made = false;
+  const int stopped = rt::RunProgram([&] {
+    made = rec::StartRecording(path, replace, why);
+    tried = true;
+  });
+  if (!tried) return stopped;
+  if (!made) {
     rt::WriteErrorLine("cannot record to " + path + ": " + why);
     return exitcode::kRefused;
   }
@@ -80,7 +89,13 @@ int RunRecorded(const std::string& path, bool replace) {
 int PlayRecording(const std::string& path) {
   std::string text, why;
   rec::Recording recording;
-  if (!devfiles::ReadWholeFile(path, rec::kMaxRecordingBytes, text, why) || !rec::ParseRecording(text, recording, why)) {
+  bool tried = false, parsed = false;
+  const int stopped = rt::RunProgram([&] {
+    parsed = rec::ReadRecordingFile(path, text, why) && rec::ParseRecording(text, recording, why);
+    tried = true;
+  });
+  if (!tried) return stopped;  // a stop signal while the file blocked
+  if (!parsed) {
     rt::WriteErrorLine("cannot play " + path + ": " + why);
     return exitcode::kRefused;
   }

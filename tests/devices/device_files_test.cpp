@@ -19,6 +19,8 @@ using devfiles::FileKinds;
 TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
   const fs::path dir = testsupport::ScratchFolder();
   testsupport::WriteFile(dir / "ten", "0123456789");
+  // One byte past a cap of the reader's own buffer: the byte comes in a read of its own.
+  testsupport::WriteFile(dir / "buffer-and-one", std::string((64 << 10) + 1, 'x'));
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   const struct {
     std::string path;
@@ -30,6 +32,8 @@ TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
       {"ten", 10, FileKinds::kAny, true, ""},
       {"ten", 10, FileKinds::kRegularOnly, true, ""},
       {"ten", 9, FileKinds::kAny, false, "longer than 9 bytes"},
+      {"buffer-and-one", (64 << 10) + 1, FileKinds::kAny, true, ""},
+      {"buffer-and-one", 64 << 10, FileKinds::kAny, false, "longer than 64 KiB"},
       {"missing", 10, FileKinds::kAny, false, "No such file or directory"},
       {".", 10, FileKinds::kAny, false, "Is a directory"},
       {".", 10, FileKinds::kRegularOnly, false, "not a regular file"},
@@ -41,7 +45,7 @@ TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
     EXPECT_EQ(devfiles::ReadWholeFile((dir / c.path).string(), c.most, text, why, c.kinds), c.read) << c.path;
     EXPECT_EQ(why, c.why) << c.path;
     if (c.read) {
-      EXPECT_EQ(text, "0123456789");
+      EXPECT_EQ(text.size(), c.path == "ten" ? 10u : (64u << 10) + 1) << c.path;
     } else if (std::string(c.why).rfind("longer", 0) == 0) {
       EXPECT_GT(text.size(), c.most) << "a file too long shows it";
     }
@@ -49,6 +53,14 @@ TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
   std::string text, why;
   EXPECT_FALSE(devfiles::ReadWholeFile("/dev/zero", 1 << 20, text, why));
   EXPECT_EQ(why, "longer than 1 MiB") << "an endless file stops at its cap";
+  // With an opening: read whole when it begins so, else only the opening's length.
+  const std::pair<const char*, const char*> openings[] = {{"0123", "0123456789"}, {"0124", "0123"}, {"01234567890", "0123456789"}};
+  for (const auto& [opening, read] : openings) {
+    EXPECT_TRUE(devfiles::ReadWholeFile((dir / "ten").string(), 10, text, why, FileKinds::kAny, opening)) << opening;
+    EXPECT_EQ(text, read) << opening;
+  }
+  EXPECT_TRUE(devfiles::ReadWholeFile("/dev/zero", 1 << 20, text, why, FileKinds::kAny, "mozaikon"));
+  EXPECT_EQ(text.size(), 8u) << "an endless file that is not what was asked for";
 }
 
 TEST(WholeFile, WritesEverythingOrSaysWhy) {

@@ -44,6 +44,13 @@ expect long "mozaikon-replay: $work/long.keys: line 1: unknown key \"xxxxxxxxxxx
 # Recordings: one of another version, options that do not go with one.
 printf 'mozaikon-recording 2\nend 0 @0 0\n' >"$work/v2.rec"
 expect version "mozaikon-replay: $work/v2.rec: a recording of version \"2\", which this game cannot play (it plays \"mozaikon-recording 1\")" "$work/v2.rec"
+# A damaged header is no recording, not a key script; nor is a file over
+# the one limit both the game and the tool keep (64 MiB).
+printf 'mozaikon-recnrding 1\nend 0 @0 0\n' >"$work/header.rec"
+expect header "mozaikon-replay: $work/header.rec: not a recording (its first line is not \"mozaikon-recording 1\")" "$work/header.rec"
+head -c 67108865 /dev/zero >"$work/large.keys"
+expect large "mozaikon-replay: cannot read $work/large.keys: longer than 64 MiB" "$work/large.keys"
+rm "$work/large.keys"
 printf 'mozaikon-recording 1\nkey 1 @500 13\n' >"$work/cut.rec"
 expect time-of-day "mozaikon-replay: a recording brings its own time of day: -t does not go with it
 (see mozaikon-replay --help)" "$work/cut.rec" -t 10:00

@@ -10,6 +10,7 @@
 #include "devices/device.h"
 #include "devices/device_files.h"
 #include "devices/script/device_script.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
@@ -55,10 +56,9 @@ TEST(ReplayScript, TimesCountsCommentsAndMarks) {
       "mark falling +100\n"
       "q\n");
   ASSERT_EQ(r.error, "");
-  EXPECT_EQ(r.script.keys.size(), 5u) << "a repeat stays one entry";
-  EXPECT_EQ(r.script.Presses(), 8u);
+  EXPECT_EQ(r.script.presses, 8u);
   std::vector<std::pair<std::uint64_t, int>> keys;
-  replay::KeyCursor cursor(r.script.keys);
+  replay::KeyCursor cursor(r.script);
   std::uint64_t at = 0;
   rt::KeyPress k;
   while (cursor.Next(at, k)) keys.emplace_back(at, k.code ? k.code : k.scan);
@@ -88,7 +88,7 @@ TEST(ReplayScript, MistakesNameTheirLine) {
   for (auto [text, error] : cases) {
     const auto r = ParseScript(text);
     EXPECT_EQ(r.error, error) << text;
-    EXPECT_TRUE(r.script.keys.empty() && r.script.marks.empty()) << text;
+    EXPECT_TRUE(r.script.text.empty() && r.script.marks.empty()) << text;
   }
 }
 
@@ -115,12 +115,12 @@ TEST(ReplayScript, CountsAndTimesPastTheirBounds) {
   for (const auto& [text, error] : cases) {
     const auto r = ParseScript(text);
     EXPECT_EQ(r.error, error) << text;
-    EXPECT_TRUE(r.script.keys.empty() && r.script.marks.empty()) << text;
+    EXPECT_TRUE(r.script.text.empty() && r.script.marks.empty()) << text;
   }
   // The bounds themselves are fine.
   const auto r = ParseScript("Enter *100000\nDown @9999999999999999 *2\nmark end @10000000000000000\n");
   EXPECT_EQ(r.error, "");
-  EXPECT_EQ(r.script.Presses(), 100'002u);
+  EXPECT_EQ(r.script.presses, 100'002u);
 }
 
 // A bad word is quoted short and printable, however long or odd it is.
@@ -142,26 +142,6 @@ TEST(ReplayScript, MessagesQuoteABadWordShortAndPrintable) {
   }
   EXPECT_EQ(ParseScript("mark " + std::string(100, 'm') + "\n").error, "");
   EXPECT_EQ(replay::Quoted(std::string(30, 'z') + "\t\t\t"), "\"" + std::string(30, 'z') + "\\x09\\x09...\"");
-}
-
-// A script that cannot be read is an error, not an empty script.
-TEST(ReplayScript, UnreadableScriptFiles) {
-  const std::string dir = ::testing::TempDir() + "replay-script-dir";
-  std::filesystem::create_directories(dir);
-  std::string text = "left over", why;
-  EXPECT_FALSE(replay::ReadScriptText(dir, text, why));
-  EXPECT_EQ(why, "Is a directory");
-  EXPECT_FALSE(replay::ReadScriptText(dir + "/none.keys", text, why));
-  EXPECT_EQ(why, "No such file or directory");
-
-  const std::string file = dir + "/menu.keys";
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("Enter\nmark menu\n", f);
-  std::fclose(f);
-  EXPECT_TRUE(replay::ReadScriptText(file, text, why));
-  EXPECT_EQ(text, "Enter\nmark menu\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ReplayScript, TimesOfDay) {
@@ -257,7 +237,7 @@ TEST(ReplayRun, LongRepeatsArriveWhole) {
   text += "Down\nmark down\nDown *2\nEnter\n";
   const auto parsed = ParseScript(text);
   ASSERT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.script.keys.size(), 7u);
+  EXPECT_EQ(parsed.script.presses, 300'005u);
   std::map<std::string, Frame> marks;
   replay::RunOptions options;
   options.onMark = [&](const ScriptMark& m, const Frame& f) { marks[m.name] = f; };
@@ -306,7 +286,7 @@ TEST(ReplayRecording, GivesTheSessionsFramesAtTheirMomentsAndItsScore) {
   std::vector<Shown> session;
   script::Reset();
   script::SetTimeOfDay(21u * 3600u * 1000u);
-  replay::KeyCursor cursor(keys.script.keys);
+  replay::KeyCursor cursor(keys.script);
   std::uint64_t at = 0;
   rt::KeyPress press;
   while (cursor.Next(at, press)) script::PushKeyAt(at, press);

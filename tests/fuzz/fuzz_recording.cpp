@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devices/script/device_script.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "shell/program.h"
 

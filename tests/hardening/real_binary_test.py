@@ -158,11 +158,11 @@ def wait_exit(proc, timeout, since):
 class Game:
     """The real game in the harness's X server, and the replay's pictures."""
 
-    def __init__(self, args, h, pictures, name, exe=None):
+    def __init__(self, args, h, pictures, name, exe=None, options=()):
         self.args, self.h, self.pictures, self.name = args, h, pictures, name
         self.log_path = os.path.join(args.work, name + ".log")
         with open(self.log_path, "wb") as log:
-            self.proc = h.spawn([exe or args.game], stdout=subprocess.DEVNULL, stderr=log)
+            self.proc = h.spawn([exe or args.game, *options], stdout=subprocess.DEVNULL, stderr=log)
         self.win = h.find_window(self.proc, timeout=TIMEOUT)
         self.last = None
 
@@ -248,6 +248,12 @@ def no_display(args, _h):
         raise Failure(f"standard output is not empty: {r.stdout!r}")
     if err.count("\n") != 1 or not err.endswith("\n") or len(err.strip()) < 10:
         raise Failure(f"standard error is not one line saying why: {err!r}")
+    # A recording of it leaves no file behind, so the next try is not refused.
+    recording = os.path.join(args.work, "nothing.rec")
+    r = subprocess.run([args.game, "--record", recording], env=no_display_env(), stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=TIMEOUT)
+    if r.returncode != 1 or os.path.exists(recording):
+        raise Failure(f"--record with no display: exit code {r.returncode}, file left: {os.path.exists(recording)}")
 
 
 def console_write_fails(args, _h):
@@ -324,12 +330,87 @@ def endings(args, h, how):
     print(f"  slowest: {worst:.3f} s")
 
 
+def blocked_in(pid):
+    """Whether the process sleeps in an open or a read (x86-64's openat and
+    read, where /proc/PID/syscall may be read; else any sleep, which before
+    its first window is only that)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            sleeping = f.read().rsplit(")", 1)[1].split()[0] == "S"
+    except (OSError, IndexError):
+        return False
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return sleeping and f.read().split()[0] in ("257", "0")
+    except (OSError, IndexError):
+        return sleeping
+
+
+def blocked_opens(args, h):
+    """A recording on a FIFO nobody opens, or on a pipe that brings nothing
+    (`sleep 60 | mozaikon --play -`), blocks in its open or read before any
+    window: SIGTERM and Ctrl+C still end the game, with 0 and nothing said."""
+    fifo = os.path.join(args.work, "fifo")
+    os.mkfifo(fifo)
+    cases = (("--play FIFO", ["--play", fifo]), ("--record FIFO --force", ["--record", fifo, "--force"]),
+             ("--play - from a silent pipe", ["--play", "-"]))
+    for what, options in cases:
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            read_end, write_end = os.pipe()  # the pipe's writer stays, silent
+            try:
+                p = h.spawn([args.game, *options], stdin=read_end, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+                os.close(read_end)
+                wait_until(f"{what} blocking", lambda: p.poll() is not None or blocked_in(p.pid), TIMEOUT, 0.005)
+                since = time.monotonic()
+                os.kill(p.pid, sig)
+                code, took, _ = wait_exit(p, TIMEOUT, since)
+            finally:
+                os.close(write_end)
+            err = p.stderr.read().decode(errors="replace")
+            print(f"  {what}, {sig.name}: exit code {code} after {took:.3f} s")
+            if code is None:
+                raise Failure(f"{what}: {sig.name} did not end the game within {TIMEOUT} s")
+            if code != 0 or err:
+                raise Failure(f"{what}, {sig.name}: exit code {code}, not 0; stderr {err!r}")
+
+
+def stop_signals_end_a_recording(args, h):
+    """SIGHUP (the terminal closed), SIGQUIT, SIGTERM and SIGINT during a
+    recorded game end it with 0 through its own ending: the recording ends
+    with its end line and the window's settings are kept."""
+    pictures = replay_pictures(args)
+    h.start_xvfb()
+    conf = os.path.join(args.work, "config", "mozaikon", "window.conf")
+    for sig in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGINT):
+        if os.path.exists(conf):
+            os.remove(conf)
+        recording = os.path.join(args.work, f"{sig.name}.rec")
+        g = Game(args, h, pictures, sig.name, options=["--record", recording])
+        g.go(PATHS["main menu"])
+        os.kill(g.proc.pid, sig)
+        code, took, _ = wait_exit(g.proc, TIMEOUT, time.monotonic())
+        with open(recording) as f:
+            last = f.read().splitlines()[-1]
+        print(f"  {sig.name}: exit code {code} after {took:.3f} s; the recording's last line {last!r}")
+        if code != 0:
+            raise Failure(f"{sig.name}: exit code {code}, not 0 ({g.log().strip()})")
+        if not (last.startswith("end ") and last.endswith(" 0")):
+            raise Failure(f"{sig.name}: the recording ends with {last!r}, not its end line")
+        if not os.path.exists(conf):
+            raise Failure(f"{sig.name}: the window's settings were not written")
+
+
 def x_server_killed(args, _h):
     """The X server killed under a running game, in a fall step's wait and
     in a menu's key wait: the game ends within a second with a non-zero
-    code, and does not spin on the dead connection meanwhile."""
+    code, on its own path (its one line, and the window's settings kept),
+    and does not spin on the dead connection meanwhile."""
     pictures = replay_pictures(args)
+    conf = os.path.join(args.work, "config", "mozaikon", "window.conf")
     for screen in ("mid-fall", "main menu"):
+        if os.path.exists(conf):
+            os.remove(conf)
         with Harness(args.work) as h:
             h.start_xvfb()
             g = Game(args, h, pictures, f"x-killed-{screen.replace(' ', '-')}")
@@ -350,6 +431,10 @@ def x_server_killed(args, _h):
                 raise Failure(f"{screen}: {took:.3f} s to end (limit {X_DEATH_LIMIT} s)")
             if spent > took / 2 + 0.05:
                 raise Failure(f"{screen}: {spent:.2f} s of CPU in {took:.2f} s: it spun")
+            if g.log() != "Mozaikon: the display has gone (its X server ended)\n":
+                raise Failure(f"{screen}: standard error is not the game's one line: {g.log()!r}")
+            if not os.path.exists(conf):
+                raise Failure(f"{screen}: the window's settings were not written")
 
 
 def key_floods(args, h):
@@ -526,6 +611,8 @@ SITUATIONS = {
     "sigint_on_every_screen": lambda a, h: endings(a, h, "sigint"),
     "sigterm_on_every_screen": lambda a, h: endings(a, h, "sigterm"),
     "x_server_killed": x_server_killed,
+    "blocked_opens": blocked_opens,
+    "stop_signals_end_a_recording": stop_signals_end_a_recording,
     "key_floods": key_floods,
     "bad_font_files": bad_font_files,
     "ten_thousand_entries_in_the_window": ten_thousand_entries_in_the_window,

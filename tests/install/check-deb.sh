@@ -99,8 +99,9 @@ fi
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|; s|/$||' | grep -v '^$' >"$work/files"
 outside=$(grep -v '^/usr\(/\|$\)' "$work/files")
 [ -z "$outside" ] && [ -s "$work/files" ] || fail "files outside /usr: $outside"
-for f in /usr/games/mozaikon /usr/share/applications/mozaikon.desktop \
-    /usr/share/metainfo/com.example.Mozaikon.metainfo.xml /usr/share/man/man6/mozaikon.6.gz \
+for f in /usr/games/mozaikon /usr/games/mozaikon-replay /usr/share/applications/mozaikon.desktop \
+    /usr/share/metainfo/io.github.darakelmon.mozaikon.metainfo.xml /usr/share/man/man6/mozaikon.6.gz \
+    /usr/share/man/man6/mozaikon-replay.6.gz \
     /usr/share/icons/hicolor/48x48/apps/mozaikon.png /usr/share/icons/hicolor/256x256/apps/mozaikon.png \
     /usr/share/doc/mozaikon/copyright /usr/share/doc/mozaikon/changelog.gz; do
   grep -qx "$f" "$work/files" || fail "the package does not hold $f"
@@ -117,16 +118,18 @@ in_bin=$(grep '^/usr/bin\(/\|$\)' "$work/files")
 [ -z "$in_bin" ] || fail "a game belongs in /usr/games, not: $in_bin"
 
 # Hardened as Debian builds: BIND_NOW with RELRO, a PIE, the stack protector.
-if [ -x "$game" ]; then
-  readelf -W -d "$game" >"$work/dynamic"
-  readelf -W -l "$game" >"$work/segments"
-  readelf -W --dyn-syms "$game" >"$work/symbols"
-  grep -q '(FLAGS).*BIND_NOW' "$work/dynamic" || fail "the program is not linked with -z now (BIND_NOW)"
-  grep -q 'GNU_RELRO' "$work/segments" || fail "the program has no RELRO segment"
-  grep -q '(FLAGS_1).*PIE' "$work/dynamic" || fail "the program is not a PIE"
-  grep -q ' __stack_chk_fail' "$work/symbols" || fail "the program is built without the stack protector"
-  grep -q ' __[a-z]*_chk@' "$work/symbols" || fail "the program calls no fortified C library function"
-fi
+for program in "$game" "$work/root/usr/games/mozaikon-replay"; do
+  [ -x "$program" ] || continue
+  name=$(basename "$program")
+  readelf -W -d "$program" >"$work/dynamic"
+  readelf -W -l "$program" >"$work/segments"
+  readelf -W --dyn-syms "$program" >"$work/symbols"
+  grep -q '(FLAGS).*BIND_NOW' "$work/dynamic" || fail "$name is not linked with -z now (BIND_NOW)"
+  grep -q 'GNU_RELRO' "$work/segments" || fail "$name has no RELRO segment"
+  grep -q '(FLAGS_1).*PIE' "$work/dynamic" || fail "$name is not a PIE"
+  grep -q ' __stack_chk_fail' "$work/symbols" || fail "$name is built without the stack protector"
+  grep -q ' __[a-z]*_chk@' "$work/symbols" || fail "$name calls no fortified C library function"
+done
 
 # The copyright file in Debian's machine-readable format, with the project's
 # licence and the two fonts' origins; the changelog of this very version.

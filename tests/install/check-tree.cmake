@@ -1,6 +1,6 @@
-# Installs the build into a fresh prefix and checks the tree: the program,
+# Installs the build into a fresh prefix and checks the tree: the programs,
 # its fonts, the desktop entry and what it names, the icons at each size,
-# the metainfo and its licence, the man page, the copyright file and the
+# the metainfo and its licence, the man pages, the copyright file and the
 # changelog, that their versions agree, and that nothing else is installed.
 #   cmake -DBUILD=... -DPREFIX=... -DVERSION=... -DBINDIR=... -DDATADIR=...
 #         -DMANDIR=... -DDOCDIR=... -DFONTDIR=... -DAPPID=... -DICON_SIZES=...
@@ -25,13 +25,16 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}${err}")
 endif()
 
-# The program, and every font it is built with, byte for byte.
+# The program and the replay tool, and every font they are built with, byte
+# for byte.
 if(EXISTS ${BUILD}/mozaikon)
-  expect_file(${BINDIR}/mozaikon)
-  execute_process(COMMAND test -x ${PREFIX}/${BINDIR}/mozaikon RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    fail("${BINDIR}/mozaikon is not executable")
-  endif()
+  foreach(program IN ITEMS mozaikon mozaikon-replay)
+    expect_file(${BINDIR}/${program})
+    execute_process(COMMAND test -x ${PREFIX}/${BINDIR}/${program} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      fail("${BINDIR}/${program} is not executable")
+    endif()
+  endforeach()
 else()
   message(STATUS "the game is not built yet: no program to check")
 endif()
@@ -104,24 +107,27 @@ if(EXISTS ${PREFIX}/${metainfo})
     fail("the metainfo's newest release is '${CMAKE_MATCH_1}', the project is ${VERSION}")
   endif()
 endif()
-set(man ${MANDIR}/man6/mozaikon.6.gz)
-if(NOT EXISTS ${PREFIX}/${man})
-  set(man ${MANDIR}/man6/mozaikon.6)
-endif()
-expect_file(${man})
-if(EXISTS ${PREFIX}/${man})
-  if(man MATCHES "\\.gz$")
-    execute_process(COMMAND gzip -dc ${PREFIX}/${man} OUTPUT_VARIABLE page RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      fail("${man} does not decompress")
+foreach(page IN ITEMS MOZAIKON MOZAIKON-REPLAY)
+  string(TOLOWER ${page} name)
+  set(man ${MANDIR}/man6/${name}.6.gz)
+  if(NOT EXISTS ${PREFIX}/${man})
+    set(man ${MANDIR}/man6/${name}.6)
+  endif()
+  expect_file(${man})
+  if(EXISTS ${PREFIX}/${man})
+    if(man MATCHES "\\.gz$")
+      execute_process(COMMAND gzip -dc ${PREFIX}/${man} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        fail("${man} does not decompress")
+      endif()
+    else()
+      file(READ ${PREFIX}/${man} text)
     endif()
-  else()
-    file(READ ${PREFIX}/${man} page)
+    if(NOT text MATCHES "(^|\n)\\.TH ${page} 6 [^\n]* \"Mozaikon ${VERSION}\"")
+      fail("the man page ${name}(6) is not section 6 of Mozaikon ${VERSION}")
+    endif()
   endif()
-  if(NOT page MATCHES "(^|\n)\\.TH MOZAIKON 6 [^\n]* \"Mozaikon ${VERSION}\"")
-    fail("the man page is not section 6 of Mozaikon ${VERSION}")
-  endif()
-endif()
+endforeach()
 
 # The copyright file in Debian's machine-readable format, and the changelog
 # whose newest entry is this version.

@@ -3,11 +3,11 @@
 # into a folder of its own:
 #
 #   deb-release.sh lintian BUILD SOURCE WORKDIR
-#       lintian (Debian's package checker) finds no error and no warning;
-#       its notes are shown.
+#       lintian (Debian's package checker) finds no error, warning, note or
+#       pedantic remark beyond the package's own overrides, which are shown.
 #   deb-release.sh reproducible BUILD SOURCE WORKDIR
-#       two packages built a second apart, under different umasks, are the
-#       same byte for byte, and with SOURCE_DATE_EPOCH unset every file in
+#       packages built a second apart, under the umasks 022, 002 and 077,
+#       are the same byte for byte, and with SOURCE_DATE_EPOCH unset every file in
 #       them is dated the source's last commit.
 #
 # Exit code 0 when all pass, 1 on a failure, 77 (skipped) without the tools
@@ -48,14 +48,17 @@ package() {
 if [ "$mode" = lintian ]; then
   package pkg
   echo "== lintian $(lintian --version | sed 's/^[^0-9]*//') on $(basename "$deb")"
-  # Root gets a note on standard error that it is not recommended; that is all.
-  lintian --fail-on error,warning --display-info --pedantic --show-overrides "$deb" >"$work/lintian.log" 2>&1
+  # Root gets a note on standard error that it is not recommended; that is
+  # all. Overrides that are shown count against --fail-on, so the verdict
+  # comes from a run that does not show them.
+  lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1
   rc=$?
-  grep -v '^running with root privileges' "$work/lintian.log"
+  lintian --display-info --pedantic --show-overrides "$deb" 2>&1 | grep -v '^running with root privileges'
   if [ "$rc" -ne 0 ]; then
-    fail "lintian found errors or warnings (exit code $rc)"
+    grep -v '^running with root privileges' "$work/lintian.log"
+    fail "lintian found errors, warnings or notes (exit code $rc)"
   else
-    echo "lintian: no errors, no warnings"
+    echo "lintian: no errors, no warnings, no notes"
   fi
   exit "$status"
 fi
@@ -64,18 +67,22 @@ fi
 unset SOURCE_DATE_EPOCH
 (umask 022 && package one) || { status=1; exit 1; }
 first=$work/one/$(basename "$(ls "$work"/one/*.deb)")
-sleep 1.1
-(umask 002 && package two) || { status=1; exit 1; }
-second=$work/two/$(basename "$first")
-if cmp "$first" "$second"; then
-  echo "two builds of the package are the same, $(wc -c <"$first") bytes"
-else
-  fail "two builds of the package differ"
-  for f in "$first" "$second"; do
-    echo "-- $f"
-    dpkg-deb --fsys-tarfile "$f" | tar -tvf - --full-time --utc
-  done
-fi
+# The same bytes a second later, and under umasks that take the group's and
+# everybody's rights away (077: folders would be 0700).
+for mask in 002 077; do
+  sleep 1.1
+  (umask "$mask" && package "umask-$mask") || { status=1; exit 1; }
+  second=$work/umask-$mask/$(basename "$first")
+  if cmp "$first" "$second"; then
+    echo "the package built under umask $mask is the same, $(wc -c <"$first") bytes"
+  else
+    fail "the package built under umask $mask differs from the one under 022"
+    for f in "$first" "$second"; do
+      echo "-- $f"
+      dpkg-deb --fsys-tarfile "$f" | tar -tvf - --full-time --utc
+    done
+  fi
+done
 
 commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null)
 case "$commit_time" in

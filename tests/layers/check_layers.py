@@ -36,11 +36,8 @@ MOST_MODULES = 12
 MOST_DEVICE_CALLS = 7
 
 # Includes still against the layers, each to be deleted with its include:
-# the machine's keyboard, random generator and wait still call the session
-# ring (recordings, screenshots), which calls the keyboard back.
+# the machine's wait still calls the session ring (screenshots).
 KNOWN = {
-    ("machine/keyboard.cpp", "session/recording.h"),
-    ("machine/random.cpp", "session/recording.h"),
     ("machine/wait.cpp", "session/screenshot.h"),
 }
 
@@ -183,6 +180,7 @@ GOOD = {
     "devices/window/device_window.cpp": '#include "devices/device.h"\n',
     "machine/keyboard.h": '#include "devices/device.h"\n',
     "machine/keyboard.cpp": '#include "machine/keyboard.h"\n',
+    "machine/wait.cpp": '#include "session/screenshot.h"\n',
     "session/recording.cpp": '#include "machine/keyboard.h"\n',
     "game/play.cpp": '#include "machine/keyboard.h"\n',
     "shell/program.cpp": '#include "game/play.h"\n#include "session/recording.h"\n',
@@ -216,8 +214,8 @@ BAD = [
     ("device.h with 8 calls", {"devices/device.h": "namespace device {\nstruct Event { int Kind(); };\n"
                                + "".join(f"int Call{i}(int a, void (*f)(int));\n" for i in range(8)) + "}\n"},
      "devices/device.h declares 8 calls, more than 7"),
-    ("a known exception that is gone", {"machine/keyboard.cpp": '#include "machine/keyboard.h"\n'},
-     "machine/keyboard.cpp no longer includes session/recording.h against the layers"),
+    ("a known exception that is gone", {"machine/wait.cpp": '#include "machine/wait.h"\n'},
+     "machine/wait.cpp no longer includes session/screenshot.h against the layers"),
 ]
 
 

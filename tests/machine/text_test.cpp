@@ -276,6 +276,41 @@ TEST_F(FontFilesTest, AFontFileThatCannotBeUsedIsSaidOnce) {
   EXPECT_EQ(script::ErrorText(), missing + invalid + invalid);
 }
 
+// A font file the player may not read, or one in a folder the player may
+// not search, says "permission denied" rather than "not found". Root reads
+// anything, so each case runs in a child process as the user nobody.
+TEST_F(FontFilesTest, AFontFileThatMayNotBeReadSaysPermissionDenied) {
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory(dir / "locked");
+  fs::copy_file(MOZ_TEST_DATA "/fonts/tiny/TRIP.CHR", dir / "TRIP.CHR");
+  fs::copy_file(MOZ_TEST_DATA "/fonts/tiny/TRIP.CHR", dir / "locked" / "SANS.CHR");
+  fs::permissions(dir / "TRIP.CHR", fs::perms::none);
+  fs::permissions(dir / "locked", fs::perms::none);
+  struct Case { fs::path folder; int font; fs::path file; };
+  const Case cases[] = {
+      {dir, 1, dir / "TRIP.CHR"},                      // the file itself
+      {dir / "locked", 3, dir / "locked" / "SANS.CHR"},  // the folder it is in
+  };
+  for (const Case& c : cases) {
+    const std::string want = "Mozaikon: cannot read font file: " + c.file.string() +
+                             ": permission denied; using the built-in font instead\n";
+    EXPECT_EXIT(
+        {
+          if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+          gfx::text::SetFontDirectory(c.folder.string());
+          gfx::text::FontAvailable(c.font);
+          const std::string said = script::ErrorText();
+          std::fputs(said.c_str(), stderr);
+          std::_Exit(said == want ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << c.file;
+  }
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  fs::permissions(dir / "TRIP.CHR", fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A font file may ask for a pen hundreds of pixels wide; strokes are drawn
 // at most 8 pixels wide (the game's own fonts need 5 at most).
 TEST_F(FontFilesTest, PensAreNeverWiderThanEightPixels) {

@@ -259,6 +259,23 @@ TEST_F(RecordPlay, ACutOrDamagedRecordingPlaysAsFarAsItIsWholeAndSaysWhere) {
   }
 }
 
+// Text after the end line (a line, or a last line without its end): the
+// whole session shows, then the showing ends as a damaged one does.
+TEST_F(RecordPlay, TextAfterTheEndLineShowsAllAndSaysWhereItStops) {
+  ASSERT_EQ(RecordSession(false), 0);
+  const std::vector<Shown> whole = shown_;
+  const std::string text = ReadAll(file_);
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  for (const std::string tail : {"x\n", "x"}) {
+    WriteAll(file_, text + tail);
+    Fresh();
+    EXPECT_EQ(PlayRecording(file_.string()), 1) << tail;
+    EXPECT_EQ(script::ErrorText(), "Mozaikon: " + file_.string() + ": line " + std::to_string(lines + 1) +
+                                       ": comes after the end line; played as far as line " + std::to_string(lines) + "\n");
+    EXPECT_EQ(shown_, whole) << tail;
+  }
+}
+
 TEST_F(RecordPlay, TheViewersKeysDoNothingButEscape) {
   ASSERT_EQ(RecordSession(false), 0);
   const std::vector<Shown> whole = shown_;

@@ -2,6 +2,11 @@
 // it is read back, and where a damaged one stops being whole.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,8 +47,8 @@ class RecordingFile : public ::testing::Test {
 };
 
 // Each blocking read that looks, each poll that looks and each delay is
-// one input point; a key is written with the point that took it in, and a
-// delay that begins a second or more after the last time line with a new one.
+// one input point; a key is written with the point that took it in, and
+// every delay with a time line as it begins.
 TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   script::PushKeyAt(7, script::Char('a'));
   script::PushKeyAt(150, script::Extended(rt::kScanDown));
@@ -52,7 +57,7 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   std::string why;
   ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
   EXPECT_EQ(rt::TakeKeyCode(), 'a');  // point 1 waits until 7 ms
-  rt::Pause(300);                     // point 2 takes in both keys at 150 ms
+  rt::Pause(300);                     // point 2 from 7 ms takes in both keys at 150 ms
   EXPECT_TRUE(rt::KeyWaiting());      // keys are queued: no look, no point
   EXPECT_EQ(rt::TakeKeyCode(), 0);    // point 3
   EXPECT_EQ(rt::TakeKeyCode(), rt::kScanDown);  // the second code: no look
@@ -60,18 +65,21 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
   EXPECT_FALSE(rt::KeyWaiting());     // point 5
   rt::SeedRandomFromClock();
   EXPECT_EQ(rt::TakeKeyCode(), 13);   // point 6, at 640 ms
-  rt::Pause(400);                     // point 7: less than a second since the start
-  rt::Pause(100);                     // point 8: a second after it, a time line
+  rt::Pause(400);                     // point 7
+  rt::Pause(100);                     // point 8
   rt::Pause(100);                     // point 9
   rec::FinishRecording(3);
   EXPECT_EQ(ReadAll(path_),
             "mozaikon-recording 1\n"
             "key 1 @7 97\n"
+            "time 2 @7\n"
             "key 2 @150 0 80\n"
             "key 2 @150 98\n"
             "time-of-day 5 @307 43200307\n"
             "key 6 @640 13\n"
+            "time 7 @640\n"
             "time 8 @1040\n"
+            "time 9 @1140\n"
             "end 9 @1240 3\n");
   EXPECT_FALSE(rec::IsRecording());
 }
@@ -126,6 +134,8 @@ TEST_F(RecordingFile, ADamagedRecordingStopsAtItsFirstBadLine) {
       {"key 0 @9 1\n", "line 3: input point 0 comes before the previous line's 1"},
       {"key 1 @6 1\n", "line 3: time 6 ms comes before the previous line's 7 ms"},
       {"end 1 @9 0\nkey 2 @10 1\n", "line 4: comes after the end line"},
+      {"end 1 @9 0\nx", "line 4: comes after the end line"},
+      {"end 1 @9 0\n\n", "line 4: comes after the end line"},
       {std::string("key 2 @9 \x01\xff") + std::string(60, 'x') + "\n", "line 3: a key code is a number from 0 to 255"},
       {"\x1b[31m" + std::string(60, 'y') + "\n", "line 3: unknown event \"?[31myyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\""},
   };
@@ -163,23 +173,87 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
   EXPECT_TRUE(rec::LooksLikeRecording("mozaikon-recording"));
   EXPECT_FALSE(rec::LooksLikeRecording("mozaikon-recordings"));
   EXPECT_FALSE(rec::LooksLikeRecording("# mozaikon-recording 1"));
+  // Meant as one: the magic with at most two letters wrong, missing or added.
+  for (const char* meant : {"mozaikon-recording 1", "mozaikon-recnrding 1\n", "mozaikon-rcording", "mozaikon-recordingss 1",
+                            "Mozaikon-Recording 1"})
+    EXPECT_TRUE(rec::MeantAsRecording(meant)) << meant;
+  for (const char* script : {"", "Enter\n", "mark title\n", "mozaikon-rec 1", "m0zaik0n-rec0rding 1", "# mozaikon-recording 1"})
+    EXPECT_FALSE(rec::MeantAsRecording(script)) << script;
 }
 
+// What --record is given, with and without --force: one reason each, and
+// only a regular file counts as a recording to keep.
 TEST_F(RecordingFile, FilesThatCannotBeMadeOrWritten) {
-  std::string why;
   std::ofstream(path_) << "keep\n";
-  EXPECT_FALSE(rec::StartRecording(path_.string(), false, why));
-  EXPECT_EQ(why, "File exists (--force replaces it)");
+  const std::string dir = fs::temp_directory_path().string();
+  struct Case {
+    std::string path;
+    bool replace;
+    const char* why;  // nullptr: it records
+  };
+  const Case cases[] = {
+      {path_.string(), false, "File exists (--force replaces it)"},
+      {"/no/such/folder/x.rec", true, "No such file or directory"},
+      {dir, false, "Is a directory"},
+      {dir, true, "Is a directory"},
+      {"/dev/full", false, "the header cannot be written (No space left on device)"},
+      {"/dev/full", true, "the header cannot be written (No space left on device)"},
+      {"/dev/null", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    script::Reset();
+    std::string why;
+    EXPECT_EQ(rec::StartRecording(c.path, c.replace, why), c.why == nullptr) << c.path;
+    EXPECT_EQ(why, c.why ? c.why : "") << c.path;
+    EXPECT_EQ(rec::IsRecording(), c.why == nullptr) << c.path;
+    EXPECT_EQ(script::ErrorText(), "") << c.path << ": the reason is the caller's one line";
+    rec::FinishRecording(0);
+  }
   EXPECT_EQ(ReadAll(path_), "keep\n");
-  EXPECT_FALSE(rec::IsRecording());
-  EXPECT_FALSE(rec::StartRecording("/no/such/folder/x.rec", true, why));
+}
+
+// A recording that holds nothing leaves no file: a disk full before the
+// header (here a file size limit of 0 bytes, in a child process), or a
+// session that ended before its first input point (no display).
+TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0};
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::string why;
+    const bool started = setrlimit(RLIMIT_FSIZE, &none) == 0 && rec::StartRecording(path_.string(), false, why);
+    _exit(!started && why == "the header cannot be written (File too large)" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(path_)) << "the header could not be written";
+
+  std::string why;
+  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
+  rec::FinishRecording(1);
+  EXPECT_FALSE(fs::exists(path_)) << "ended before its first input point";
+  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
+  rt::Pause(5);
+  rec::FinishRecording(1);
+  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\ntime 1 @0\nend 1 @5 1\n");
+}
+
+// --play reads a file that is no recording only as far as the bytes of its
+// first word.
+TEST_F(RecordingFile, ARecordingFileIsReadWholeAnythingElseOnlyToItsFirstWord) {
+  std::string text, why;
+  EXPECT_TRUE(rec::ReadRecordingFile("/dev/zero", text, why));
+  EXPECT_EQ(text, std::string(rec::kMagic.size(), '\0'));
+  std::ofstream(path_, std::ios::binary) << "mozaikon-recnrding 1\n" << std::string(100000, 'x');
+  EXPECT_TRUE(rec::ReadRecordingFile(path_.string(), text, why));
+  EXPECT_EQ(text, "mozaikon-recnrding");
+  std::ofstream(path_, std::ios::binary) << "mozaikon-recording 1\n" << std::string(100000, 'x');
+  EXPECT_TRUE(rec::ReadRecordingFile(path_.string(), text, why));
+  EXPECT_EQ(text.size(), 100021u);
+  EXPECT_FALSE(rec::ReadRecordingFile((path_.string() + "-missing"), text, why));
   EXPECT_EQ(why, "No such file or directory");
-  // A full disk: the header cannot be written, and the device says so once.
-  EXPECT_FALSE(rec::StartRecording("/dev/full", true, why));
-  EXPECT_EQ(why, "the header cannot be written");
-  EXPECT_EQ(script::ErrorText(),
-            "Mozaikon: the recording /dev/full cannot be written (No space left on device); it stops after line 0\n");
-  EXPECT_FALSE(rec::IsRecording());
 }
 
 }  // namespace

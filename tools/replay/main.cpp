@@ -11,8 +11,10 @@
 
 #include "machine/graphics.h"
 #include "gif_writer.h"
+#include "devices/device_files.h"
 #include "devices/script/device_script.h"
 #include "session/png.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 
@@ -146,11 +148,11 @@ int main(int argc, char** argv) {
   if (scriptPath.empty()) return Usage("no script given");
 
   std::string text, why;
-  if (!replay::ReadScriptText(scriptPath, text, why)) {
+  if (!devfiles::ReadWholeFile(scriptPath, rec::kMaxRecordingBytes, text, why)) {
     std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
     return 2;
   }
-  const bool isRecording = rec::LooksLikeRecording(text);
+  const bool isRecording = rec::MeantAsRecording(text);
   replay::ParseResult parsed;
   rec::Recording recording;
   std::string error;
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
     }
     if (timeGiven) return Usage("a recording brings its own time of day: -t does not go with it");
   } else {
-    parsed = replay::ParseScript(text);
+    parsed = replay::ParseScript(std::move(text));
     if (!parsed.error.empty()) {
       std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
       return 2;

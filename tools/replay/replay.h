@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/keyboard.h"
+#include "session/playback.h"
 #include "session/recording.h"
 
 namespace replay {
@@ -22,18 +23,6 @@ namespace replay {
 constexpr std::uint64_t kMaxRepeat = 100'000;
 constexpr std::uint64_t kLastTimeMs = 10'000'000'000'000'000;
 constexpr std::size_t kMaxMarkName = 100;
-// A script file larger than this is refused unread (so is /dev/zero).
-constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
-
-// One key line of a script: `count` presses of one key, the first at
-// `atMs` and the others 1 ms apart. A repeat stays one entry; the run hands
-// its presses to the keyboard one by one.
-struct ScriptKey {
-  std::uint64_t atMs = 0;
-  std::uint64_t count = 1;
-  rt::KeyPress press;
-  int line = 0;
-};
 
 // A named picture. Without a time it is the first frame presented after the
 // program has read every key press written before the mark; with one it is
@@ -45,24 +34,29 @@ struct ScriptMark {
   int line = 0;
 };
 
+// A script as read: its text, whose key lines the run reads again as it
+// needs their presses (so a script costs little more memory than its
+// size), and its marks.
 struct Script {
-  std::vector<ScriptKey> keys;
+  std::string text;
   std::vector<ScriptMark> marks;
-  std::uint64_t Presses() const;  // key presses in all
+  std::uint64_t presses = 0;  // key presses in all, repeats counted in full
 };
 
 // Walks a script's key presses in order, a repeat one press at a time.
 class KeyCursor {
  public:
-  explicit KeyCursor(const std::vector<ScriptKey>& keys) : keys_(&keys) {}
+  explicit KeyCursor(const Script& script) : text_(script.text) {}
   // The next press and its time; false when none is left.
   bool Next(std::uint64_t& atMs, rt::KeyPress& press);
   std::uint64_t Given() const { return given_; }  // presses handed out so far
 
  private:
-  const std::vector<ScriptKey>* keys_;
-  std::size_t entry_ = 0;
-  std::uint64_t withinEntry_ = 0;
+  std::string_view text_;
+  std::size_t pos_ = 0;          // where the next line starts
+  std::uint64_t previousMs_ = 0;  // the last press so far
+  std::uint64_t left_ = 0;        // presses of the current line still to come
+  rt::KeyPress press_;
   std::uint64_t given_ = 0;
 };
 
@@ -70,17 +64,13 @@ class KeyCursor {
 // for an unknown name.
 std::optional<rt::KeyPress> KeyByName(std::string_view name);
 
-// Reads the whole of a script file ("-": standard input). False, with the
-// reason in `why`, when it cannot be read (missing, a directory, too long).
-bool ReadScriptText(const std::string& path, std::string& text, std::string& why);
-
 // Reads a script. On a mistake, `error` says which line and why, and the
 // script is empty.
 struct ParseResult {
   Script script;
   std::string error;
 };
-ParseResult ParseScript(std::string_view text);
+ParseResult ParseScript(std::string text);
 
 // A word from the user for a message: in double quotes, at most about 40
 // characters of it, bytes that do not print as \xNN, "..." where it is cut.

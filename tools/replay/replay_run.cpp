@@ -6,6 +6,7 @@
 #include "devices/device.h"
 #include "devices/script/device_script.h"
 #include "machine/keyboard.h"
+#include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
@@ -96,7 +97,7 @@ RunResult Run(const Script& s, const RunOptions& options) {
   script::Reset();
   script::SetTimeOfDay(options.timeOfDayMs);
   // The presses go to the device one at a time, as it needs them.
-  KeyCursor cursor(s.keys);
+  KeyCursor cursor(s);
   script::FeedKeysFrom([&cursor](std::uint64_t& atMs, rt::KeyPress& key) { return cursor.Next(atMs, key); });
   std::vector<ScriptMark> marks = s.marks;
   marks.insert(marks.end(), options.marks.begin(), options.marks.end());

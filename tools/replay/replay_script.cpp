@@ -94,6 +94,67 @@ std::string LineError(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
 }
 
+// The line at `pos` (without its line end); `pos` moves past it, beyond
+// the text's end after the last line.
+std::string_view NextLine(std::string_view text, std::size_t& pos) {
+  std::size_t end = text.find('\n', pos);
+  if (end == std::string_view::npos) end = text.size();
+  const std::string_view line = text.substr(pos, end - pos);
+  pos = end + 1;
+  return line;
+}
+
+// One line of a script: nothing (blank, or a comment), a mark or a key.
+struct ScriptLine {
+  enum Kind : std::uint8_t { kNothing, kMark, kKey } kind = kNothing;
+  std::string_view name;               // a mark's
+  std::optional<std::uint64_t> atMs;   // a key's first press (always set), a mark's moment
+  std::uint64_t repeat = 1;            // a key's presses
+  rt::KeyPress press;
+  std::string error;
+};
+
+// Reads one line after keys whose last press came at `previousMs` (none
+// yet when `firstKey`).
+ScriptLine ReadLine(std::string_view line, std::uint64_t previousMs, bool firstKey) {
+  ScriptLine l;
+  const auto words = ScriptWords(line);
+  if (words.empty()) return l;
+  const bool isMark = words[0] == "mark";
+  const Modifiers m = ReadModifiers(words, isMark ? 2 : 1, previousMs, !isMark);
+  auto fail = [&l](const std::string& what) {
+    l.error = what;
+    return l;
+  };
+  if (isMark) {
+    if (words.size() < 2) return fail("a mark needs a name");
+    l.name = words[1];
+    if (!GoodMarkName(l.name))
+      return fail(Quoted(l.name) + " cannot name a picture (up to " + std::to_string(kMaxMarkName) +
+                  " letters, digits, \"-\", \"_\" and \".\")");
+    if (!m.error.empty()) return fail(m.error);
+    l.kind = ScriptLine::kMark;
+    l.atMs = m.atMs;
+    return l;
+  }
+  const auto press = KeyByName(words[0]);
+  if (!press) return fail("unknown key " + Quoted(words[0]));
+  if (!m.error.empty()) return fail(m.error);
+  // A key without a time is typed 1 ms after the one before it, so a long
+  // run of them never floods the keyboard queue.
+  const std::uint64_t at = m.atMs.value_or(firstKey ? 0 : previousMs + 1);
+  if (at < previousMs)
+    return fail("time " + std::to_string(at) + " ms comes before the previous key's " + std::to_string(previousMs) +
+                " ms");
+  // Neither term is past kLastTimeMs (nor kMaxRepeat), so this cannot wrap.
+  if (at + (m.repeat - 1) > kLastTimeMs) return fail("the key " + kPastTheEnd);
+  l.kind = ScriptLine::kKey;
+  l.atMs = at;
+  l.repeat = m.repeat;
+  l.press = *press;
+  return l;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view word) {
@@ -120,25 +181,6 @@ std::string Quoted(std::string_view word) {
   return out + "\"";
 }
 
-std::uint64_t Script::Presses() const {
-  std::uint64_t n = 0;
-  for (const ScriptKey& k : keys) n += k.count;
-  return n;
-}
-
-bool KeyCursor::Next(std::uint64_t& atMs, rt::KeyPress& press) {
-  while (entry_ < keys_->size() && withinEntry_ == (*keys_)[entry_].count) {
-    ++entry_;
-    withinEntry_ = 0;
-  }
-  if (entry_ == keys_->size()) return false;
-  const ScriptKey& k = (*keys_)[entry_];
-  atMs = k.atMs + withinEntry_++;
-  press = k.press;
-  ++given_;
-  return true;
-}
-
 std::optional<rt::KeyPress> KeyByName(std::string_view name) {
   if (name.size() == 1) {
     const auto c = static_cast<unsigned char>(name[0]);
@@ -149,65 +191,44 @@ std::optional<rt::KeyPress> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-bool ReadScriptText(const std::string& path, std::string& text, std::string& why) {
-  if (devfiles::ReadWholeFile(path, kMaxScriptBytes, text, why)) return true;
-  if (text.size() > kMaxScriptBytes) why += ", too long for a script";
-  return false;
-}
-
-ParseResult ParseScript(std::string_view text) {
+ParseResult ParseScript(std::string text) {
   ParseResult result;
   Script& s = result.script;
   std::set<std::string, std::less<>> names;
   std::uint64_t previousMs = 0;  // the last press so far
-  std::uint64_t presses = 0;
   int lineNo = 0;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    const ScriptLine l = ReadLine(NextLine(text, pos), previousMs, s.presses == 0);
     ++lineNo;
-    const auto words = ScriptWords(line);
-    if (words.empty()) continue;
-
-    const bool isMark = words[0] == "mark";
-    const Modifiers m = ReadModifiers(words, isMark ? 2 : 1, previousMs, !isMark);
-    auto fail = [&](const std::string& what) {
-      result.script = {};
-      result.error = LineError(lineNo, what);
-      return result;
-    };
-    if (isMark) {
-      if (words.size() < 2) return fail("a mark needs a name");
-      const std::string_view name = words[1];
-      if (!GoodMarkName(name))
-        return fail(Quoted(name) + " cannot name a picture (up to " + std::to_string(kMaxMarkName) +
-                    " letters, digits, \"-\", \"_\" and \".\")");
-      if (!names.insert(std::string(name)).second)
-        return fail("the mark " + Quoted(name) + " is already taken");
-      if (!m.error.empty()) return fail(m.error);
-      s.marks.push_back({std::string(name), presses, m.atMs, lineNo});
-      continue;
+    if (!l.error.empty()) return {{}, LineError(lineNo, l.error)};
+    if (l.kind == ScriptLine::kMark) {
+      if (!names.insert(std::string(l.name)).second)
+        return {{}, LineError(lineNo, "the mark " + Quoted(l.name) + " is already taken")};
+      s.marks.push_back({std::string(l.name), s.presses, l.atMs, lineNo});
+    } else if (l.kind == ScriptLine::kKey) {
+      s.presses += l.repeat;
+      previousMs = *l.atMs + (l.repeat - 1);
     }
-    const auto press = KeyByName(words[0]);
-    if (!press) return fail("unknown key " + Quoted(words[0]));
-    if (!m.error.empty()) return fail(m.error);
-    // A key without a time is typed 1 ms after the one before it, so a long
-    // run of them never floods the keyboard queue.
-    const std::uint64_t at = m.atMs.value_or(s.keys.empty() ? 0 : previousMs + 1);
-    if (at < previousMs)
-      return fail("time " + std::to_string(at) + " ms comes before the previous key's " +
-                  std::to_string(previousMs) + " ms");
-    // Neither term is past kLastTimeMs (nor kMaxRepeat), so this cannot wrap.
-    const std::uint64_t last = at + (m.repeat - 1);
-    if (last > kLastTimeMs) return fail("the key " + kPastTheEnd);
-    s.keys.push_back({at, m.repeat, *press, lineNo});
-    presses += m.repeat;
-    previousMs = last;
   }
+  s.text = std::move(text);
   return result;
+}
+
+bool KeyCursor::Next(std::uint64_t& atMs, rt::KeyPress& press) {
+  while (left_ == 0) {
+    if (pos_ > text_.size()) return false;
+    // The script was read whole before: its lines are known to be good.
+    const ScriptLine l = ReadLine(NextLine(text_, pos_), previousMs_, given_ == 0);
+    if (l.kind != ScriptLine::kKey) continue;
+    left_ = l.repeat;
+    press_ = l.press;
+    previousMs_ = *l.atMs - 1;  // the first press comes at the line's time
+  }
+  --left_;
+  atMs = ++previousMs_;
+  press = press_;
+  ++given_;
+  return true;
 }
 
 std::optional<ScriptMark> ParseTimedMark(std::string_view text, std::string& error) {

@@ -24,9 +24,13 @@
 namespace {
 
 // --- stop signals ----------------------------------------------------------
-// SIGINT and SIGTERM end the program with exit code 0. The handler only
-// notes the signal and writes a byte into a pipe that every sleep also
-// watches, so a signal that comes while the program sleeps wakes it.
+// SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGQUIT end the program
+// with exit code 0, through its own ending, so a recording gets its end line
+// and the window's settings are kept. The handler only notes the signal and
+// writes a byte into a pipe that every sleep also watches, so a signal that
+// comes while the program sleeps wakes it. Calls are not restarted after
+// it: an open or a read that blocks (a recording on a FIFO or a pipe)
+// returns, and its caller looks for the stop.
 volatile std::sig_atomic_t stopRequested = 0;
 int signalPipe[2] = {-1, -1};
 
@@ -49,9 +53,8 @@ struct SignalSetup {
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    sa.sa_flags = 0;
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(stop, &sa, nullptr);
     // These signals are ours: SDL must not turn them into quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
@@ -83,6 +86,7 @@ std::int64_t Now() {
 struct StillState {
   bool paused = false;       // by the Pause key, until the next key
   bool unfocused = false;    // the window lost the focus, until it comes back
+  bool goOnUnfocused = false;  // a lost focus does not stand the program still
   bool swallowText = false;  // the key that ended a pause may still type its text
   std::int64_t since = 0;    // when the program began to stand still
   std::int64_t stood = 0;    // how long it stood still before, in all
@@ -169,7 +173,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: repaint = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: SetStill(still.paused, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: SetStill(still.paused, !still.goOnUnfocused); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: SetStill(still.paused, false); break;
         default: break;
       }
@@ -197,11 +201,19 @@ void TakeEvents() {
   if (repaint) windev::Repaint();
 }
 
-// The next event for the program: a stop first, then what SDL gave; while
-// the program stands still, only a close.
+// The next event for the program: a stop first (a signal, or the X server
+// gone), then what SDL gave; while the program stands still, only a close.
 bool NextEvent(device::Event& out) {
   if (TakeStop()) {
     out = EndEvent(device::Event::kStop);
+    return true;
+  }
+  if (windev::X11ConnectionLost()) {
+    static bool said = false;
+    if (!said) device::WriteError("Mozaikon: the display has gone (its X server ended)\n");
+    said = true;
+    out = EndEvent(device::Event::kStop);
+    out.exitCode = exitcode::kFailed;
     return true;
   }
   if (Still()) {
@@ -256,6 +268,8 @@ void SleepInSdl(std::int64_t timeoutUs) {
 }  // namespace
 
 namespace windev {
+void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
+
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
 }  // namespace windev
 

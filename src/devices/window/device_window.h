@@ -60,6 +60,9 @@ int X11ConnectionFd();
 // Flushes our X11 requests; true when events were read already and wait in
 // the X library (they would not wake a sleep on the connection).
 bool X11EventsQueued();
+// True once the X server has gone (the connection is dead; the device
+// then ends the program).
+bool X11ConnectionLost();
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();

@@ -19,6 +19,11 @@ struct WindowSettings {
 // error says so; a remembered scale that no longer fits shrinks quietly.
 void SetWindowSettings(const WindowSettings& settings, bool scaleAsked);
 
+// Whether the program goes on while the window has lost the focus (off: it
+// stands still until the focus comes back). A showing of a recording goes
+// on; the Pause key stands either still.
+void GoOnUnfocused(bool on);
+
 // The window as it is now (or was when it last showed): full screen or not,
 // and its windowed scale. False when no window was ever opened.
 bool CurrentWindowSettings(WindowSettings& out);

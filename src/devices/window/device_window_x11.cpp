@@ -24,9 +24,22 @@ struct XCalls {
   int (*free)(void*);
   int (*sync)(Display*, Bool);
   XErrorHandler (*setErrorHandler)(XErrorHandler);
+  XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler);
+  void (*setIOErrorExitHandler)(Display*, XIOErrorExitHandler, void*);
 };
 XCalls x{};
 Display* display = nullptr;
+bool lost = false;
+
+// The X server has gone. The X library would say so in its own words and
+// end the process; these handlers only note it and return, so the library
+// leaves the connection dead and the program ends on its own path, keeping
+// its window's settings.
+int OnConnectionLost(Display*) {
+  lost = true;
+  return 0;
+}
+void OnConnectionLostExit(Display*, void*) { lost = true; }
 
 // Errors of our own property reads (a window manager's check window that is
 // gone, say) must not reach SDL's or the X library's handler, which end the
@@ -70,15 +83,22 @@ bool LinkX11() {
         get(x.setErrorHandler, "XSetErrorHandler")))
     return false;
   display = info.info.x11.display;
+  // An X library older than 1.7 has no exit handler: there its own ending stays.
+  if (get(x.setIOErrorHandler, "XSetIOErrorHandler") && get(x.setIOErrorExitHandler, "XSetIOErrorExitHandler")) {
+    x.setIOErrorHandler(OnConnectionLost);
+    x.setIOErrorExitHandler(display, OnConnectionLostExit, nullptr);
+  }
   return true;
 }
 
-int X11ConnectionFd() { return display != nullptr ? ConnectionNumber(display) : -1; }
+int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(display) : -1; }
 
-bool X11EventsQueued() { return display != nullptr && x.pending(display) > 0; }
+bool X11EventsQueued() { return display != nullptr && !lost && x.pending(display) > 0; }
+
+bool X11ConnectionLost() { return lost; }
 
 bool X11WindowManagerDoesFullscreen() {
-  if (display == nullptr) return false;
+  if (display == nullptr || lost) return false;
   const ::Window root = DefaultRootWindow(display);
   const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   const Atom supported = x.internAtom(display, "_NET_SUPPORTED", False);

@@ -4,9 +4,12 @@
 // A file that is missing or cannot be read as a font is said once, in one
 // line on standard error, and its font draws as font 0.
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "devices/device.h"
@@ -59,13 +62,22 @@ std::vector<std::filesystem::path> SearchPath() {
 }
 
 // The first file of this name on the search path; empty when there is none.
-std::filesystem::path FindFile(const std::string& name) {
+// `denied` is set to the first place where the file could not be looked
+// for (a folder that may not be searched), else left empty.
+std::filesystem::path FindFile(const std::string& name, std::filesystem::path& denied) {
   for (const auto& dir : SearchPath()) {
     std::error_code ec;
     const auto p = dir / name;
     if (std::filesystem::is_regular_file(p, ec)) return p;
+    if (ec == std::errc::permission_denied && denied.empty()) denied = p;
   }
   return {};
+}
+
+// A system's reason as the middle of a line: "permission denied".
+std::string LowerFirst(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 // The one line that says why a font file cannot be used.
@@ -83,7 +95,13 @@ std::string Places() {
 // Loads the font's file; null, after its one line on standard error, when
 // it is missing or is not a good font file.
 std::unique_ptr<StrokeFont> Load(int font) {
-  const auto path = FindFile(fonts.lastFile);
+  std::filesystem::path denied;
+  const auto path = FindFile(fonts.lastFile, denied);
+  if (path.empty() && !denied.empty()) {
+    Report("cannot read font file", denied.lexically_normal().string() + ": " +
+                                       LowerFirst(std::generic_category().message(EACCES)));
+    return nullptr;
+  }
   if (path.empty()) {
     Report("font file not found", fonts.lastFile + " (looked in " + Places() + ")");
     return nullptr;
@@ -93,7 +111,7 @@ std::unique_ptr<StrokeFont> Load(int font) {
   // Real fonts are a few kB: a file past the limit is no font.
   const bool tooLong = data.size() > kMaxFileBytes;
   if (!read && !tooLong) {
-    Report("cannot read font file", path.string());
+    Report("cannot read font file", path.string() + (why.empty() ? "" : ": " + LowerFirst(why)));
     return nullptr;
   }
   auto f = std::make_unique<StrokeFont>();

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   windev::SetWindowSettings(window, options.scale.has_value());
+  // A showing goes on behind other windows, as a film does; Pause stops it.
+  windev::GoOnUnfocused(!options.playFile.empty());
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.

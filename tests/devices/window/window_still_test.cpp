@@ -15,6 +15,7 @@
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "support/files.h"
+#include "devices/window/device_window_options.h"
 #include "devices/window/window_support.h"
 
 namespace {
@@ -70,6 +71,7 @@ class WindowStill : public WindowDevice {
   }
   void TearDown() override {
     // Whatever a test left, the next starts with the program moving.
+    windev::GoOnUnfocused(false);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     PushKeyDown(SDLK_ESCAPE);
     while (device::WaitEvent(0).kind != device::Event::kNone) {
@@ -171,6 +173,20 @@ TEST_F(WindowStill, LosingTheFocusStandsStillUntilItComesBack) {
   EXPECT_EQ(rt::TakeKeyCode(), 'b');
   EXPECT_EQ(rt::TakeKeyCode(), 0);
   EXPECT_EQ(rt::TakeKeyCode(), 80);
+}
+
+// A showing of a recording goes on without the focus; Pause still stops it.
+TEST_F(WindowStill, AShowingGoesOnWithoutTheFocusButPauseStillStandsItStill) {
+  windev::GoOnUnfocused(true);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushText("a");
+  ASSERT_TRUE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
+  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  PushKeyDown(SDLK_PAUSE);
+  PushText("b");
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));
 }
 
 // A delay of 200 ms, stood still for 600 ms in its middle: it lasts the 200
