@@ -3,8 +3,8 @@
 // buttons, the clock that stands still while the page is hidden, the waits
 // the program blocks in, the console lines, full screen, loading the
 // program's files (each failure said in words), the offline cache, and the
-// program's start, end and restart. Runs in the page's head, before the
-// page is first drawn, and then loads mozaikon.js, which finds its Module here.
+// program's start, end and restart. Runs in the page's head, and loads
+// mozaikon.js itself, which finds its Module here.
 "use strict";
 
 (function () {
@@ -385,9 +385,9 @@
     e.returnValue = "";
   }
 
-
-  // Once the page is parsed, and before it is first drawn: the elements,
-  // the events, the canvas in place, and the program's files on their way.
+  // Once the page is parsed: the elements, the events, the canvas in its
+  // place (it shows only from then on, so nothing shifts), and the
+  // program's files on their way.
   window.addEventListener("DOMContentLoaded", () => {
     canvas = document.getElementById("canvas");
     screen = document.getElementById("screen");
