@@ -51,7 +51,7 @@ target_link_options(mozaikon PRIVATE
 # Debian's emscripten needs Debian's node modules and the system's Python,
 # whatever comes first on PATH.
 set(em_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
-foreach(target moz_devices_common moz_machine moz_game moz_shell moz_device_web mozaikon)
+foreach(target moz_devices_common moz_machine moz_session moz_game moz_shell moz_device_web mozaikon)
   target_compile_options(${target} PRIVATE -fexceptions)
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${em_env}")
 endforeach()

@@ -18,7 +18,7 @@
 #include "game/game.h"
 #include "machine/machine.h"
 #include "machine/graphics.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
 #include "devices/script/device_script.h"
@@ -100,7 +100,7 @@ class Player {
 void FreshGame() {
   script::Reset();
   script::SetTimeOfDay(kTimeOfDay);
-  rt::ResetPlatform();
+  rt::ResetMachine();
   gfx::ResetGraphics();
   ClearBoard();
   Score = 0;

@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "session/png.h"
 #include "machine/text.h"
 

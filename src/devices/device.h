@@ -27,7 +27,6 @@ struct Event {
     kKey,    // a key press, in `key`
     kClose,  // the player closed the window: the program ends with `exitCode`
     kStop,   // a stop signal, or the end of a script: the program ends with `exitCode`
-    kScreenshot,  // the player asked for a picture of the screen: the program saves the canvas
   };
   Kind kind = kNone;
   KeyPress key;

@@ -19,11 +19,16 @@ std::int16_t& BoardOutside([[maybe_unused]] int column, [[maybe_unused]] int row
   return spare;
 }
 
-void ResetGameState() {
+void ResetBoard() {
   std::memset(&Board, 0, sizeof Board);
   Score = 0;
   BoardOutsideAccesses = 0;
-  FallDelay = 0;
+}
+
+// The game's one list: each module's reset beside its own variables.
+void ResetGameState() {
+  ResetBoard();
+  ResetFallDelay();
   ForgetTileImages();
 }
 

@@ -53,8 +53,13 @@ extern std::uint16_t FallDelay;   // milliseconds before each fall step; set by 
 extern void* TileImages[kPieceCodes + 1];  // entries 1..21: the piece images
 extern void* BlankImage;                   // an all-black cell
 
-// Sets every program-wide variable of the game to zero (the program's start).
+// Sets every program-wide variable of the game to zero (the program's
+// start), through the three resets below.
 void ResetGameState();
+// The board empty of everything, the score 0 (part of ResetGameState).
+void ResetBoard();
+// The fall delay 0 (part of ResetGameState).
+void ResetFallDelay();
 // Forgets the 22 images (part of ResetGameState).
 void ForgetTileImages();
 

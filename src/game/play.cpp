@@ -13,6 +13,8 @@
 
 std::uint16_t FallDelay;
 
+void ResetFallDelay() { FallDelay = 0; }
+
 namespace {
 
 constexpr int kNoKey = -1;  // LastKey at the start and after every fall step

@@ -10,7 +10,7 @@
 #include "machine/canvas_internal.h"
 #include "devices/device.h"
 #include "machine/runtime.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 
 namespace gfx {

@@ -1,7 +1,7 @@
-// The platform as a whole. See platform.h.
+// The machine as a whole. See machine.h.
 #include "machine/machine.h"
 
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/random.h"
@@ -9,7 +9,7 @@
 
 namespace rt {
 
-void ResetPlatform() {
+void ResetMachine() {
   gfx::ResetGraphics();
   gfx::text::ResetFonts();
   ResetKeyboard();

@@ -1,15 +1,16 @@
-// The platform as a whole: its start-up state, and running a program on it
-// in-process with the exit code handed back.
+// The machine as a whole: the one list that puts every module back to its
+// start-up state, and running a program on it in-process with the exit
+// code handed back.
 #pragma once
 #include <functional>
 
 namespace rt {
 
-// Puts every platform service back to its start-up state: graphics mode
-// off and the canvas black, the key queue empty, the generator as at start,
-// no font loaded. The display device and the heap's budget are the
-// machine's and stay as they are.
-void ResetPlatform();
+// Puts every module of the machine back to its start-up state, each through
+// the reset beside its own state: graphics mode off and the canvas black,
+// no font loaded, the key queue empty, the generator as at start. The
+// display device, the settings (settings.h) and the keyboard's tap stay.
+void ResetMachine();
 
 // Runs `body` as the program: returns the exit code it ends with through
 // EndProgram, or 0 when it returns. Resets nothing itself.

@@ -4,10 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "devices/device.h"
+#include "machine/settings.h"
 
 namespace rt {
 
@@ -30,17 +30,15 @@ std::vector<void*>& Buffers() {
   static auto* buffers = new std::vector<void*>;  // never destroyed, so held to the very end
   return *buffers;
 }
-
-std::size_t heapBudget = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
-void SetHeapBudget(std::size_t bytes) { heapBudget = bytes; }
+void SetHeapBudget(std::size_t bytes) { settings.heapBudget = bytes; }
 
 void* AllocateBuffer(std::size_t bytes) {
   void* p = nullptr;
-  if (bytes <= heapBudget) {
+  if (bytes <= settings.heapBudget) {
     p = std::malloc(bytes == 0 ? 1 : bytes);
-    if (p != nullptr) heapBudget -= bytes;
+    if (p != nullptr) settings.heapBudget -= bytes;
   }
   if (p == nullptr) RuntimeError(exitcode::kHeapOverflow, __builtin_return_address(0));
   Buffers().push_back(p);

@@ -31,8 +31,8 @@ constexpr std::size_t kMaxText = 255;  // texts hold up to 255 characters
 void* AllocateBuffer(std::size_t bytes);
 
 // How much more the heap grants from now on (SIZE_MAX, the default: all the
-// machine has). The machine's memory, not the program's state: the
-// program's start leaves it alone. Tests give the heap a small budget.
+// machine has). One of the machine's settings: the program's start leaves
+// it alone. Tests give the heap a small budget.
 void SetHeapBudget(std::size_t bytes);
 
 // Writes `text` and a line end on the console, then checks the output:

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "machine/canvas_internal.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 
 namespace gfx::text {
 

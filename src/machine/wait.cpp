@@ -3,19 +3,13 @@
 
 #include "machine/graphics.h"
 #include "machine/runtime.h"
-#include "session/screenshot.h"
 
 namespace rt {
 namespace {
 
-// Acts on what is not the game's: an ending ends the program, and a
-// screenshot is saved here, so the game sees neither.
+// An ending is not the game's: it ends the program here.
 device::Event Checked(const device::Event& e) {
   if (e.kind == device::Event::kClose || e.kind == device::Event::kStop) EndProgram(e.exitCode);
-  if (e.kind == device::Event::kScreenshot) {
-    gfx::SaveScreenshot();
-    return {};
-  }
   return e;
 }
 

@@ -11,8 +11,7 @@ namespace rt {
 // Shows the canvas when it changed since it was last shown, then takes the
 // device's next event, waiting at most `timeoutUs` (negative: until one
 // comes). Returns a key event or kNone; a close or a stop ends the program
-// with the event's exit code, and a screenshot request saves the canvas
-// (returning kNone).
+// with the event's exit code.
 device::Event ShowAndWait(std::int64_t timeoutUs);
 
 // Takes the device's next event without showing anything, waiting at most

@@ -49,16 +49,16 @@ std::string CutWhy(const Playback& p) {
 // then ends as one cut short does, saying where.
 Step Whole(const Playback& p, const Event& end) {
   return p.recording.whole ? End(Outcome::kWhole, static_cast<int>(end.value))
-                           : End(Outcome::kStopped, kPlaybackStopped, CutWhy(p), true);
+                           : End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true);
 }
 
 // A recording cut short ends at the first input point past its last whole
 // event: the session got at least that far, so the screen it had drawn by
 // then is shown first.
-Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, kPlaybackStopped, CutWhy(p), true); }
+Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true); }
 
 Step Mismatch(const std::string& what) {
-  return End(Outcome::kMismatch, kPlaybackStopped, "the recording does not fit this game: " + what);
+  return End(Outcome::kMismatch, exitcode::kPlaybackStopped, "the recording does not fit this game: " + what);
 }
 
 Step Wait(Step::Kind kind, std::uint64_t atUs, bool show) {
@@ -69,12 +69,21 @@ Step Wait(Step::Kind kind, std::uint64_t atUs, bool show) {
   return s;
 }
 
-Step OnBegin(Playback& p) {
+// The session ended inside a wait of its end point, at the end's moment. A
+// program that gets past that wait sooner (its delay began a little early:
+// the session's drawing took time the device's clock does not count) waits
+// for the moment, showing nothing new, so it ends when the session did.
+Step WholeAt(const Playback& p, const Event& end, std::uint64_t nowUs) {
+  if (nowUs < end.atMs * 1000u) return Wait(Step::kWaitUntil, end.atMs * 1000u, false);
+  return Whole(p, end);
+}
+
+Step OnBegin(Playback& p, std::uint64_t nowUs) {
   const Event* e = NextEvent(p);
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind != Event::kEnd && e->point < p.point)
     return Mismatch("line " + std::to_string(e->line) + " was never taken in (the game is at " + PointText(p) + ")");
-  if (end != nullptr && p.point > end->point) return Whole(p, *end);
+  if (end != nullptr && p.point > end->point) return WholeAt(p, *end, nowUs);
   if (end == nullptr && p.point > LastPoint(p)) return StopWhereCut(p);
   // The point began when the session's did: what the program drew since
   // its last wait is shown then.
@@ -126,7 +135,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   return Wait(Step::kWaitOnce, ask.untilUs, ask.show);
 }
 
-Step OnTimeOfDay(Playback& p) {
+Step OnTimeOfDay(Playback& p, std::uint64_t nowUs) {
   const Event* e = NextEvent(p);
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind == Event::kTimeOfDay && e->point == p.point) {
@@ -137,7 +146,7 @@ Step OnTimeOfDay(Playback& p) {
     return s;
   }
   // Past the last event: where the program ended, or where the recording is cut.
-  if (end != nullptr && e == end && p.point == end->point) return Whole(p, *end);
+  if (end != nullptr && e == end && p.point == end->point) return WholeAt(p, *end, nowUs);
   if (end == nullptr && e == nullptr && p.point >= LastPoint(p)) return StopWhereCut(p);
   return Mismatch("the game reads the time of day at " + PointText(p) + ", where the recording has " +
                   (e != nullptr ? "line " + std::to_string(e->line) : std::string("nothing more")));
@@ -150,7 +159,7 @@ Step OnProgramEnded(const Playback& p) {
   if (e != nullptr && e->kind != Event::kEnd)
     s = Mismatch("the game ended at " + PointText(p) + ", before line " + std::to_string(e->line));
   else if (!p.recording.whole)
-    s = End(Outcome::kStopped, kPlaybackStopped, CutWhy(p));
+    s = End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p));
   else
     return {};
   s.outcome.ended = false;
@@ -238,9 +247,9 @@ constexpr rt::InputTap kTap{BeginPoint, PlayEvent, nullptr, TimeOfDay};
 
 Step NextStep(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   switch (ask.kind) {
-    case Ask::kBegin: return OnBegin(p);
+    case Ask::kBegin: return OnBegin(p, nowUs);
     case Ask::kEvent: return OnEvent(p, ask, nowUs);
-    case Ask::kTimeOfDay: return OnTimeOfDay(p);
+    case Ask::kTimeOfDay: return OnTimeOfDay(p, nowUs);
     case Ask::kProgramEnded: return OnProgramEnded(p);
   }
   return {};

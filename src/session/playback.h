@@ -6,14 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/exit_codes.h"
 #include "machine/keyboard.h"
 #include "session/recording.h"
 
 namespace rec {
-
-// A playback that cannot go on (the recording is cut short or damaged, or
-// does not fit the game) ends the program with this code.
-constexpr int kPlaybackStopped = 252;
 
 // How a playback went.
 struct Outcome {
@@ -33,8 +30,8 @@ struct Outcome {
 // device's own keys do nothing, except Escape, which ends the showing
 // (exit code 0) as a close or a stop from the device does (with its code).
 // The program ends where the recording does, with its exit code; one that
-// is cut short or damaged ends with kPlaybackStopped at the first input
-// point past its last whole event.
+// is cut short or damaged ends with exitcode::kPlaybackStopped at the
+// first input point past its last whole event.
 void StartPlaying(Recording recording);
 
 // Ends the playback and says how it went.

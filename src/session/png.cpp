@@ -1,16 +1,15 @@
-// PNG output through libpng: the canvas in its palette, or plain RGB(A) rows.
+// The canvas as a 4-bit palette PNG, through libpng. See png.h.
+#include "session/png.h"
+
 #include <png.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <vector>
-
-#include "session/png.h"
-
-#include "machine/graphics.h"
 
 namespace gfx {
 namespace {
+
+constexpr int kWidth = device::kCanvasWidth, kHeight = device::kCanvasHeight;
 
 // A failed write ends the picture through setjmp, without libpng's own
 // message: the caller says what went wrong.
@@ -18,28 +17,6 @@ namespace {
 void QuietWarning(png_structp, png_const_charp) {}
 
 }  // namespace
-
-bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width, int height,
-                   bool alpha) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(width) * (alpha ? 4 : 3);
-  for (int y = 0; y < height; ++y) png_write_row(png, bytes + y * stride);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
 
 bool WriteCanvasPng(std::FILE* f, const std::uint8_t* pixels, const std::uint32_t* palette) {
   // Packed before libpng starts: its error exit must not skip destructors.
@@ -67,23 +44,6 @@ bool WriteCanvasPng(std::FILE* f, const std::uint8_t* pixels, const std::uint32_
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fflush(f) == 0 && std::ferror(f) == 0;
-}
-
-bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale) {
-  if (scale < 1) scale = 1;
-  const int w = kWidth * scale, h = kHeight * scale;
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
-  std::uint8_t* out = rgb.data();
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = pixels + (y / scale) * kWidth;
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t colour = kPalette[src[x / scale] & 15];
-      *out++ = static_cast<std::uint8_t>(colour >> 16);
-      *out++ = static_cast<std::uint8_t>(colour >> 8);
-      *out++ = static_cast<std::uint8_t>(colour);
-    }
-  }
-  return WritePngImage(path, rgb.data(), w, h, false);
 }
 
 }  // namespace gfx

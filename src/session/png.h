@@ -1,18 +1,12 @@
-// PNG pictures: canvas frames in the 16-colour palette, or plain RGB(A) rows.
+// The canvas as a PNG that keeps its 16 colours exactly: what a screenshot
+// saves.
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <string>
+
+#include "devices/device.h"
 
 namespace gfx {
-
-// Writes 640 x 480 indexed pixels (low four bits count) as an RGB PNG in
-// the palette, each pixel `scale` x `scale`. False when the file cannot be
-// written.
-bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale = 1);
-
-// Writes 8-bit RGB (or RGBA when `alpha`) rows, top to bottom, as a PNG.
-bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width, int height, bool alpha);
 
 // Writes 640 x 480 indexed pixels (low four bits count) to an open file as a
 // 4-bit palette PNG of `palette` (16 entries of 0xRRGGBB), so that every

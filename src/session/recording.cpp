@@ -10,9 +10,7 @@
 
 #include "devices/device_files.h"
 #include "machine/keyboard.h"
-#include "machine/runtime.h"
 #include "machine/wait.h"
-#include "session/user_folders.h"
 
 namespace rec {
 namespace {
@@ -25,7 +23,7 @@ struct RecordingState {
   int lines = 0;              // lines written
   std::uint64_t point = 0;    // input points begun so far
   std::uint64_t startUs = 0;  // the device clock when the session began
-  bool tapped = false;           // the keyboard's tap is ours
+  bool tapped = false;        // the keyboard's tap is ours
 };
 RecordingState state;
 

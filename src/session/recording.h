@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "devices/exit_codes.h"
 
 namespace rec {
 

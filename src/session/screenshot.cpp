@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "devices/device.h"
-#include "machine/graphics.h"
 #include "session/png.h"
 #include "session/user_folders.h"
 
@@ -27,7 +26,8 @@ std::string ScreenshotName(const std::tm& when, int n) {
   return std::string("mozaikon-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
 }
 
-std::string SavePicture(const std::string& folder, const std::tm& when, const std::uint8_t* pixels, std::string& why) {
+std::string SavePicture(const std::string& folder, const std::tm& when, const std::uint8_t* pixels,
+                        const std::uint32_t* palette, std::string& why) {
   if (!rt::MakeFolders(folder, 0777, why)) return "";
   for (int n = 1; n <= kMostPerSecond; ++n) {
     const std::string path = folder + "/" + ScreenshotName(when, n);
@@ -46,7 +46,7 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
       return "";
     }
     errno = 0;
-    bool ok = WriteCanvasPng(f, pixels, kPalette);
+    bool ok = WriteCanvasPng(f, pixels, palette);
     int err = errno;
     if (std::fclose(f) != 0 && ok) {
       ok = false;
@@ -61,16 +61,15 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
   return "";
 }
 
-void SaveScreenshot() {
-  PresentFrame();  // the file then holds exactly what the window shows
-  static const std::array<std::uint8_t, kWidth * kHeight> kTextScreen{};
-  const std::uint8_t* pixels = GraphicsOn() ? Pixels() : kTextScreen.data();
+void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
+  static const std::array<std::uint8_t, device::kCanvasWidth * device::kCanvasHeight> kTextScreen{};
+  if (pixels == nullptr) pixels = kTextScreen.data();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   const std::string folder = rt::PicturesFolder(rt::SystemEnv);
   std::string why;
-  const std::string path = folder.empty() ? "" : SavePicture(folder, local, pixels, why);
+  const std::string path = folder.empty() ? "" : SavePicture(folder, local, pixels, palette, why);
   if (folder.empty()) why = "there is no home folder to find a pictures folder in";
   device::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
                                   : "Mozaikon: screenshot saved as " + path + "\n");

@@ -57,7 +57,7 @@ constexpr int kMenuAttempts = 3;
 }  // namespace
 
 void ResetProgramState() {
-  rt::ResetPlatform();
+  rt::ResetMachine();
   ResetGameState();
   MenuChoice = 0.0;
 }

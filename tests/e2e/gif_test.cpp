@@ -3,6 +3,7 @@
 // delays and their rounding, and a whole game against the replay's frames.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -101,7 +102,14 @@ Decoded Decode(const std::string& path) {
   return d;
 }
 
-std::string TempGif(const char* name) { return ::testing::TempDir() + name + ".gif"; }
+// A scratch GIF named for this process (other runs of these tests may
+// share the folder), removed at the test's end.
+struct TempGif {
+  explicit TempGif(const char* name) : path(::testing::TempDir() + "moz-" + std::to_string(getpid()) + "-" + name + ".gif") {}
+  ~TempGif() { std::remove(path.c_str()); }
+  operator const std::string&() const { return path; }
+  std::string path;
+};
 
 TEST(ReplayGif, StoresChangedRectanglesMergesEqualFramesAndKeepsTime) {
   const Pixels a = With(Black(), 10, 20, 3, 2, 15);
@@ -113,7 +121,7 @@ TEST(ReplayGif, StoresChangedRectanglesMergesEqualFramesAndKeepsTime) {
   const Pixels x = With(e3, 0, 0, 640, 480, 1);
   const Pixels z = With(e3, 639, 479, 1, 1, 14);
 
-  const std::string path = TempGif("rectangles");
+  const TempGif path("rectangles");
   replay::GifWriter gif;
   ASSERT_TRUE(gif.Open(path, 1)) << gif.Error();
   const std::pair<const Pixels*, std::uint64_t> frames[] = {
@@ -161,7 +169,7 @@ TEST(ReplayGif, StoresChangedRectanglesMergesEqualFramesAndKeepsTime) {
 TEST(ReplayGif, ScaledPixelsAndStillsLongerThanOneFrameCanLast) {
   const Pixels a = With(Black(), 0, 0, 2, 1, 12);
   const Pixels b = With(a, 639, 479, 1, 1, 6);
-  const std::string path = TempGif("scaled");
+  const TempGif path("scaled");
   replay::GifWriter gif;
   ASSERT_TRUE(gif.Open(path, 3)) << gif.Error();
   gif.Add(a.data(), 0);
@@ -218,7 +226,7 @@ TEST(ReplayGif, AWholeGameMatchesTheReplaysFrames) {
       "q @25496\nmark score\n"
       "Enter @27500\nmark back\n");
   ASSERT_EQ(parsed.error, "");
-  const std::string path = TempGif("game");
+  const TempGif path("game");
   replay::GifWriter gif;
   ASSERT_TRUE(gif.Open(path, 1)) << gif.Error();
   std::map<std::string, replay::Frame> marks;

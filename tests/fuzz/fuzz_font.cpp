@@ -15,7 +15,7 @@
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 #include "devices/script/device_script.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 
 namespace {

@@ -116,7 +116,7 @@ rt::KeyPress KeyFor(std::uint8_t b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   script::Reset();
-  rt::ResetPlatform();
+  rt::ResetMachine();
   gfx::ResetGraphics();
   ResetGameState();
   try {
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&tod, data, 4);
 
   script::Reset();
-  rt::ResetPlatform();
+  rt::ResetMachine();
   script::SetTimeOfDay(tod % (24u * 3600u * 1000u));
   std::uint64_t at = 0;
   for (std::size_t i = 5; i + 1 < size; i += 2) {

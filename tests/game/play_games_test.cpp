@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game_support.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 
 using gametest::CellShows;
 using gametest::GameTest;

@@ -15,7 +15,7 @@
 #include "hardening/hardening_support.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 #include "support/whole_program.h"
 

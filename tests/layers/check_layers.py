@@ -35,12 +35,6 @@ ENTRIES = {"shell/desktop": "devices/window", "shell/web": "devices/web"}
 MOST_MODULES = 12
 MOST_DEVICE_CALLS = 7
 
-# Includes still against the layers, each to be deleted with its include:
-# the machine's wait still calls the session ring (screenshots).
-KNOWN = {
-    ("machine/wait.cpp", "session/screenshot.h"),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCES = (".h", ".cpp", ".inc")
 
@@ -134,7 +128,7 @@ def device_calls(text):
 def check(src):
     """The broken rules under src, one line each, and a summary."""
     includes = read_includes(src)
-    problems, used = [], set()
+    problems = []
     folders, modules = {}, {}
     for path, targets in sorted(includes.items()):
         for target in targets:
@@ -143,16 +137,8 @@ def check(src):
             if module(target) != module(path):
                 modules.setdefault(module(path), set()).add(module(target))
             why = include_problem(path, target)
-            if why and (path, target) in KNOWN:
-                used.add((path, target))
-            elif why:
+            if why:
                 problems.append(f"{path} includes {target}: {why}")
-    for path, target in sorted(KNOWN - used):
-        problems.append(f"{path} no longer includes {target} against the layers: delete it from KNOWN")
-    # The rings the known exceptions make are theirs too.
-    for path, target in KNOWN & used:
-        for graph, a, b in ((folders, folder(path), folder(target)), (modules, module(path), module(target))):
-            graph.get(a, set()).discard(b)
     for what, graph in (("folders", folders), ("modules", modules)):
         ring = find_cycle(graph)
         if ring:
@@ -169,7 +155,7 @@ def check(src):
         problems.append(f"devices/device.h declares {len(calls)} calls, more than {MOST_DEVICE_CALLS}: "
                         + ", ".join(calls))
     summary = (f"{sum(map(len, includes.values()))} includes in {len(includes)} files, {len(per_folder)} folders, "
-               f"{len(calls)} calls in device.h, {len(used)} known exceptions")
+               f"{len(calls)} calls in device.h")
     return problems, summary
 
 
@@ -180,7 +166,6 @@ GOOD = {
     "devices/window/device_window.cpp": '#include "devices/device.h"\n',
     "machine/keyboard.h": '#include "devices/device.h"\n',
     "machine/keyboard.cpp": '#include "machine/keyboard.h"\n',
-    "machine/wait.cpp": '#include "session/screenshot.h"\n',
     "session/recording.cpp": '#include "machine/keyboard.h"\n',
     "game/play.cpp": '#include "machine/keyboard.h"\n',
     "shell/program.cpp": '#include "game/play.h"\n#include "session/recording.h"\n',
@@ -214,8 +199,6 @@ BAD = [
     ("device.h with 8 calls", {"devices/device.h": "namespace device {\nstruct Event { int Kind(); };\n"
                                + "".join(f"int Call{i}(int a, void (*f)(int));\n" for i in range(8)) + "}\n"},
      "devices/device.h declares 8 calls, more than 7"),
-    ("a known exception that is gone", {"machine/wait.cpp": '#include "machine/wait.h"\n'},
-     "machine/wait.cpp no longer includes session/screenshot.h against the layers"),
 ]
 
 
@@ -228,18 +211,16 @@ def build_house(root, files):
 
 def self_test():
     failures = 0
-    # The known exceptions, present in every house, so that only the last case misses one.
-    known = {path: f'#include "{target}"\n' for path, target in KNOWN}
     with tempfile.TemporaryDirectory() as tmp:
         good = os.path.join(tmp, "good")
-        build_house(good, {**GOOD, **known})
+        build_house(good, GOOD)
         problems, _ = check(good)
         if problems:
             print(f"FAILED: the good house is refused: {problems}")
             failures += 1
         for i, (what, change, expected) in enumerate(BAD):
             root = os.path.join(tmp, f"bad{i}")
-            build_house(root, {**GOOD, **known, **change})
+            build_house(root, {**GOOD, **change})
             problems, _ = check(root)
             if not any(p.startswith(expected) for p in problems):
                 print(f"FAILED: {what}: expected a line starting {expected!r}, got {problems}")

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine/graphics.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 #include "support/scripted.h"
 

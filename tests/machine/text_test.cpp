@@ -11,7 +11,7 @@
 
 #include "machine/fonts/font_stroke.h"
 #include "machine/graphics.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 #include "support/scripted.h"
 

@@ -209,6 +209,9 @@ TEST_F(RecordPlay, PlaybackEndsWhereTheSessionEnded) {
   const Case cases[] = {
       {"in the title's read", 1, 250},
       {"in the game's first fall delay", seed.point + 2, seed.atMs + 80},
+      // The session's delay lasted longer than the playback's (its drawing
+      // took time): the playback waits past the delay for the end's moment.
+      {"just past the first fall delay's end", seed.point + 2, seed.atMs + 400},
       {"at the score box", boxKey.point, boxKey.atMs - 700},
   };
   for (const Case& c : cases) {

@@ -34,7 +34,7 @@ class RecordingFile : public ::testing::Test {
  protected:
   void SetUp() override {
     script::Reset();
-    rt::ResetPlatform();
+    rt::ResetMachine();
     path_ = fs::temp_directory_path() /
             ("moz-recfmt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove(path_);

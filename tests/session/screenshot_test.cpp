@@ -109,7 +109,7 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 31, t.tm_hour = 23, t.tm_min = 59, t.tm_sec = 58;
   const std::vector<std::uint8_t> canvas = TestCanvas();
   std::string why;
-  const std::string first = gfx::SavePicture(dir, t, canvas.data(), why);
+  const std::string first = gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why);
   ASSERT_EQ(first, (dir / "mozaikon-20260131-235958.png").string()) << why;
   const testsupport::RgbPicture pic = testsupport::ReadPngRgb(first);
   ASSERT_EQ(pic.width, 640);
@@ -122,8 +122,8 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   EXPECT_EQ(bytes[25], 3);  // colour type: palette
 
   WriteFile(dir / "mozaikon-20260131-235958-2.png", "someone else's");
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260131-235958-3.png").string());
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), why), (dir / "mozaikon-20260131-235958-4.png").string());
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-3.png").string());
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-4.png").string());
   EXPECT_EQ(ReadFile(dir / "mozaikon-20260131-235958-2.png"), "someone else's");
   EXPECT_EQ(testsupport::ReadPngRgb(first).rgb, pic.rgb);
 }
@@ -134,7 +134,7 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   std::tm t{};
   std::string why;
   WriteFile(root / "Pictures", "a file where the folder should be");
-  EXPECT_EQ(gfx::SavePicture(root / "Pictures", t, canvas.data(), why), "");
+  EXPECT_EQ(gfx::SavePicture(root / "Pictures", t, canvas.data(), gfx::kPalette, why), "");
   EXPECT_NE(why.find("Pictures"), std::string::npos) << why;
   EXPECT_EQ(ReadFile(root / "Pictures"), "a file where the folder should be");
 
@@ -149,7 +149,7 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   small.rlim_cur = 300;
   setrlimit(RLIMIT_FSIZE, &small);
   why.clear();
-  const std::string saved = gfx::SavePicture(dir, t, canvas.data(), why);
+  const std::string saved = gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(saved, "");

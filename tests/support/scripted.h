@@ -12,18 +12,24 @@
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
+#include "machine/settings.h"
 #include "devices/script/device_script.h"
 
 namespace testsupport {
 
-// Resets the device, the run-time and the canvas before each test.
+// A fresh scripted device and machine, as at the program's first start:
+// the machine's settings back, no tap on the keyboard, every module reset.
+inline void FreshMachine() {
+  script::Reset();
+  rt::ResetSettings();
+  rt::SetInputTap(nullptr);
+  rt::ResetMachine();
+}
+
+// Starts each test on a fresh device and machine (FreshMachine).
 class Scripted : public ::testing::Test {
  protected:
-  void SetUp() override {
-    script::Reset();
-    rt::ResetPlatform();
-    gfx::ResetGraphics();
-  }
+  void SetUp() override { FreshMachine(); }
 };
 
 // An exit code, checked on its way: a run that the scripted device stopped

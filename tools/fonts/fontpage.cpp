@@ -9,8 +9,8 @@
 #include <string>
 
 #include "machine/graphics.h"
-#include "session/png.h"
-#include "machine/fonts/font_files.h"
+#include "pictures/png_rgb.h"
+#include "machine/font_files.h"
 #include "machine/text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/game.h"
 #include "machine/graphics.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "machine/runtime.h"
 
 namespace icon {

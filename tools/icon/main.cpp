@@ -49,7 +49,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 == 0) return Usage();
   script::Reset();
-  rt::ResetPlatform();
+  rt::ResetMachine();
   const auto square = icon::PatternSquare(kIconShape);
   for (int i = 1; i + 1 < argc; i += 2) {
     char* end = nullptr;

@@ -13,7 +13,7 @@
 #include "gif_writer.h"
 #include "devices/device_files.h"
 #include "devices/script/device_script.h"
-#include "session/png.h"
+#include "pictures/png_rgb.h"
 #include "session/playback.h"
 #include "session/recording.h"
 #include "replay.h"

@@ -1,5 +1,5 @@
 // The window device, linked into the game: SDL2 events, the window's own
-// keys (Alt+Enter, F12, Pause), standing still, waits, the stop signals,
+// keys (Alt+Enter, F12's picture, Pause), standing still, waits, the stop signals,
 // clocks and the console. The window's picture is in
 // device_window_screen.cpp, the key mapping in device_window_keys.cpp.
 #include <SDL.h>
@@ -20,6 +20,7 @@
 #include "devices/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
+#include "devices/window/device_window_options.h"
 
 namespace {
 
@@ -125,10 +126,11 @@ device::Event EndEvent(device::Event::Kind kind) {
   return e;
 }
 
-device::Event ScreenshotEvent() {
-  device::Event e;
-  e.kind = device::Event::kScreenshot;
-  return e;
+// F12: the frame the window shows goes to whoever saves pictures.
+windev::PictureSaver pictureSaver = nullptr;
+
+void SavePicture() {
+  if (pictureSaver != nullptr) pictureSaver(windev::ShownPixels(), windev::ShownPalette());
 }
 
 // A key-down: the window's own keys act here, the game's are queued. While
@@ -153,7 +155,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
       if (fresh) windev::ToggleFullscreen();
       break;
     case windev::KeyAction::kScreenshot:
-      if (fresh) pending.push_back(ScreenshotEvent());
+      if (fresh) SavePicture();
       break;
     case windev::KeyAction::kPause:
       if (fresh) SetStill(true, still.unfocused);
@@ -268,6 +270,15 @@ void SleepInSdl(std::int64_t timeoutUs) {
 }  // namespace
 
 namespace windev {
+void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
+
+void ResetInput() {
+  SetStill(false, false);  // the clock goes on from where it stood
+  still.swallowText = false;
+  pending.clear();
+  translator = KeyTranslator{};
+}
+
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }

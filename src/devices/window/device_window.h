@@ -35,6 +35,10 @@ SDL_Window* Window();
 // black text screen.
 void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette);
 
+// The last frame kept (null while the black text screen shows) and its palette.
+const std::uint8_t* ShownPixels();
+const std::uint32_t* ShownPalette();
+
 // Paints the last frame again (after an expose or a resize), or black when
 // graphics mode is off.
 void Repaint();
@@ -66,6 +70,10 @@ bool X11ConnectionLost();
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
+
+// Forgets every event not handed out yet and ends standing still, as for
+// a program that starts afresh in this process (tests).
+void ResetInput();
 
 // How the device sleeps: "x11" (the display connection and the signal pipe,
 // to the microsecond) or "sdl" (SDL's own wait, in slices).

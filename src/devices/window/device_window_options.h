@@ -1,8 +1,9 @@
-// How the window opens, and how it was left: where the desktop program's
-// options and remembered settings meet the window device. No SDL here, so
+// How the window opens, how it was left, and who saves its pictures: where
+// the desktop program's options and remembered settings meet the window device. No SDL here, so
 // the program's entry can include it; only the desktop executable links the
 // window device that defines these calls.
 #pragma once
+#include <cstdint>
 
 namespace windev {
 
@@ -18,6 +19,14 @@ struct WindowSettings {
 // for the screen, the largest that fits is used and one line on standard
 // error says so; a remembered scale that no longer fits shrinks quietly.
 void SetWindowSettings(const WindowSettings& settings, bool scaleAsked);
+
+// Saves a picture of the screen: the frame the window shows (640 x 480
+// colour indices, or null for the black text screen) in its palette.
+using PictureSaver = void (*)(const std::uint8_t* pixels, const std::uint32_t* palette);
+
+// Who saves the picture when the player presses F12 (null: nobody, and F12
+// does nothing). The game never sees the key.
+void SetPictureSaver(PictureSaver saver);
 
 // Whether the program goes on while the window has lost the focus (off: it
 // stands still until the focus comes back). A showing of a recording goes

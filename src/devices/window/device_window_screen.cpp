@@ -281,6 +281,9 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours) {
   Paint();
 }
 
+const std::uint8_t* ShownPixels() { return frameOn ? frame.data() : nullptr; }
+const std::uint32_t* ShownPalette() { return palette.data(); }
+
 void Repaint() { Paint(); }
 
 bool IsFullscreen() {

@@ -5,6 +5,7 @@
 
 #include "devices/window/device_window_options.h"
 #include "machine/runtime.h"
+#include "session/screenshot.h"
 #include "session/user_folders.h"
 #include "shell/desktop/options.h"
 #include "shell/program.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   windev::SetWindowSettings(window, options.scale.has_value());
+  windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
   windev::GoOnUnfocused(!options.playFile.empty());
 

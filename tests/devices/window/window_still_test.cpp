@@ -14,6 +14,8 @@
 #include "machine/delay.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
+#include "session/screenshot.h"
+#include "devices/window/device_window_options.h"
 #include "support/files.h"
 #include "devices/window/device_window_options.h"
 #include "devices/window/window_support.h"
@@ -61,6 +63,7 @@ class WindowStill : public WindowDevice {
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
     unsetenv("XDG_PICTURES_DIR");
+    windev::SetPictureSaver(gfx::SaveScreenshot);  // as the desktop program does
     gfx::ResetGraphics();
     gfx::EnterGraphics();
     ASSERT_EQ(gfx::EntryResult(), 0);
@@ -70,6 +73,7 @@ class WindowStill : public WindowDevice {
     gfx::PresentFrame();
   }
   void TearDown() override {
+    windev::SetPictureSaver(nullptr);
     // Whatever a test left, the next starts with the program moving.
     windev::GoOnUnfocused(false);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);

@@ -86,6 +86,7 @@ class WindowDevice : public ::testing::Test {
     SDL_SetWindowSize(windev::Window(), 640, 480);
     while (device::WaitEvent(0).kind != device::Event::kNone) {
     }
+    windev::ResetInput();
     rt::ResetKeyboard();
   }
 };

@@ -14,7 +14,8 @@
 
 #include "devices/device.h"
 #include "devices/device_files.h"
-#include "machine/fonts/font_files.h"
+#include "machine/font_files.h"
+#include "machine/settings.h"
 
 #ifndef MOZ_FONT_SUBDIR
 #define MOZ_FONT_SUBDIR "share/games/mozaikon/fonts"
@@ -30,9 +31,6 @@ namespace {
 constexpr std::array<std::string_view, 11> kStems = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-// Where the files are looked for: the machine's, kept across the program's start.
-std::string overrideDir;
 
 // What the program has asked for, reset as one at its start.
 struct FontState {
@@ -50,7 +48,7 @@ std::string ExecutableDir() {
 }
 
 std::vector<std::filesystem::path> SearchPath() {
-  if (!overrideDir.empty()) return {overrideDir};
+  if (!rt::settings.fontFolder.empty()) return {rt::settings.fontFolder};
   std::vector<std::filesystem::path> dirs;
   const std::string exe = ExecutableDir();
   if (!exe.empty()) {
@@ -143,7 +141,7 @@ void ResetFonts() { fonts = FontState{}; }
 std::string LastFontFile() { return fonts.lastFile; }
 
 void SetFontDirectory(const std::string& dir) {
-  overrideDir = dir;
+  rt::settings.fontFolder = dir;
   ResetFonts();
 }
 

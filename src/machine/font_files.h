@@ -22,9 +22,9 @@ std::string LastFontFile();
 // The stem of a stroke font ("TRIP" for 1, ...).
 std::string_view FontStem(int font);
 
-// Looks for font files in `dir` alone (tests); an empty path restores the
-// usual places: fonts/ beside the executable, then the installed data
-// folder. Forgets loaded fonts.
+// Looks for font files in `dir` alone (tests; one of the machine's
+// settings); an empty path restores the usual places: fonts/ beside the
+// executable, then the installed data folder. Forgets loaded fonts.
 void SetFontDirectory(const std::string& dir);
 
 // The folder font files are looked for in first.

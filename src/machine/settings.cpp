@@ -1,0 +1,10 @@
+// The machine's settings. See settings.h.
+#include "machine/settings.h"
+
+namespace rt {
+
+Settings settings;
+
+void ResetSettings() { settings = Settings{}; }
+
+}  // namespace rt
