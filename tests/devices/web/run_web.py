@@ -505,7 +505,7 @@ def scenario_touch(args):
         h.phone(390, 844, 3)
         h.open()
         player.play(TOUCH[:1], expected)
-        check_layout(h, args.work, "phone-upright", True)
+        settled(lambda: check_layout(h, args.work, "phone-upright", True))
         h.log_keys()
         player.play(TOUCH[1:-4], expected)
         taps = {k[:2] for k in h.logged_keys() if k[0] != "Escape"}
@@ -565,7 +565,7 @@ def scenario_touch(args):
         # On its side, then the same phone at another pixel ratio (no resize).
         h.phone(844, 390, 3)
         wait_until("the page on its side", lambda: h.js("return innerWidth") == 844, SCREEN_TIMEOUT)
-        check_layout(h, args.work, "phone-side", False)
+        settled(lambda: check_layout(h, args.work, "phone-side", False))
         for ratio in (2, 4):  # filling the room, then by a whole factor again
             h.phone(844, 390, ratio)
             settled(lambda: check_layout(h, args.work, f"phone-side-{ratio}", False))
