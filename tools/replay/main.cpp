@@ -1,8 +1,11 @@
 // mozaikon-replay: runs the whole game under the scripted device from a key
 // script or a recording and writes the pictures it is asked for, the
 // console lines and the exit code.
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -36,7 +39,8 @@ Options:
                      (default 12:00:00); it seeds the pieces, so one time and
                      one script always give the same game
   -a, --all-frames   also write every presented frame as frame-NNNNN.png
-  -s, --scale N      draw each pixel as N x N (default 1: 640 x 480)
+  -s, --scale N      draw each pixel as N x N, N from 1 to 8 (default 1:
+                     640 x 480)
   -g, --gif FILE     also write an animated GIF of every presented frame,
                      each shown as long as the screen showed it (to the
                      hundredth of a second, without drift): equal frames
@@ -129,8 +133,10 @@ int main(int argc, char** argv) {
       marks.push_back(*m);
     } else if (a == "-s" || a == "--scale") {
       if (!value(v)) return Usage(a + " needs a number");
-      scale = std::atoi(v.c_str());
-      if (scale < 1 || scale > 8) return Usage("the scale must be 1 to 8");
+      // Decimal digits only: no sign, no blank, nothing after them.
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), scale);
+      if (v.empty() || v[0] == '-' || ec != std::errc() || end != v.data() + v.size() || scale < 1 || scale > 8)
+        return Usage(a + " takes a whole number from 1 to 8, not " + replay::Quoted(v));
     } else if (a == "-g" || a == "--gif") {
       if (!value(gifPath)) return Usage(a + " needs a file name");
     } else if (a == "-a" || a == "--all-frames") {
@@ -184,8 +190,11 @@ int main(int argc, char** argv) {
   bool writeFailed = false;
   auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what) {
     const std::string path = (std::filesystem::path(out) / file).string();
+    errno = 0;
     if (!gfx::WritePng(path, f.pixels.data(), scale)) {
-      std::cerr << "mozaikon-replay: cannot write " << path << "\n";
+      const int err = errno;  // the writer left no empty or cut-short picture
+      std::cerr << "mozaikon-replay: cannot write " << path << (err != 0 ? ": " + std::string(std::strerror(err)) : "")
+                << "\n";
       writeFailed = true;
       return;
     }
@@ -233,6 +242,12 @@ int main(int argc, char** argv) {
     PrintLines("console: ", r.console);
     PrintLines("stderr: ", r.errors);
   }
+  std::vector<replay::ScriptMark> timed = marks;
+  timed.insert(timed.end(), parsed.script.marks.begin(), parsed.script.marks.end());
+  for (const auto& m : timed)
+    if (m.atMs && *m.atMs > r.endMs)
+      std::cerr << "mozaikon-replay: the mark " << replay::Quoted(m.name) << " at " << *m.atMs
+                << " ms lies past the end of the run, at " << r.endMs << " ms: it shows the last screen\n";
   const bool stopped = r.playback.kind == rec::Outcome::kStopped || r.playback.kind == rec::Outcome::kMismatch;
   if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;

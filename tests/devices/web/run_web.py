@@ -266,6 +266,18 @@ def scenario_keys(args):
         print("  a click on the canvas takes the focus back")
 
 
+def judge_periods(lengths, ms, what):
+    """Fall step periods at a delay of `ms`: a step painted late makes the
+    next period look short, so the steps are judged by their median and by
+    the whole run's mean, never one by one."""
+    median = statistics.median(lengths)
+    if median < ms - 0.5 or statistics.mean(lengths) < ms - 0.5:
+        raise Failure(f"{what}the pieces fall too fast at {ms} ms: {lengths}")
+    if median > ms + 50:
+        raise Failure(f"{what}the pieces fall far too slowly at {ms} ms: {lengths}")
+    return median
+
+
 def scenario_pace(args):
     """Three games, at 400, 300 and 50 ms: the period of their fall steps (the
     presents that begin each delay). Never shorter than the delay, and not
@@ -290,15 +302,9 @@ def scenario_pace(args):
                        SCREEN_TIMEOUT + ms * periods / 1000, 0.25)
             steps = h.presents(count)[-(periods + 1):]
             lengths = [b - a for a, b in zip(steps, steps[1:])]
-            median = statistics.median(lengths)
-            print(f"  {ms} ms: {len(lengths)} fall steps, period median {median:.2f} ms, "
+            print(f"  {ms} ms: {len(lengths)} fall steps, period median {statistics.median(lengths):.2f} ms, "
                   f"shortest {min(lengths):.2f}, longest {max(lengths):.2f}")
-            # A step painted late makes the next period look short, so the
-            # steps are judged by their median and by the whole run's mean.
-            if median < ms - 0.5 or statistics.mean(lengths) < ms - 0.5:
-                raise Failure(f"the pieces fall too fast at {ms} ms: {lengths}")
-            if median > ms + 50:
-                raise Failure(f"the pieces fall far too slowly at {ms} ms: {lengths}")
+            judge_periods(lengths, ms, "")
             h.key("q")      # the score box
             h.key("Enter")  # the main menu
 
@@ -308,7 +314,7 @@ def scenario_hidden(args):
     after a fall step: no step comes meanwhile, and the next one comes the
     rest of its delay after the page is shown again, as if no time had
     passed (a clock that ran on would bring it at once)."""
-    ms, away = 400, 2.0
+    ms, away, periods = 400, 2.0, 8
     with Harness(args.page, args.work).start() as h:
         h.open()
         wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), SCREEN_TIMEOUT)
@@ -324,7 +330,8 @@ def scenario_hidden(args):
         h.driver.close()
         h.driver.switch_to.window(game)
         wait_until("the page shown again", lambda: len(h.js("return __mozProbe.visibility")) >= 2, SCREEN_TIMEOUT)
-        wait_until("the next fall steps", lambda: h.present_count() > n + 3, SCREEN_TIMEOUT)
+        wait_until("the next fall steps", lambda: h.present_count() > n + 3 + periods,
+                   SCREEN_TIMEOUT + ms * periods / 1000)
         (hidden_at, hidden), (shown_at, shown) = h.js("return __mozProbe.visibility")[:2]
         if not hidden or shown:
             raise Failure(f"the page's visibility went {hidden}, {shown}")
@@ -342,10 +349,10 @@ def scenario_hidden(args):
             raise Failure(f"{len(during)} fall steps came while the page was hidden")
         if after - shown_at < rest - 5:
             raise Failure("the delay went on while the page was hidden")
-        later = [t for t in presents if t >= after][:3]
+        later = [t for t in presents if t >= after][:periods + 1]
         lengths = [b - a for a, b in zip(later, later[1:])]
-        if statistics.mean(lengths) < ms - 0.5:
-            raise Failure(f"after the page came back the pieces fall too fast: {lengths}")
+        median = judge_periods(lengths, ms, "after the page came back, ")
+        print(f"  then {len(lengths)} fall steps, period median {median:.2f} ms")
 
 
 def scenario_nodisplay(args):
