@@ -77,7 +77,7 @@ dist: ## write the release tarball build/mozaikon-VERSION.tar.gz and its .orig c
 # builds the page with the fonts packed in.
 web: ## build the browser edition into build/web/
 	@scripts/install-deps web
-	@$(call build,release,mozaikon_fonts mozaikon-replay)
+	@$(call build,release,mozaikon_fonts mozaikon-replay mozaikon-icon)
 	@$(call build,web)
 	@echo "The page is in build/web/; make serve shows it on http://127.0.0.1:$(PORT)/"
 

@@ -3,11 +3,15 @@
 # mozaikon.wasm; the page's own files beside them; and the stroke fonts,
 # which the host build converts (MOZ_WEB_FONT_DIR), packed into
 # mozaikon.data so that the program's file system holds them in the
-# installed data folder, where the program looks for them. Everything lands
-# in MOZ_WEB_PAGE_DIR, ready for any static web host.
+# installed data folder, where the program looks for them. The icons are
+# drawn from the tiles by the host build's mozaikon-icon, and the service
+# worker names its cache after a hash of every file it keeps. Everything
+# lands in MOZ_WEB_PAGE_DIR, ready for any static web host.
 
 set(MOZ_WEB_FONT_DIR "" CACHE PATH "The stroke fonts of a host build (make web builds build/release/fonts)")
 set(MOZ_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is built")
+set(MOZ_WEB_ICON_TOOL "${MOZ_WEB_FONT_DIR}/../mozaikon-icon" CACHE FILEPATH
+    "The host build's mozaikon-icon (make web builds it)")
 if(NOT EXISTS "${MOZ_WEB_FONT_DIR}/TRIP.CHR")
   message(FATAL_ERROR "No stroke fonts in '${MOZ_WEB_FONT_DIR}': build the release preset's "
                       "mozaikon_fonts first and point MOZ_WEB_FONT_DIR at them (make web does both).")
@@ -59,7 +63,8 @@ foreach(target moz_devices_common moz_machine moz_session moz_game moz_shell moz
 endforeach()
 set_target_properties(mozaikon PROPERTIES CXX_LINKER_LAUNCHER "${em_env}")
 
-foreach(file index.html page.css page.js)
+set(page_files index.html page.css page.js manifest.webmanifest)
+foreach(file IN LISTS page_files)
   configure_file(src/devices/web/page/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)
 endforeach()
 
@@ -93,3 +98,23 @@ add_custom_command(TARGET mozaikon POST_BUILD
 foreach(target moz_machine moz_game moz_shell moz_device_web mozaikon)
   target_compile_options(${target} PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 endforeach()
+
+# The app's icons, drawn from the tiles as the desktop icon is.
+set(icons "${MOZ_WEB_PAGE_DIR}/icon-192.png" "${MOZ_WEB_PAGE_DIR}/icon-512.png")
+add_custom_command(OUTPUT ${icons}
+  COMMAND "${MOZ_WEB_ICON_TOOL}" 192 "${MOZ_WEB_PAGE_DIR}/icon-192.png" 512 "${MOZ_WEB_PAGE_DIR}/icon-512.png"
+  DEPENDS "${MOZ_WEB_ICON_TOOL}"
+  COMMENT "Drawing the page's icons from the tiles")
+
+# The service worker, last: its cache name changes with any file of the build.
+set(kept ${page_files} LICENSE NOTICES.txt icon-192.png icon-512.png mozaikon.js mozaikon.wasm mozaikon.data)
+list(TRANSFORM page_files PREPEND "${MOZ_WEB_PAGE_DIR}/" OUTPUT_VARIABLE copied)
+list(JOIN kept "," kept)
+add_custom_command(OUTPUT "${MOZ_WEB_PAGE_DIR}/sw.js"
+  COMMAND ${CMAKE_COMMAND} "-DDIR=${MOZ_WEB_PAGE_DIR}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/src/devices/web/page/sw.js"
+          "-DFILES=${kept}" -P "${CMAKE_SOURCE_DIR}/cmake/WebCache.cmake"
+  DEPENDS mozaikon mozaikon_web_notices tools/web/notices.py ${icons} ${copied} LICENSE
+          src/devices/web/page/sw.js cmake/WebCache.cmake
+  COMMENT "Naming the offline cache after this build"
+  VERBATIM)
+add_custom_target(moz_web_page ALL DEPENDS "${MOZ_WEB_PAGE_DIR}/sw.js")

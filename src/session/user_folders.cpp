@@ -44,6 +44,20 @@ std::string ShellValue(std::string_view v, const std::string& home) {
   return out;
 }
 
+// A folder name the player can have meant: an absolute path without control
+// characters (a NUL would cut it short, and none of them prints in a message).
+bool UsableFolder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (const char c : path)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+// `name` in the folder `home` ("/" gives "/name").
+std::string InFolder(const std::string& home, const char* name) {
+  return (home == "/" ? "" : home) + "/" + name;
+}
+
 }  // namespace
 
 const char* SystemEnv(const char* name) { return std::getenv(name); }
@@ -58,7 +72,7 @@ std::string HomeFolder(const EnvLookup& env) {
 std::string ConfigFolder(const EnvLookup& env) {
   if (const char* x = env("XDG_CONFIG_HOME"); x != nullptr && x[0] == '/') return WithoutTrailingSlashes(x);
   const std::string home = HomeFolder(env);
-  return home.empty() ? "" : home + "/.config";
+  return home.empty() ? "" : InFolder(home, ".config");
 }
 
 std::string PicturesFolder(const EnvLookup& env) {
@@ -82,7 +96,7 @@ std::string PicturesFolder(const EnvLookup& env) {
   if (!found || found->empty()) {
     if (const char* v = env("XDG_PICTURES_DIR"); v != nullptr && v[0] != '\0') found = v;
   }
-  if (!found || found->empty() || (*found)[0] != '/') return home + "/Pictures";
+  if (!found || !UsableFolder(*found)) return InFolder(home, "Pictures");
   return WithoutTrailingSlashes(*found);
 }
 

@@ -25,8 +25,9 @@ std::string ConfigFolder(const EnvLookup& env);
 
 // The pictures folder of the XDG user directories, read from
 // user-dirs.dirs in the configuration folder as xdg-user-dir reads it (the
-// file's XDG_PICTURES_DIR, else the variable of that name), else ~/Pictures;
-// empty without a home folder.
+// file's XDG_PICTURES_DIR, else the variable of that name), else ~/Pictures,
+// also for a value that is relative or holds a control character; empty
+// without a home folder.
 std::string PicturesFolder(const EnvLookup& env);
 
 // Makes `folder` and every missing folder above it with `mode` (less the

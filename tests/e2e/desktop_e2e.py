@@ -206,13 +206,17 @@ def scenario_options(args, h):
     check(g.errors() == want, f"--scale 7 said {g.errors()!r}")
     g.compare(title, "the title at --scale 7")
     g.end("sigterm")
+    # The player's 7 is kept: only the screen's picture was cut to 2.
+    check(read_settings(h).get("scale") == "7", f"settings after --scale 7: {read_settings(h)}")
     g = Game(args, h, "fullscreen", ["--fullscreen"])
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.compare(title, "the title with --fullscreen")
     g.end()
-    check(read_settings(h).get("fullscreen") == "yes", f"settings after --fullscreen: {read_settings(h)}")
+    want = f"Mozaikon: scale=7 in {settings_file(h)} is too large for the screen (1280 x 1024): using 2\n"
+    check(g.errors() == want, f"a remembered scale 7 said {g.errors()!r}")
+    check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --fullscreen: {read_settings(h)}")
     g = Game(args, h, "window", ["--window"])
-    # The scale remembered from --scale 7 (as 2) outlived the full screen.
+    # The scale remembered from --scale 7 (shown as 2) outlived the full screen.
     check((g.win.width, g.win.height) == (1280, 960), f"--window opened {g.win.width} x {g.win.height}")
     g.compare(title, "the title with --window over a remembered full screen")
     g.end()
@@ -393,6 +397,10 @@ def scenario_still(args, h, how):
     h.start_xvfb()
     if how == "focus":
         h.start_wm()
+    pics = os.path.join(args.work, "pictures")
+    os.makedirs(os.path.join(args.work, "config"), exist_ok=True)
+    with open(os.path.join(args.work, "config", "user-dirs.dirs"), "w") as f:
+        f.write(f'XDG_PICTURES_DIR="{pics}"\n')
     pictures, names = replay(args, how, STILL_SCRIPT)
     frames = []  # the game's pictures in the order they come, each once
     for n in names:
@@ -431,6 +439,14 @@ def scenario_still(args, h, how):
     print(f"  {how}: the piece stood still, dimmed, at step {j} for 2.5 s")
 
     if how == "pause":
+        # F12 takes the game's own picture, and the pause goes on.
+        g.key("F12")
+        [name] = wait_until("the screenshot", lambda: os.path.isdir(pics) and os.listdir(pics), TIMEOUT)
+        wait_until("the screenshot written", lambda: g.errors().startswith("Mozaikon: screenshot saved as"), TIMEOUT)
+        check(png_rgb(os.path.join(pics, name)) == frames[j], "the screenshot in the pause is not the game's step")
+        time.sleep(0.5)
+        check(h.quick_capture(g.win) == dim(frames[j]), "F12 ended the pause")
+        print("  F12 in the pause: the step's picture saved, undimmed, and the pause went on")
         g.key("Left")  # ends the pause: swallowed, so the piece does not move
     else:
         other.destroy()

@@ -57,13 +57,19 @@ expect time-of-day "mozaikon-replay: a recording brings its own time of day: -t 
 expect mark "mozaikon-replay: \"menu\" has no time (NAME@MS)
 (see mozaikon-replay --help)" "$work/cut.rec" --mark menu
 
+# The scale is a whole number, written in digits only.
+for scale in 2x 8.9 " 3" +4 -1 0 9 4294967298 ""; do
+  expect "scale$scale" "mozaikon-replay: -s takes a whole number from 1 to 8, not \"$scale\"
+(see mozaikon-replay --help)" "$work/cut.rec" -s "$scale"
+done
+
 [ "$failed" -eq 0 ] || exit 1
 [ ! -e "$work/out" ] || { echo "a refused script still made the output folder" >&2; exit 1; }
 
 # A recording cut short plays as far as it is whole (the title, then the
 # main menu after its key), says where it stopped, and exits with 1.
 set +e
-"$replay" -o "$work/cut" --mark menu@600 "$work/cut.rec" >"$work/cut.out" 2>"$work/cut.err"
+"$replay" -o "$work/cut" --mark menu@500 "$work/cut.rec" >"$work/cut.out" 2>"$work/cut.err"
 code=$?
 set -e
 want="mozaikon-replay: $work/cut.rec: line 3: the end line is missing (the recording is cut short); played as far as line 2"
@@ -74,4 +80,28 @@ if [ "$code" -ne 1 ] || [ "$(cat "$work/cut.err")" != "$want" ] ||
   cat "$work/cut.out" >&2
   exit 1
 fi
+# A full disk (a file size limit of 4 KiB stands in for it: the title's
+# picture fits, the menu's does not): every picture that could not be
+# written is said and taken away, and the tool exits with 1.
+printf 'mark title\nEnter\nmark menu\n' >"$work/menu.keys"
+set +e
+(trap '' XFSZ; ulimit -f 8; exec "$replay" -a -o "$work/full" "$work/menu.keys" >"$work/full.out" 2>"$work/full.err")
+code=$?
+set -e
+said=$(sed -n 's/^\(frame\|mark [a-z]*\): \(.*\) (frame .*/\2/p' "$work/full.out" | sort)
+left=$(find "$work/full" -type f | sort)
+if [ "$code" -ne 1 ] || [ "$said" != "$left" ] || ! grep -q "cannot write $work/full/menu.png: File too large" "$work/full.err"; then
+  echo "full disk: exit code $code; written: $said; left: $left; standard error:" >&2
+  cat "$work/full.err" >&2
+  exit 1
+fi
+
+# A mark past the end of the run shows the last screen, and says so.
+"$replay" -q -o "$work/late" --mark late@90000 "$work/menu.keys" >"$work/late.out" 2>"$work/late.err"
+want='mozaikon-replay: the mark "late" at 90000 ms lies past the end of the run, at 0 ms: it shows the last screen'
+if [ "$(cat "$work/late.err")" != "$want" ] || [ ! -s "$work/late/late.png" ]; then
+  echo "late mark: standard error: $(cat "$work/late.err")" >&2
+  exit 1
+fi
+
 echo "mozaikon-replay: 8 bad scripts and recordings refused with exit code 2 and one short line each; a cut recording played as far as it is whole"

@@ -4,12 +4,16 @@
 // file holds, the reader keeps only events in order and the playback ends
 // with one of its outcomes, saying why when it stops short (a damaged
 // recording may also see the program end by itself first).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "devices/script/device_script.h"
+#include "game/game.h"
+#include "machine/graphics.h"
+#include "machine/runtime.h"
 #include "session/playback.h"
 #include "session/recording.h"
 #include "shell/program.h"
@@ -22,6 +26,28 @@ namespace {
 }
 
 }  // namespace
+
+// The tile images are never released, and every run of the program builds
+// them anew: a long session would grow by a set of images an input (a
+// gigabyte in 72,000 runs) and end as a false out-of-memory. They are the
+// same each time, so the first run builds them and later runs get them
+// back, with graphics mode entered and left as the building does.
+void RealBuildTiles() __asm__("__real__Z10BuildTilesv");
+extern "C" void __wrap__Z10BuildTilesv() {
+  static void* images[kPieceCodes + 1];
+  static void* blank = nullptr;
+  if (blank == nullptr) {
+    RealBuildTiles();
+    std::copy(std::begin(TileImages), std::end(TileImages), images);
+    blank = BlankImage;
+    return;
+  }
+  gfx::EnterGraphics();
+  if (gfx::EntryResult() != 0) rt::EndProgram(1);
+  std::copy(std::begin(images), std::end(images), TileImages);
+  BlankImage = blank;
+  gfx::LeaveGraphics();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

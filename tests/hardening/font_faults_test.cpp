@@ -17,6 +17,7 @@
 #include "devices/script/device_script.h"
 #include "machine/font_files.h"
 #include "machine/text.h"
+#include "support/files.h"
 #include "support/whole_program.h"
 
 namespace fs = std::filesystem;
@@ -132,8 +133,7 @@ class FontFaults : public hardening::Program {
 TEST_F(FontFaults, EveryBadFontFileFallsBackToFontZeroAndTheGamePlaysOn) {
   const fs::path good = MOZ_BUILT_FONTS;
   ASSERT_TRUE(fs::exists(good / "TRIP.CHR"));
-  const fs::path root = fs::path(::testing::TempDir()) / "moz-font-faults";
-  fs::remove_all(root);
+  const fs::path root = testsupport::ScratchFolder();
 
   int code = -1;
   fs::create_directories(root / "none");

@@ -112,6 +112,33 @@ TEST_F(CanvasLimits, ShapesAndTextsAtTheEndsOfTheIntRangeStayInBounds) {
   }
 }
 
+// Rings of radius near 2^31 whose edge crosses the canvas: so large that,
+// over 480 rows or 640 columns, their edge is one straight column or row.
+TEST_F(CanvasLimits, AHugeRingCrossingTheCanvasDrawsItsEdgeExactly) {
+  const struct {
+    const char* what;
+    int x, y, r;
+    testsupport::Box edge;
+  } cases[] = {
+      {"radius INT_MAX, its right edge at column 320", 320 - INT_MAX, 240, INT_MAX, {320, 0, 320, 479}},
+      {"radius INT_MIN, its right edge at column 320", 320 + INT_MIN, 100, INT_MIN, {320, 0, 320, 479}},
+      {"radius INT_MAX, its left edge at column 0", INT_MAX, 240, INT_MAX, {0, 0, 0, 479}},
+      {"its top edge at row 240", 320, INT_MAX, INT_MAX - 240, {0, 240, 639, 240}},
+      {"radius INT_MIN, its bottom edge at row 479", 100, INT_MIN + 479, INT_MIN, {0, 479, 639, 479}},
+  };
+  gfx::SetColour(13);
+  for (const auto& c : cases) {
+    gfx::ClearScreen();
+    gfx::DrawCircle(c.x, c.y, c.r);
+    const testsupport::Box& e = c.edge;
+    EXPECT_EQ(testsupport::InkBox(), e) << c.what;
+    EXPECT_EQ(testsupport::InkBox(13).x1, e.x1) << c.what;
+    int n = 0;
+    for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i) n += gfx::Pixels()[i] != 0;
+    EXPECT_EQ(n, (e.x2 - e.x1 + 1) * (e.y2 - e.y1 + 1)) << c.what << ": the edge has holes";
+  }
+}
+
 TEST_F(CanvasLimits, ImagesKeepToTheHeadersSizesAndPasteOnlyOnTheCanvas) {
   // Sizes the 16-bit header can hold, and the first ones it cannot (refused:
   // stored as an empty image).

@@ -1,5 +1,6 @@
 // The canvas: graphics mode, the drawing primitives' pixels, clipping,
 // images, and what drawing while graphics mode is off does.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -59,20 +60,72 @@ TEST_F(GraphicsTest, OnlyTheLowFourBitsOfAColourCount) {
   }
 }
 
+// A shape over an edge or a corner gives exactly the part that lies on the
+// canvas of the same shape drawn whole, moved by (sx, sy): nothing more,
+// nothing less.
 TEST_F(GraphicsTest, DrawingOffTheCanvasIsClippedAtAllFourEdges) {
+  const struct {
+    const char* what;
+    int sx, sy;  // a move that puts the whole shape on the canvas
+    std::function<void(int, int)> draw;  // the shape moved by (dx, dy)
+  } cases[] = {
+      {"rectangle over the top-left corner", 100, 100, [](int dx, int dy) { gfx::DrawRect(-5 + dx, -5 + dy, 40 + dx, 30 + dy); }},
+      {"rectangle over the bottom-right corner", -100, -100,
+       [](int dx, int dy) { gfx::DrawRect(600 + dx, 470 + dy, 650 + dx, 490 + dy); }},
+      {"circle on the top-left corner", 100, 100, [](int dx, int dy) { gfx::DrawCircle(dx, dy, 30); }},
+      {"circle on the top-right corner", -100, 100, [](int dx, int dy) { gfx::DrawCircle(639 + dx, dy, 25); }},
+      {"circle on the bottom-left corner", 100, -100, [](int dx, int dy) { gfx::DrawCircle(dx, 479 + dy, 25); }},
+      {"circle on the bottom-right corner", -100, -100, [](int dx, int dy) { gfx::DrawCircle(639 + dx, 479 + dy, 30); }},
+      {"ellipse over the top edge", 0, 100, [](int dx, int dy) { gfx::DrawSolidEllipse(320 + dx, -3 + dy, 40, 10); }},
+      {"ellipse over the left edge", 100, 0, [](int dx, int dy) { gfx::DrawSolidEllipse(-3 + dx, 240 + dy, 10, 40); }},
+      {"ellipse over the right edge", -100, 0, [](int dx, int dy) { gfx::DrawSolidEllipse(642 + dx, 240 + dy, 10, 40); }},
+      {"ellipse over the bottom edge", 0, -100, [](int dx, int dy) { gfx::DrawSolidEllipse(320 + dx, 482 + dy, 40, 10); }},
+      {"steep line through the bottom edge", 0, -100, [](int dx, int dy) { gfx::DrawLine(300 + dx, 440 + dy, 310 + dx, 530 + dy); }},
+      {"flat line through the left edge", 100, 0, [](int dx, int dy) { gfx::DrawLine(-50 + dx, 10 + dy, 60 + dx, 30 + dy); }},
+  };
   gfx::SetColour(9);
+  for (const auto& c : cases) {
+    gfx::ClearScreen();
+    c.draw(c.sx, c.sy);
+    const std::vector<std::uint8_t> whole(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
+    gfx::ClearScreen();
+    c.draw(0, 0);
+    int mismatches = 0;
+    for (int y = 0; y < gfx::kHeight; ++y)
+      for (int x = 0; x < gfx::kWidth; ++x) {
+        const int wx = x + c.sx, wy = y + c.sy;
+        const bool on = wx >= 0 && wy >= 0 && wx < gfx::kWidth && wy < gfx::kHeight;
+        mismatches += gfx::PixelAt(x, y) != (on ? whole[wy * gfx::kWidth + wx] : 0);
+      }
+    EXPECT_EQ(mismatches, 0) << c.what;
+    const int drawn = Count(9), all = static_cast<int>(std::count(whole.begin(), whole.end(), 9));
+    EXPECT_TRUE(drawn > 0 && drawn < all) << c.what << ": " << drawn << " of " << all;  // it does cross an edge
+  }
+  // Lines across the whole canvas: a row and a column, and nothing else.
+  gfx::ClearScreen();
   gfx::DrawLine(-50, 10, 700, 10);
   gfx::DrawLine(10, -50, 10, 900);
-  gfx::DrawRect(-5, -5, 644, 484);
-  gfx::DrawCircle(0, 0, 30);
-  gfx::DrawCircle(639, 479, 30);
-  gfx::DrawSolidEllipse(320, -3, 40, 10);
-  EXPECT_EQ(gfx::PixelAt(0, 10), 9);
-  EXPECT_EQ(gfx::PixelAt(639, 10), 9);
-  EXPECT_EQ(gfx::PixelAt(10, 0), 9);
-  EXPECT_EQ(gfx::PixelAt(10, 479), 9);
-  EXPECT_EQ(gfx::PixelAt(30, 0), 9);     // the circle's crossing of the top edge
-  EXPECT_EQ(gfx::PixelAt(639, 449), 9);  // and of the right edge
+  gfx::DrawRect(-5, -5, 644, 484);  // its sides all off the canvas
+  EXPECT_EQ(Count(9), 640 + 480 - 1);
+  EXPECT_EQ(testsupport::InkBox(9, 0, 11, 639, 479), (testsupport::Box{10, 11, 10, 479}));
+  EXPECT_EQ(testsupport::InkBox(9, 11, 0, 639, 479), (testsupport::Box{11, 10, 639, 10}));
+}
+
+// A span that runs off the right edge ends at its row's last pixel: on the
+// last row too, where one more would lie past the canvas.
+TEST_F(GraphicsTest, ASpanOffTheRightEdgeEndsAtTheRowsLastPixel) {
+  const struct {
+    int x1, x2, pixels;
+  } spans[] = {{600, 5000, 40}, {-10, 700, 640}, {639, 1 << 30, 1}, {5000, 600, 40}};
+  gfx::SetColour(6);
+  for (const int y : {0, 240, 478, 479})
+    for (const auto& s : spans) {
+      gfx::ClearScreen();
+      gfx::DrawLine(s.x1, y, s.x2, y);
+      EXPECT_EQ(Count(6), s.pixels) << s.x1 << ".." << s.x2 << " on row " << y;
+      EXPECT_EQ(testsupport::InkBox(6), (testsupport::Box{std::max(0, std::min(s.x1, s.x2)), y, 639, y}))
+          << s.x1 << ".." << s.x2 << " on row " << y;
+    }
 }
 
 TEST_F(GraphicsTest, RectangleAndCircleOutlinesAreOnePixelWide) {

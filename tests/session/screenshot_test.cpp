@@ -90,6 +90,41 @@ TEST(PicturesFolder, IsTheOneXdgUserDirNamesElsePicturesInTheHome) {
   EXPECT_EQ(rt::PicturesFolder(Env({{"HOME", h}, {"XDG_CONFIG_HOME", h + "/cfg"}})), h + "/Elsewhere");
 }
 
+// A relative value, or one with a control character (a NUL would cut the
+// name short, an escape would play tricks in the message), is no folder the
+// player meant: the pictures go to ~/Pictures.
+TEST(PicturesFolder, ARelativeOrControlCharacterValueFallsBackToPicturesInTheHome) {
+  const fs::path home = ScratchFolder();
+  const std::string h = home.string();
+  fs::create_directories(home / ".config");
+  using namespace std::string_literals;
+  const struct {
+    std::string dirs;  // user-dirs.dirs, "" for none
+    std::string env;   // XDG_PICTURES_DIR, "" for unset
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bil\0der\"\n"s, ""},
+      {"XDG_PICTURES_DIR=\"$HOME/\x1b[31mred\"\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/tab\there\"\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/line\rend\"\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/rubout\x7f\"\n", ""},
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
+      {"XDG_PICTURES_DIR=Shots/Today\n", ""},
+      {"", "shots"},
+      {"", "/tmp/two\nlines"},
+      {"", "/tmp/\x1b]0;title\x07"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(home / ".config" / "user-dirs.dirs");
+    if (!c.dirs.empty()) WriteFile(home / ".config" / "user-dirs.dirs", c.dirs);
+    std::map<std::string, std::string> vars{{"HOME", h}};
+    if (!c.env.empty()) vars["XDG_PICTURES_DIR"] = c.env;
+    EXPECT_EQ(rt::PicturesFolder(Env(vars)), h + "/Pictures") << ::testing::PrintToString(c.dirs + c.env);
+  }
+  // With the root as the home, the folders are still the root's own.
+  EXPECT_EQ(rt::ConfigFolder(Env({{"HOME", "/"}})), "/.config");
+  EXPECT_EQ(rt::PicturesFolder(Env({{"HOME", "/"}})), "/Pictures");
+}
+
 TEST(Screenshot, NamesCarryTheLocalTimeAndACountWithinOneSecond) {
   std::tm t{};
   t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 3, t.tm_hour = 7, t.tm_min = 5, t.tm_sec = 9;
@@ -154,6 +189,19 @@ TEST(CanvasPng, ScaledIsAnEightBitPaletteOfWholeSquares) {
     EXPECT_EQ(bytes[24], 8) << "bit depth";
     EXPECT_EQ(bytes[25], 3) << "colour type: palette";
   }
+}
+
+TEST(Screenshot, TheThousandthPictureOfOneSecondIsTheLast) {
+  const fs::path dir = ScratchFolder();
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mday = 1;
+  for (int n = 1; n <= 999; ++n) WriteFile(dir / gfx::ScreenshotName(t, n), "");
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  std::string why;
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260101-000000-1000.png").string())
+      << why;
+  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), "");
+  EXPECT_EQ(why, dir.string() + ": 1000 pictures of this second are there already");
 }
 
 TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {

@@ -50,6 +50,10 @@ inline int RunEnding(const std::function<void()>& body) { return ExpectNotStuck(
 struct Box {
   int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
   bool Empty() const { return x2 < x1; }
+  friend bool operator==(const Box&, const Box&) = default;
+  friend void PrintTo(const Box& b, std::ostream* os) {
+    *os << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
+  }
 };
 inline Box InkBox(int colour = -1, int rx1 = 0, int ry1 = 0, int rx2 = gfx::kWidth - 1,
                   int ry2 = gfx::kHeight - 1) {

@@ -15,12 +15,20 @@ bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width
                    bool alpha) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
+  // A picture that could not be written whole is taken away (a full disk
+  // leaves no empty or cut-short file); errno keeps the reason.
+  const auto discard = [&path] {
+    const int err = errno;
+    std::remove(path.c_str());
+    errno = err;
+    return false;
+  };
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    return false;
+    return discard();
   }
   png_init_io(png, f);
   png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
@@ -30,7 +38,7 @@ bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width
   for (int y = 0; y < height; ++y) png_write_row(png, bytes + y * stride);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return std::fclose(f) == 0 || discard();
 }
 
 bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale) {

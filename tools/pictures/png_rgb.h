@@ -7,11 +7,12 @@
 namespace gfx {
 
 // Writes 640 x 480 indexed pixels (low four bits count) as an RGB PNG in
-// the palette, each pixel `scale` x `scale`. False when the file cannot be
-// written.
+// the palette, each pixel `scale` x `scale`. False, with errno saying why
+// and no file left, when it cannot be written.
 bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale = 1);
 
-// Writes 8-bit RGB (or RGBA when `alpha`) rows, top to bottom, as a PNG.
+// Writes 8-bit RGB (or RGBA when `alpha`) rows, top to bottom, as a PNG;
+// false as WritePng.
 bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width, int height, bool alpha);
 
 }  // namespace gfx

@@ -1,8 +1,11 @@
 // mozaikon-replay: runs the whole game under the scripted device from a key
 // script or a recording and writes the pictures it is asked for, the
 // console lines and the exit code.
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -37,7 +40,8 @@ Options:
                      (default 12:00:00); it seeds the pieces, so one time and
                      one script always give the same game
   -a, --all-frames   also write every presented frame as frame-NNNNN.png
-  -s, --scale N      draw each pixel as N x N (default 1: 640 x 480)
+  -s, --scale N      draw each pixel as N x N, N from 1 to 8 (default 1:
+                     640 x 480)
   -g, --gif FILE     also write an animated GIF of every presented frame,
                      each shown as long as the screen showed it (to the
                      hundredth of a second, without drift): equal frames
@@ -94,12 +98,16 @@ void PrintLines(const char* label, const std::string& text) {
 }
 
 // Writes the frame as a palette PNG (see gfx::WriteCanvasPng); false when
-// the file cannot be written.
+// the file cannot be written (errno says why), and then no file is left.
 bool WritePalettePng(const std::string& path, const std::uint8_t* pixels, int scale) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   const bool written = gfx::WriteCanvasPng(f, pixels, gfx::kPalette, scale);
-  return std::fclose(f) == 0 && written;
+  const int err = errno;
+  if (std::fclose(f) == 0 && written) return true;
+  std::remove(path.c_str());
+  errno = written ? errno : err;
+  return false;
 }
 
 }  // namespace
@@ -139,8 +147,10 @@ int main(int argc, char** argv) {
       marks.push_back(*m);
     } else if (a == "-s" || a == "--scale") {
       if (!value(v)) return Usage(a + " needs a number");
-      scale = std::atoi(v.c_str());
-      if (scale < 1 || scale > 8) return Usage("the scale must be 1 to 8");
+      // Decimal digits only: no sign, no blank, nothing after them.
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), scale);
+      if (v.empty() || v[0] == '-' || ec != std::errc() || end != v.data() + v.size() || scale < 1 || scale > 8)
+        return Usage(a + " takes a whole number from 1 to 8, not " + replay::Quoted(v));
     } else if (a == "-g" || a == "--gif") {
       if (!value(gifPath)) return Usage(a + " needs a file name");
     } else if (a == "-a" || a == "--all-frames") {
@@ -196,8 +206,11 @@ int main(int argc, char** argv) {
   // the palette, which is several times quicker to write.
   auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what, bool inPalette = false) {
     const std::string path = (std::filesystem::path(out) / file).string();
+    errno = 0;
     if (!(inPalette ? WritePalettePng(path, f.pixels.data(), scale) : gfx::WritePng(path, f.pixels.data(), scale))) {
-      std::cerr << "mozaikon-replay: cannot write " << path << "\n";
+      const int err = errno;  // the writer left no empty or cut-short picture
+      std::cerr << "mozaikon-replay: cannot write " << path << (err != 0 ? ": " + std::string(std::strerror(err)) : "")
+                << "\n";
       writeFailed = true;
       return;
     }
@@ -245,6 +258,12 @@ int main(int argc, char** argv) {
     PrintLines("console: ", r.console);
     PrintLines("stderr: ", r.errors);
   }
+  std::vector<replay::ScriptMark> timed = marks;
+  timed.insert(timed.end(), parsed.script.marks.begin(), parsed.script.marks.end());
+  for (const auto& m : timed)
+    if (m.atMs && *m.atMs > r.endMs)
+      std::cerr << "mozaikon-replay: the mark " << replay::Quoted(m.name) << " at " << *m.atMs
+                << " ms lies past the end of the run, at " << r.endMs << " ms: it shows the last screen\n";
   const bool stopped = r.playback.kind == rec::Outcome::kStopped || r.playback.kind == rec::Outcome::kMismatch;
   if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;

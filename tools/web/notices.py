@@ -81,8 +81,8 @@ def main(argv):
            "quotes the machine-readable copyright file of the Debian package it",
            "comes from: the stanzas that cover it and the licence texts they name.",
            ""]
-    for spec in argv[1:]:
-        title, rest = spec.split("=", 1)
+    for item in argv[1:]:
+        title, rest = item.split("=", 1)
         path, patterns = rest.rsplit(":", 1)
         out += part(title, path, patterns.split(","))
     with open(argv[0], "w", encoding="utf-8") as f:

@@ -137,17 +137,21 @@ void SavePicture() {
 }
 
 // A key-down: the window's own keys act here, the game's are queued. While
-// paused, the next key that is not a modifier ends the pause and is
-// swallowed, its text with it.
+// paused, F12 takes the picture of the game as it stands and the pause goes
+// on (the player paused to look, and may want that picture); the next other
+// key that is not a modifier ends the pause and is swallowed, its text with it.
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
   const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
-    if (fresh && !modifier && sym != SDLK_PAUSE) {
-      SetStill(false, still.unfocused);
-      still.swallowText = true;
+    if (!fresh || modifier || sym == SDLK_PAUSE) return;
+    if (windev::MapKeyDown(sym, k.keysym.mod).kind == windev::KeyAction::kScreenshot) {
+      SavePicture();
+      return;
     }
+    SetStill(false, still.unfocused);
+    still.swallowText = true;
     return;
   }
   still.swallowText = false;

@@ -4,6 +4,7 @@
 // window device that defines these calls.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace windev {
 
@@ -14,11 +15,11 @@ struct WindowSettings {
   int scale = 0;
 };
 
-// Before the first entry into graphics mode: how the window opens. When
-// `scaleAsked` (the scale came from the command line) and it is too large
-// for the screen, the largest that fits is used and one line on standard
-// error says so; a remembered scale that no longer fits shrinks quietly.
-void SetWindowSettings(const WindowSettings& settings, bool scaleAsked);
+// Before the first entry into graphics mode: how the window opens. A scale
+// too large for the screen is shown as the largest that fits, with one line
+// on standard error naming it by `scaleFrom` (where it came from: "--scale 3",
+// or the settings file's line).
+void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom);
 
 // Saves a picture of the screen: the frame the window shows (640 x 480
 // colour indices, or null for the black text screen) in its palette.
@@ -34,7 +35,8 @@ void SetPictureSaver(PictureSaver saver);
 void GoOnUnfocused(bool on);
 
 // The window as it is now (or was when it last showed): full screen or not,
-// and its windowed scale. False when no window was ever opened.
+// and its windowed scale; the player's own scale while the window keeps the
+// one it was cut to. False when no window was ever opened.
 bool CurrentWindowSettings(WindowSettings& out);
 
 }  // namespace windev

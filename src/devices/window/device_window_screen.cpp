@@ -35,7 +35,8 @@ std::vector<int> columnOf;  // canvas column of each window column, for the curr
 // How the window was asked to open, and what it keeps of its modes.
 struct WindowModes {
   WindowSettings asked;
-  bool scaleAsked = false;  // the scale came from the command line
+  std::string scaleFrom;  // where the asked scale came from, for the line that cuts it
+  int cutTo = 0;          // the scale shown instead of the asked one, too large for the screen
   bool opened = false;
   int windowedScale = 1;       // the window's factor when it went full screen (or opened)
   bool ownFullscreen = false;  // full screen made by moving the window itself
@@ -205,9 +206,9 @@ void SetFullscreen(bool on) {
 
 }  // namespace
 
-void SetWindowSettings(const WindowSettings& settings, bool scaleAsked) {
+void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom) {
   modes.asked = settings;
-  modes.scaleAsked = scaleAsked;
+  modes.scaleFrom = scaleFrom;
 }
 
 bool CurrentWindowSettings(WindowSettings& out) {
@@ -219,6 +220,7 @@ bool CurrentWindowSettings(WindowSettings& out) {
     SDL_GetWindowSize(window, &w, &h);
     out.scale = LargestScale(w, h);
   }
+  if (modes.cutTo > 0 && out.scale == modes.cutTo) out.scale = modes.asked.scale;  // the player changed nothing
   return true;
 }
 
@@ -257,11 +259,9 @@ bool OpenWindow(std::string& why) {
   if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
   int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
   if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
-    if (modes.scaleAsked)
-      device::WriteError("Mozaikon: --scale " + std::to_string(scale) + " is too large for the screen (" +
-                         std::to_string(usable.w) + " x " + std::to_string(usable.h) + "): using " +
-                         std::to_string(fits) + "\n");
-    scale = fits;
+    device::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
+                       " x " + std::to_string(usable.h) + "): using " + std::to_string(fits) + "\n");
+    scale = modes.cutTo = fits;
   }
   // Hidden until it is as it should be, so a full-screen start shows no
   // window first.

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   windev::WindowSettings window = ReadWindowSettings(settingsPath);
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
-  windev::SetWindowSettings(window, options.scale.has_value());
+  const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
+                                              : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
+  windev::SetWindowSettings(window, scaleFrom);
   windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
   windev::GoOnUnfocused(!options.playFile.empty());

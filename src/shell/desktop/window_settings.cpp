@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,21 @@ int ParseScaleValue(std::string_view v) {
     n = n * 10 + (c - '0');
   }
   return n >= 1 && n <= kMaxScale ? n : 0;
+}
+
+// The file that writing `path` replaces: the last target when `path` is a
+// symbolic link (a dotfile manager's), so the link itself stays; empty,
+// with errno ELOOP, for links that go round in a circle.
+std::string FinalTarget(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return path;  // no link: the file itself
+    const std::string to(target, static_cast<std::size_t>(n));
+    path = to[0] == '/' ? to : path.substr(0, path.rfind('/') + 1) + to;
+  }
+  errno = ELOOP;
+  return "";
 }
 
 }  // namespace
@@ -80,7 +96,12 @@ bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& 
     return false;
   }
   if (!rt::MakeFolders(path.substr(0, slash), 0700, why)) return false;  // 0700, as the XDG rules ask
-  std::string temp = path + ".XXXXXX";
+  const std::string file = FinalTarget(path);
+  if (file.empty()) {
+    why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string temp = file + ".XXXXXX";  // beside the file it replaces, on the same file system
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     why = temp + ": " + std::strerror(errno);
@@ -93,13 +114,13 @@ bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& 
     ok = false;
     err = errno;
   }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && rename(temp.c_str(), file.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
     unlink(temp.c_str());
-    why = path + ": " + std::strerror(err);
+    why = file + ": " + std::strerror(err);
   }
   return ok;
 }

@@ -24,5 +24,6 @@ std::string FormatWindowSettings(const windev::WindowSettings& settings);
 // sensible size, so a FIFO or a device in its place cannot hold up the start.
 windev::WindowSettings ReadWindowSettings(const std::string& path);
 
-// Writes the file whole, making its folder; false with the reason in `why`.
+// Writes the file whole, making its folder; a symbolic link is written
+// through, to its target. False with the reason in `why`.
 bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& settings, std::string& why);

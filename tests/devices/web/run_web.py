@@ -20,11 +20,21 @@ Scenarios:
   pace       the fall period at 400, 300 and 50 ms
   hidden     a hidden page stands still and goes on where it was
   nodisplay  a page that cannot draw: the error line and exit code 1
+  touch      a phone: the layout upright, on its side and at other pixel
+             ratios, a whole game by taps, held and two-finger presses
+  offline    the service worker's cache: playing with the server gone, a
+             new build taken up, installability, the title cold and warm
+  errors     missing files, no WebAssembly, a wrong type, JavaScript off
+  firefox    screens and the turn game in Firefox ESR, and its keys kept
+  lighthouse Lighthouse's audits, desktop and mobile
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
 import argparse
+import json
+import math
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -34,7 +44,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
 from scenarios import SCREENS, TURN, replay_script  # noqa: E402
-from webharness import (HEIGHT, PALETTE, WIDTH, Harness, differences, png_rgb, rgb_indices,  # noqa: E402
+from webharness import (HEIGHT, NODE, PALETTE, WIDTH, FirefoxHarness, Harness, HarnessError,  # noqa: E402
+                        differences, missing_browser, missing_firefox, missing_lighthouse, png_rgb, rgb_indices,
                         run_case, wait_until, write_png)
 
 # How long to wait for a screen or an ending before giving up. Generous: the
@@ -69,9 +80,10 @@ class Expected:
 class Player:
     """Plays a scenario's steps in the page."""
 
-    def __init__(self, args, h, name):
+    def __init__(self, args, h, name, press=None):
         self.args, self.h, self.name = args, h, name
         self.screen = None  # (width, height) asked for by a "resize" step
+        self.press = press or h.key  # how a key is typed (or tapped)
 
     def fail_picture(self, mark, got, want, expected):
         actual = os.path.join(self.args.work, f"{self.name}-{mark}-page.png")
@@ -88,36 +100,38 @@ class Player:
                 if not ok:
                     self.fail_picture(name, got, want, expected)
                 last = want
-                if kind == "mark":
+                if kind == "mark" and self.press == self.h.key:
                     factor = self.check_shown(name, want)
                     print(f"  {name}: equal to the replay, pixel for pixel (shown at factor {factor})")
                 else:
                     print(f"  {name}: seen, equal to the replay")
             elif kind == "key":
-                self.h.key(name)
+                self.press(name)
             elif kind == "soon":
                 ok, _ = self.h.watch(last, False, SCREEN_TIMEOUT)
                 if not ok:
                     raise Failure(f"the canvas did not change before {name}")
-                self.h.key(name)
+                self.press(name)
             elif kind == "resize":
                 width, height = map(int, name.split("x"))
                 self.h.set_viewport(width, height + self.h.bar_height())
 
     def check_shown(self, mark, want):
-        """What the browser shows: the picture scaled by the largest whole
-        factor that fits above the bar, each pixel a solid block, centred at
-        whole pixels on black. Returns the factor."""
+        """What the browser shows: where twice the picture fits above the
+        bar, the picture scaled by the largest whole factor, each pixel a
+        solid block; where it does not, the picture filling the room; centred
+        at whole pixels on black. Returns the factor (0 when not whole)."""
         width, height, rgb = self.h.screenshot()
         room = height - self.h.bar_height()
-        factor = max(1, min(width // WIDTH, room // HEIGHT))
-        left, top = max(0, (width - WIDTH * factor) // 2), max(0, (room - HEIGHT * factor) // 2)
+        w, h = shown_size(width, room)
+        factor = w // WIDTH if w % WIDTH == 0 and h == HEIGHT * (w // WIDTH) else 0
+        left, top = (width - w) // 2, (room - h) // 2
         rect = self.h.js("const r = document.getElementById('canvas').getBoundingClientRect();"
                          "return [r.left, r.top, r.width, r.height]")
-        if rect != [left, top, WIDTH * factor, HEIGHT * factor]:
-            raise Failure(f"{mark}: the canvas sits at {rect}, not at {[left, top, WIDTH * factor, HEIGHT * factor]}")
-        if left + WIDTH * factor > width or top + HEIGHT * factor > room:
-            return factor  # only part of it shows: nothing more to look at
+        if rect != [left, top, w, h]:
+            raise Failure(f"{mark}: the canvas sits at {rect}, not at {[left, top, w, h]}")
+        if factor == 0:
+            return factor  # uneven pixels: the canvas itself was compared
         stride, step = width * 3, factor * 3
         channels = [bytes((PALETTE[v] >> shift) & 255 if v < 16 else 0 for v in range(256)) for shift in (16, 8, 0)]
         for y in range(HEIGHT):
@@ -137,11 +151,22 @@ class Player:
         # Black around the picture, above the bar.
         for y in range(room):
             row = rgb[y * stride:(y + 1) * stride]
-            inside = top <= y < top + HEIGHT * factor
-            outside = row[:left * 3] + row[(left + WIDTH * factor) * 3:] if inside else row
+            inside = top <= y < top + h
+            outside = row[:left * 3] + row[(left + w) * 3:] if inside else row
             if any(outside):
                 raise Failure(f"{mark}: the page is not black around the picture (row {y})")
         return factor
+
+
+def shown_size(width, height):
+    """The picture's size in a room of width x height device pixels: the
+    largest whole factor where twice the picture fits, else the room filled
+    at the picture's proportions."""
+    fit = min(width / WIDTH, height / HEIGHT)
+    if fit >= 2:
+        return WIDTH * int(fit), HEIGHT * int(fit)
+    w = min(width, round(height * WIDTH / HEIGHT))
+    return w, min(height, round(w * HEIGHT / WIDTH))
 
 
 def check_ending(h, code):
@@ -158,12 +183,12 @@ def check_ending(h, code):
 
 
 # --- scenarios ------------------------------------------------------------------------
-def scenario_screens(args):
+def scenario_screens(args, browser=Harness):
     screens, turn = Expected(args, SCREENS, "screens"), Expected(args, TURN, "turn")
     for e, name in ((screens, "screens"), (turn, "turn")):
         if e.code != 0:
             raise Failure(f"the replay of {name} ended with {e.code}, not 0")
-    with Harness(args.page, args.work, viewport=(WIDTH, HEIGHT + 40)).start() as h:
+    with browser(args.page, args.work, viewport=(WIDTH, HEIGHT + 40)).start() as h:
         start = time.monotonic()
         h.open()
         h.set_viewport(WIDTH, HEIGHT + h.bar_height())  # the canvas just fits
@@ -188,12 +213,15 @@ KEYS_STEPS = [
 
 def scenario_keys(args):
     expected = Expected(args, KEYS_STEPS, "keys")
-    # A page smaller than the canvas scrolls: the game's keys must not.
+    # A page that scrolls (as one that holds the game among other things
+    # would): the game's keys must not scroll it.
     with Harness(args.page, args.work, viewport=(520, 400)).start() as h:
         h.open()
         player = Player(args, h, "keys")
         player.play(KEYS_STEPS[:3], expected)
-        h.js("window.__samePage = true")
+        h.js("window.__samePage = true; document.documentElement.style.overflow = 'auto';"
+             "document.body.style.overflow = 'visible'; document.body.style.height = '2000px';"
+             "document.body.style.width = '2000px'")
         if not h.js("window.scrollTo(7, 30); const moved = [scrollX, scrollY];"
                     "window.scrollTo(0, 0); return moved[0] === 7 && moved[1] === 30"):
             raise Failure("the page does not scroll, so the test shows nothing")
@@ -208,6 +236,7 @@ def scenario_keys(args):
         if not all(prevented for _, prevented in kept) or len(kept) != len(KEYS_STEPS) - 6:
             raise Failure(f"not every key was kept from the page: {kept}")
         print(f"  {len(kept)} keys taken by the game, none scrolled or reloaded the page or moved the focus")
+        h.js("document.documentElement.removeAttribute('style'); document.body.removeAttribute('style')")
         player.play(KEYS_STEPS[-3:-2], expected)
 
         # Full screen, by Alt+Enter and by the button; neither reaches the game.
@@ -237,6 +266,18 @@ def scenario_keys(args):
         print("  a click on the canvas takes the focus back")
 
 
+def judge_periods(lengths, ms, what):
+    """Fall step periods at a delay of `ms`: a step painted late makes the
+    next period look short, so the steps are judged by their median and by
+    the whole run's mean, never one by one."""
+    median = statistics.median(lengths)
+    if median < ms - 0.5 or statistics.mean(lengths) < ms - 0.5:
+        raise Failure(f"{what}the pieces fall too fast at {ms} ms: {lengths}")
+    if median > ms + 50:
+        raise Failure(f"{what}the pieces fall far too slowly at {ms} ms: {lengths}")
+    return median
+
+
 def scenario_pace(args):
     """Three games, at 400, 300 and 50 ms: the period of their fall steps (the
     presents that begin each delay). Never shorter than the delay, and not
@@ -261,15 +302,9 @@ def scenario_pace(args):
                        SCREEN_TIMEOUT + ms * periods / 1000, 0.25)
             steps = h.presents(count)[-(periods + 1):]
             lengths = [b - a for a, b in zip(steps, steps[1:])]
-            median = statistics.median(lengths)
-            print(f"  {ms} ms: {len(lengths)} fall steps, period median {median:.2f} ms, "
+            print(f"  {ms} ms: {len(lengths)} fall steps, period median {statistics.median(lengths):.2f} ms, "
                   f"shortest {min(lengths):.2f}, longest {max(lengths):.2f}")
-            # A step painted late makes the next period look short, so the
-            # steps are judged by their median and by the whole run's mean.
-            if median < ms - 0.5 or statistics.mean(lengths) < ms - 0.5:
-                raise Failure(f"the pieces fall too fast at {ms} ms: {lengths}")
-            if median > ms + 50:
-                raise Failure(f"the pieces fall far too slowly at {ms} ms: {lengths}")
+            judge_periods(lengths, ms, "")
             h.key("q")      # the score box
             h.key("Enter")  # the main menu
 
@@ -279,7 +314,7 @@ def scenario_hidden(args):
     after a fall step: no step comes meanwhile, and the next one comes the
     rest of its delay after the page is shown again, as if no time had
     passed (a clock that ran on would bring it at once)."""
-    ms, away = 400, 2.0
+    ms, away, periods = 400, 2.0, 8
     with Harness(args.page, args.work).start() as h:
         h.open()
         wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), SCREEN_TIMEOUT)
@@ -295,7 +330,8 @@ def scenario_hidden(args):
         h.driver.close()
         h.driver.switch_to.window(game)
         wait_until("the page shown again", lambda: len(h.js("return __mozProbe.visibility")) >= 2, SCREEN_TIMEOUT)
-        wait_until("the next fall steps", lambda: h.present_count() > n + 3, SCREEN_TIMEOUT)
+        wait_until("the next fall steps", lambda: h.present_count() > n + 3 + periods,
+                   SCREEN_TIMEOUT + ms * periods / 1000)
         (hidden_at, hidden), (shown_at, shown) = h.js("return __mozProbe.visibility")[:2]
         if not hidden or shown:
             raise Failure(f"the page's visibility went {hidden}, {shown}")
@@ -313,10 +349,10 @@ def scenario_hidden(args):
             raise Failure(f"{len(during)} fall steps came while the page was hidden")
         if after - shown_at < rest - 5:
             raise Failure("the delay went on while the page was hidden")
-        later = [t for t in presents if t >= after][:3]
+        later = [t for t in presents if t >= after][:periods + 1]
         lengths = [b - a for a, b in zip(later, later[1:])]
-        if statistics.mean(lengths) < ms - 0.5:
-            raise Failure(f"after the page came back the pieces fall too fast: {lengths}")
+        median = judge_periods(lengths, ms, "after the page came back, ")
+        print(f"  then {len(lengths)} fall steps, period median {median:.2f} ms")
 
 
 def scenario_nodisplay(args):
@@ -343,8 +379,398 @@ def scenario_nodisplay(args):
         print("  and in the browser's console")
 
 
+# A whole game by taps alone: the picture tapped for "any key", the
+# buttons for the rest. As the turn game: one Left and one Turn during the
+# first wait, the piece seen moved and turned, then Quit.
+TOUCH = [
+    ("mark", "title"), ("key", "Escape"),
+    ("mark", "menu"), ("key", "Down"), ("key", "Down"),
+    ("mark", "menu-credits"), ("key", "Enter"),
+    ("mark", "credits"), ("key", "Escape"),
+    ("mark", "menu-after-credits"), ("key", "Up"), ("key", "Up"), ("key", "Enter"),
+    ("mark", "speed"), ("key", "Enter"), ("soon", "Left"), ("key", "Space", "+1"),
+    ("see", "moved-turned", "+698"), ("key", "q", "+599"),
+    ("mark", "score"), ("key", "Escape"),
+    ("mark", "menu-after-game"),
+    # A held Down takes the bar to the bottom.
+    ("key", "Down"), ("key", "Down"), ("key", "Down"), ("mark", "menu-bottom"),
+]
+BUTTONS = {"Escape": "#canvas", "Up": ".pad .up", "Down": ".pad .down", "Left": ".pad .left",
+           "Right": ".pad .right", "Space": ".pad .turn", "Enter": ".pad .enter", "q": ".pad .quit"}
+# What each button hands the program: the key value and code of the key.
+BUTTON_KEYS = {".pad .up": ("ArrowUp", "ArrowUp"), ".pad .down": ("ArrowDown", "ArrowDown"),
+               ".pad .left": ("ArrowLeft", "ArrowLeft"), ".pad .right": ("ArrowRight", "ArrowRight"),
+               ".pad .turn": (" ", "Space"), ".pad .enter": ("Enter", "Enter"), ".pad .quit": ("q", "KeyQ")}
+NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit"}
+REPEAT_DELAY_MS, REPEAT_MS = 500, 33
+
+
+def check_layout(h, work, name, upright):
+    """The page on a touch screen: the picture at whole device pixels, by a
+    whole factor where twice the picture fits and filling its room where
+    not; every button beside it, none over it, each at least 44 x 44, named
+    for what it does, none to scroll, select or zoom; the page itself not
+    scrolled. Saves the screenshot as NAME.png; returns the picture's CSS
+    size."""
+    facts = h.js("""
+        const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+        return {ratio: devicePixelRatio, inner: [innerWidth, innerHeight],
+                scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+                canvas: box(document.getElementById('canvas')), room: box(document.getElementById('screen')),
+                buttons: [...document.querySelectorAll('.pad button')].map((b) => ({
+                  name: b.getAttribute('aria-label') || b.textContent.trim(), box: box(b), tag: b.tagName,
+                  touch: getComputedStyle(b).touchAction, select: getComputedStyle(b).userSelect}))};
+    """)
+    ratio, (iw, ih), canvas = facts["ratio"], facts["inner"], facts["canvas"]
+    left, top, right, bottom = canvas
+    # The browser keeps a place to 1/64 CSS px, and an edge adds two places.
+    if any(abs(v * ratio - round(v * ratio)) > ratio / 32 + 0.01 for v in canvas):
+        raise Failure(f"{name}: the picture {canvas} is not at whole device pixels (ratio {ratio})")
+    rl, rt, rr, rb = facts["room"]
+    room = (math.floor(rr * ratio + 0.01) - math.ceil(rl * ratio - 0.01),
+            math.floor(rb * ratio + 0.01) - math.ceil(rt * ratio - 0.01))
+    want = shown_size(*room)
+    got = (round((right - left) * ratio), round((bottom - top) * ratio))
+    if got != want:
+        raise Failure(f"{name}: the picture is {got} device pixels in a room of {room}, not {want}")
+    if upright and (top != 0 or right - left != iw):
+        raise Failure(f"{name}: upright, the picture {canvas} is not across the top of the {iw} px width")
+    names = {b["name"] for b in facts["buttons"]}
+    if names != NAMES or any(b["tag"] != "BUTTON" for b in facts["buttons"]):
+        raise Failure(f"{name}: the buttons are {sorted(names)}, not {sorted(NAMES)}")
+    for b in facts["buttons"]:
+        bl, bt, br, bb = b["box"]
+        if br - bl < 44 or bb - bt < 44:
+            raise Failure(f"{name}: {b['name']} is {br - bl} x {bb - bt} CSS px")
+        if bl < right and br > left and bt < bottom and bb > top:
+            raise Failure(f"{name}: {b['name']} {b['box']} lies over the picture {canvas}")
+        if bl < 0 or bt < 0 or br > iw or bb > ih:
+            raise Failure(f"{name}: {b['name']} {b['box']} is off the {iw} x {ih} page")
+        if upright and bt < bottom:
+            raise Failure(f"{name}: upright, {b['name']} is not below the picture")
+        if not upright and left < bl < right:
+            raise Failure(f"{name}: on its side, {b['name']} is not left or right of the picture")
+        if b["touch"] != "none" or b["select"] != "none":
+            raise Failure(f"{name}: {b['name']} has touch-action {b['touch']}, user-select {b['select']}")
+    if facts["scroll"][0] > iw or facts["scroll"][1] > ih:
+        raise Failure(f"{name}: the page scrolls ({facts['scroll']} in {iw} x {ih})")
+    h.save_screenshot(os.path.join(work, name + ".png"))
+    size = (round(right - left, 2), round(bottom - top, 2))
+    print(f"  {name}: {iw} x {ih} at ratio {ratio}: the picture {size[0]} x {size[1]} CSS px "
+          f"({got[0]} x {got[1]} device px), 7 buttons beside it")
+    return size
+
+
+def settled(check):
+    """Runs `check` until it passes (the page may lay itself out more than
+    once after a change), at most SCREEN_TIMEOUT seconds; then once more,
+    letting it fail."""
+    def passes():
+        try:
+            check()
+            return True
+        except Failure:
+            return False
+    try:
+        wait_until("the page to settle", passes, SCREEN_TIMEOUT, 0.1)
+    except HarnessError:
+        check()
+
+
+def leaving_asks(h):
+    """Whether leaving the page now asks first."""
+    return h.js("const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
+                "return e.defaultPrevented")
+
+
+def scenario_touch(args):
+    """The buttons on a desktop only after a first touch; then a phone,
+    upright (390 x 844 at ratio 3): the layout, a whole game by taps, a held
+    button's repeat, two fingers at once, leaving during a game; then on its
+    side (844 x 390), and at other pixel ratios."""
+    expected = Expected(args, TOUCH, "touch")
+    with Harness(args.page, args.work).start() as h:
+        player = Player(args, h, "touch", press=lambda name: h.tap(BUTTONS[name]))
+        # With a mouse the buttons stay away, until the first touch.
+        pads = "return [...document.querySelectorAll('.pad')].map((p) => getComputedStyle(p).display)"
+        h.open()
+        player.play(TOUCH[:1], expected)
+        if h.js(pads) != ["none", "none"]:
+            raise Failure(f"with a mouse the buttons show: {h.js(pads)}")
+        player.play(TOUCH[1:3], expected)
+        if "none" in h.js(pads):
+            raise Failure("after a touch the buttons do not show")
+        print("  with a mouse no buttons; after a tap on the title, the menu and the buttons")
+
+        h.phone(390, 844, 3)
+        h.open()
+        player.play(TOUCH[:1], expected)
+        settled(lambda: check_layout(h, args.work, "phone-upright", True))
+        h.log_keys()
+        player.play(TOUCH[1:-4], expected)
+        taps = {k[:2] for k in h.logged_keys() if k[0] != "Escape"}
+        if taps != {BUTTON_KEYS[BUTTONS[n]] for n in ("Up", "Down", "Left", "Space", "Enter", "q")}:
+            raise Failure(f"the buttons handed over {sorted(taps)}")
+
+        # Held: one key at once, then repeats after the delay, at the rate,
+        # none after the finger is lifted.
+        h.log_keys()
+        finger = {0: h.centre(BUTTONS["Down"])}
+        h.touches("touchStart", finger)
+        time.sleep(1.2)
+        h.touches("touchEnd", finger)
+        held = h.logged_keys()
+        time.sleep(0.3)
+        if h.logged_keys() != held:
+            raise Failure("the button went on repeating after it was let go")
+        if len(held) < 3 or {k[:2] for k in held} != {("ArrowDown", "ArrowDown")}:
+            raise Failure(f"a held Down gave {held}")
+        if [k[2] for k in held] != [0] + [8] * (len(held) - 1):
+            raise Failure(f"a held Down's repeats are not marked as held: {held}")
+        gaps = [b[3] - a[3] for a, b in zip(held, held[1:])]
+        if gaps[0] < REPEAT_DELAY_MS - 1 or min(gaps[1:]) < REPEAT_MS - 1:
+            raise Failure(f"a held Down repeats too soon: {gaps}")
+        print(f"  a held Down: {len(held)} keys, the first repeat after {gaps[0]:.0f} ms, "
+              f"then every {statistics.median(gaps[1:]):.0f} ms")
+        player.play(TOUCH[-1:], expected)
+
+        # Two thumbs: Left held, Turn tapped meanwhile.
+        if leaving_asks(h):
+            raise Failure("leaving the page from a menu asks first")
+        for name in ("Up", "Up", "Up", "Enter", "Enter"):
+            h.tap(BUTTONS[name])
+        wait_until("a game under way", lambda: h.js("return Module.mozPage.playing"), SCREEN_TIMEOUT)
+        if not leaving_asks(h):
+            raise Failure("leaving the page during a game does not ask first")
+        h.log_keys()
+        left, turn = h.centre(BUTTONS["Left"]), h.centre(BUTTONS["Space"])
+        h.touches("touchStart", {1: left})
+        time.sleep(0.1)
+        h.touches("touchStart", {1: left, 2: turn})
+        h.touches("touchEnd", {2: turn})
+        time.sleep(0.8)
+        h.touches("touchEnd", {1: left})
+        both = [k[:3] for k in h.logged_keys()]
+        if both[:2] != [("ArrowLeft", "ArrowLeft", 0), (" ", "Space", 0)] or \
+                set(both[2:]) != {("ArrowLeft", "ArrowLeft", 8)}:
+            raise Failure(f"Left held and Turn tapped gave {both}")
+        print(f"  Left held and Turn tapped: Left, Turn, then {len(both) - 2} repeats of Left")
+        h.tap(BUTTONS["q"])
+        wait_until("the score box", lambda: not h.js("return Module.mozPage.playing"), SCREEN_TIMEOUT)
+        if leaving_asks(h):
+            raise Failure("leaving the page from the score box asks first")
+        h.tap(BUTTONS["Escape"])
+        player.play([("mark", "menu")], expected)
+
+        # On its side, then the same phone at another pixel ratio (no resize).
+        h.phone(844, 390, 3)
+        wait_until("the page on its side", lambda: h.js("return innerWidth") == 844, SCREEN_TIMEOUT)
+        settled(lambda: check_layout(h, args.work, "phone-side", False))
+        for ratio in (2, 4):  # filling the room, then by a whole factor again
+            h.phone(844, 390, ratio)
+            settled(lambda: check_layout(h, args.work, f"phone-side-{ratio}", False))
+        player.play([("mark", "menu")], expected)
+
+
+SOURCE = os.path.join(HERE, "..", "..", "..")
+OFFLINE = [("mark", "title"), ("key", "Enter"), ("mark", "menu")]
+
+
+def copy_page(args, name):
+    """A copy of the built page to change, in the work folder."""
+    site = os.path.join(args.work, name)
+    shutil.copytree(args.page, site)
+    return site
+
+
+def cache_of(h):
+    """The service worker's caches once it is active: [name, [paths]] each."""
+    return h.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(async () => {
+          const out = [];
+          for (const name of await caches.keys()) {
+            const keys = await (await caches.open(name)).keys();
+            out.push([name, keys.map((r) => new URL(r.url).pathname).sort()]);
+          }
+          done(out);
+        }, (e) => done(String(e)));""")
+
+
+def sw_cache(site):
+    with open(os.path.join(site, "sw.js")) as f:
+        text = f.read()
+    name = text.split('const CACHE = "')[1].split('"')[0]
+    files = [f.strip(' "') for f in text.split("const FILES = [")[1].split("]")[0].split(",")]
+    return name, files
+
+
+def scenario_offline(args):
+    """One visit, and the page loads and plays from its service worker's
+    cache with the server gone; a new build is fetched at the next visit,
+    its cache replacing the old, and that visit (no key typed yet) runs it;
+    the page is installable. Prints the time to the title, cold and from the
+    cache."""
+    expected = Expected(args, OFFLINE, "offline")
+    site = copy_page(args, "site")
+    with Harness(site, args.work).start() as h:
+        name, files = sw_cache(site)
+        want = sorted("/" + f.lstrip("./") for f in files)
+        title = lambda: h.js("return __mozProbe.firstPicture")  # noqa: E731 (ms after the navigation)
+        player = Player(args, h, "offline")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        cold = title()
+        kept = cache_of(h)
+        if kept != [[name, want]]:
+            raise Failure(f"the service worker keeps {kept}, not {name} with {want}")
+        print(f"  {name} keeps {len(want)} files")
+        errors = h.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        manifest = h.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        if errors or manifest.get("errors"):
+            raise Failure(f"not installable: {errors} {manifest.get('errors')}")
+        print("  installable: no installability errors, the manifest without errors")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        warm = title()
+        print(f"  the title {cold:.0f} ms after navigation cold, {warm:.0f} ms from the cache")
+
+        h.stop_server()
+        h.open()
+        player.play(OFFLINE, expected)
+        print("  with the server gone: loads and plays")
+
+        # A new build: another style sheet, so another cache name.
+        with open(os.path.join(site, "page.css"), "a") as f:
+            f.write("#bar { --build: next; }\n")
+        subprocess.run(["cmake", f"-DDIR={site}", f"-DTEMPLATE={SOURCE}/src/devices/web/page/sw.js",
+                        "-DFILES=" + ",".join(f for f in files if f != "./"), "-P",
+                        f"{SOURCE}/cmake/WebCache.cmake"], check=True)
+        new_name, _ = sw_cache(site)
+        h.serve()
+        h.open()  # the old build from its cache, until the new one takes over
+
+        def new_build_runs():
+            from selenium.common.exceptions import WebDriverException
+            try:  # the page may be loading itself again meanwhile
+                return [n for n, _ in cache_of(h)] == [new_name] and \
+                    h.js("return getComputedStyle(document.getElementById('bar')).getPropertyValue('--build')") == "next"
+            except WebDriverException:
+                return False
+        wait_until("the new build's cache alone, and the page running it", new_build_runs, SCREEN_TIMEOUT)
+        player.play(OFFLINE[:1], expected)
+        print(f"  a new build: {new_name} replaces {name} at the next visit, which runs it")
+
+
+# The page's files that cannot be had, and what the page then says and
+# offers.
+MISSING = [
+    ("mozaikon.data", "", "cannot load mozaikon.data: 404", "Reload"),
+    ("mozaikon.js", "", "cannot load mozaikon.js: 404", "Reload"),
+    ("mozaikon.wasm", "", "cannot load mozaikon.wasm: 404", "Reload"),
+    (None, "delete window.WebAssembly;",
+     "Mozaikon needs WebAssembly, which this browser does not have or has turned off.", None),
+]
+
+
+def scenario_errors(args):
+    """A file that cannot be loaded is named, with "Reload", which loads the
+    page again; no WebAssembly is one sentence; none of emscripten's lines
+    show; WebAssembly served with the wrong type still plays, its warning in
+    the browser's console only; with JavaScript off, only the noscript line."""
+    expected = Expected(args, OFFLINE, "errors")
+    for missing, before, want, button in MISSING:
+        site = copy_page(args, f"site-{missing or 'nowasm'}")
+        if missing:
+            os.rename(os.path.join(site, missing), os.path.join(site, missing + ".away"))
+        with Harness(site, args.work).start(before_page=before) as h:
+            h.open()
+            text = h.wait_ending(SCREEN_TIMEOUT)
+            shown = h.js("const b = document.getElementById('again');"
+                         "return [b.hidden ? null : b.textContent, document.getElementById('status').hidden]")
+            if text != want or shown != [button, True] or h.console_lines():
+                raise Failure(f'the page says "{text}", {shown}, {h.console_lines()}; not "{want}" and {button}')
+            print(f'  {missing or "no WebAssembly"}: "{text}"' + (f' "{button}"' if button else ""))
+            if missing == "mozaikon.data":
+                os.rename(os.path.join(site, missing + ".away"), os.path.join(site, missing))
+                h.click("again")
+                Player(args, h, "errors").play(OFFLINE[:1], expected)
+                print('  "Reload" with the file back: the title')
+
+    with Harness(args.page, args.work).start() as h:
+        h.stop_server()
+        h.serve("--type", ".wasm=application/octet-stream")
+        h.open()
+        Player(args, h, "errors").play(OFFLINE, expected)
+        logged = [e["message"] for e in h.driver.get_log("browser")]
+        if h.console_lines() or not any("compiling it from its bytes" in m for m in logged):
+            raise Failure(f"WebAssembly as octet-stream: lines under the canvas {h.console_lines()}, "
+                          f"in the console {logged}")
+        print("  WebAssembly served as application/octet-stream: plays, nothing said under the canvas")
+
+        h.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        h.open()
+        seen = h.driver.execute_cdp_cmd("Runtime.evaluate", {"expression": "document.body.innerText.trim()"})
+        text = seen["result"].get("value")
+        if text != "Mozaikon needs JavaScript.":
+            raise Failure(f"with JavaScript off the page says {text!r}")
+        print(f"  JavaScript off: {text!r}")
+
+
+def scenario_firefox(args):
+    """The screens and the turn game in Firefox, pixel for pixel, to the
+    ending and "Play again"; then the game's keys kept from the page."""
+    scenario_screens(args, FirefoxHarness)
+    expected = Expected(args, KEYS_STEPS, "keys")
+    with FirefoxHarness(args.page, args.work).start() as h:
+        h.open()
+        player = Player(args, h, "firefox-keys")
+        player.play(KEYS_STEPS[:3], expected)
+        h.js("window.__kept = []; window.addEventListener('keydown', e => __kept.push([e.key, e.defaultPrevented]))")
+        for _, name in KEYS_STEPS[3:-3]:
+            h.key(name)
+        player.play(KEYS_STEPS[-3:-2], expected)
+        kept = h.js("return __kept")
+        where = h.js("return [scrollX, scrollY, document.activeElement.id]")
+        if not all(prevented for _, prevented in kept) or len(kept) != len(KEYS_STEPS) - 6 or where != [0, 0, "canvas"]:
+            raise Failure(f"not every key was kept from the page: {kept}, the page at {where}")
+        print(f"  {len(kept)} keys taken by the game, kept from the page")
+        player.play(KEYS_STEPS[-2:], expected)
+        h.save_screenshot(os.path.join(args.work, "firefox.png"))
+
+
+LIGHTHOUSE = os.path.join(HERE, "lighthouse.mjs")
+
+
+def scenario_lighthouse(args):
+    """Lighthouse's desktop and mobile audits of the page: accessibility,
+    best practices and SEO full marks, the layout not shifting (at most
+    0.01). The performance score is printed, not judged here: it measures
+    time, which a loaded machine stretches (its goal is 0.95)."""
+    h = Harness(args.page, args.work)
+    try:
+        h.serve()
+        for preset in ("desktop", "mobile"):
+            r = subprocess.run([NODE, LIGHTHOUSE, h.url, preset], capture_output=True, text=True, timeout=240)
+            if r.returncode != 0:
+                raise Failure(f"Lighthouse ({preset}) failed: {r.stderr.strip()[-2000:]}")
+            got = json.loads(r.stdout.strip().splitlines()[-1])
+            scores = got["scores"]
+            print(f"  {preset}: performance {scores['performance']}, accessibility {scores['accessibility']}, "
+                  f"best practices {scores['best-practices']}, SEO {scores['seo']}; layout shift {got['cls']:.3f}, "
+                  f"first paint {got['fcp']:.0f} ms, largest paint {got['lcp']:.0f} ms, "
+                  f"blocking {got['tbt']:.0f} ms, {got['bytes'] / 1024:.0f} KiB; below 1: {', '.join(got['below'])}")
+            if got["runtimeError"] or any(scores[c] != 1 for c in ("accessibility", "best-practices", "seo")) \
+                    or got["cls"] > 0.01:
+                raise Failure(f"Lighthouse ({preset}) judges the page short: {got}")
+    finally:
+        h.close()
+
+
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
-             "hidden": scenario_hidden, "nodisplay": scenario_nodisplay}
+             "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
+             "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox,
+             "lighthouse": scenario_lighthouse}
 
 
 def main():
@@ -359,7 +785,8 @@ def main():
         if not os.path.isfile(os.path.join(args.page, "index.html")):
             raise Failure(f"no page in {args.page}: build it with make web")
         SCENARIOS[args.scenario](args)
-    return run_case(args.scenario, args.work, body, (Failure,))
+    return run_case(args.scenario, args.work, body, (Failure,),
+                    {"firefox": missing_firefox, "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
 
 
 if __name__ == "__main__":

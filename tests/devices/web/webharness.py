@@ -13,6 +13,7 @@ its id, and dies with the harness if it is killed outright.
 """
 
 import base64
+import json
 import os
 import signal
 import subprocess
@@ -25,6 +26,9 @@ from harness_common import (HEIGHT, WIDTH, HarnessError, die_with_parent, png_rg
                             wait_until, write_png as write_rgb_png)
 SERVER = os.path.join(HERE, "..", "..", "..", "scripts", "serve-web")
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+FIREFOX, NODE = "/usr/bin/firefox-esr", "/usr/bin/node"
+FIREFOX_DRIVER = os.path.join(HERE, "firefox_driver.mjs")
+NODE_MODULES = os.path.join(HERE, "..", "..", "..", "node_modules")
 
 # The game's 16 colours (0xRRGGBB), in index order.
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -156,13 +160,7 @@ class Harness:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
 
-        self.server = subprocess.Popen([sys.executable, SERVER, "--port", "0", self.page_dir],
-                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                       preexec_fn=die_with_parent)
-        line = self.server.stdout.readline()
-        if " on http://127.0.0.1:" not in line:
-            raise HarnessError(f"the page server did not start: {line.strip()}")
-        self.url = line.split(" on ")[1].split()[0]
+        self.serve()
 
         opts = webdriver.ChromeOptions()
         opts.binary_location = CHROMIUM
@@ -186,6 +184,28 @@ class Harness:
         self.set_viewport(*self.viewport)
         return self
 
+    def serve(self, *options):
+        """Starts the page server (on the port it had, if it ran before),
+        with more of serve-web's options."""
+        port = self.url.rsplit(":", 1)[1].strip("/") if getattr(self, "url", None) else "0"
+        self.server = subprocess.Popen([sys.executable, SERVER, "--port", port, *options, self.page_dir],
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                       preexec_fn=die_with_parent)
+        line = self.server.stdout.readline()
+        if " on http://127.0.0.1:" not in line:
+            raise HarnessError(f"the page server did not start: {line.strip()}")
+        self.url = line.split(" on ")[1].split()[0]
+
+    def stop_server(self):
+        if self.server is not None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+            self.server = None
+
     def close(self):
         if self.driver is not None:
             self.browser_pids = sorted(set(self.browser_pids) | set(self._descendants(self.service.process.pid)))
@@ -199,14 +219,7 @@ class Harness:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-        if self.server is not None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
-            self.server = None
+        self.stop_server()
 
     def __enter__(self):
         return self
@@ -304,10 +317,151 @@ class Harness:
     def console_lines(self):
         return self.js("return [...document.querySelectorAll('#console div')].map(d => d.textContent)")
 
+    def save_screenshot(self, path):
+        """The page as the browser shows it (in device pixels), as a PNG file."""
+        with open(path, "wb") as f:
+            f.write(self.driver.get_screenshot_as_png())
+
     def screenshot(self):
         """The page as (width, height, RGB bytes)."""
         width, height = self.js("return [innerWidth, innerHeight]")
         return width, height, png_rgb(self.driver.get_screenshot_as_png(), width, height)
+
+
+    # --- touch ---------------------------------------------------------------------
+    def phone(self, width, height, ratio):
+        """Lays the page out as a phone's browser of width x height CSS pixels,
+        `ratio` device pixels each, with a touch screen (a coarse pointer).
+        The last phone is put away first: Chromium tells the page of a new
+        ratio only so (its media queries and resize), not when the ratio
+        alone is changed in place."""
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def touches(self, kind, points):
+        """One touch event: `kind` touchStart or touchMove with every finger
+        on the screen, or touchEnd with the fingers lifted; `points` as
+        {id: (x, y)} in CSS pixels."""
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points.items()]})
+
+    def centre(self, selector):
+        return tuple(self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                             "return [r.left + r.width / 2, r.top + r.height / 2]", selector))
+
+    def tap(self, selector):
+        """A finger put on the element's middle and lifted."""
+        finger = {0: self.centre(selector)}
+        self.touches("touchStart", finger)
+        self.touches("touchEnd", finger)
+
+    def log_keys(self):
+        """From now on the page notes every key it hands the program:
+        read them with logged_keys()."""
+        self.js("window.__keys = []; const p = Module.mozPage; if (p.logging) return;"
+                "const send = p.sendKey.bind(p); p.logging = true;"
+                "p.sendKey = (key, code, modifiers) => {"
+                "  __keys.push([key, code, modifiers, performance.now()]); return send(key, code, modifiers); }")
+
+    def logged_keys(self):
+        """The keys handed over since log_keys(), as (key, code, modifiers, ms)."""
+        return [tuple(k) for k in self.js("return __keys")]
+
+
+class FirefoxHarness(Harness):
+    """The same page in Firefox ESR, driven over WebDriver BiDi by npm's
+    puppeteer-core (firefox_driver.mjs, one JSON command a line)."""
+
+    def start(self, probe=True, before_page=""):
+        self.serve()
+        self.node = subprocess.Popen([NODE, FIREFOX_DRIVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, preexec_fn=die_with_parent,
+                                     stderr=open(os.path.join(self.work, "firefox-driver.log"), "w"))
+        self.call("start", probe=(PROBE if probe else "") + before_page,
+                  width=self.viewport[0], height=self.viewport[1])
+        self.browser_pids = self._descendants(self.node.pid)
+        self.set_viewport(*self.viewport)
+        return self
+
+    def call(self, op, **args):
+        self.node.stdin.write(json.dumps({"op": op, **args}) + "\n")
+        self.node.stdin.flush()
+        line = self.node.stdout.readline()
+        if not line:
+            raise HarnessError(f"the Firefox driver ended during {op} (see firefox-driver.log)")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise HarnessError(f"Firefox: {op}: {answer['error']}")
+        return answer["result"]
+
+    def close(self):
+        if getattr(self, "node", None) is not None:
+            self.browser_pids = sorted(set(self.browser_pids) | set(self._descendants(self.node.pid)))
+            try:
+                self.call("quit")
+                self.node.stdin.close()
+                self.node.wait(timeout=30)
+            except Exception:
+                pass
+            for pid in self.browser_pids + [self.node.pid]:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            self.node.wait()
+            self.node = None
+        self.stop_server()
+
+    def js(self, script, *args):
+        return self.call("js", body=script, args=list(args))
+
+    def open(self, path=""):
+        self.call("open", url=self.url + path)
+
+    def set_viewport(self, width, height):
+        self.call("viewport", width=width, height=height)
+        wait_until(f"a {width} x {height} page", lambda: self.js("return [innerWidth, innerHeight]") == [width, height],
+                   30)
+
+    def key(self, name, alt=False):
+        self.call("key", name=PUPPETEER_KEYS.get(name, name), alt=alt)
+
+    def click(self, element_id):
+        self.call("click", selector="#" + element_id)
+
+    def watch(self, want, equal=True, timeout=30):
+        r = self.call("watch", want=base64.b64encode(want).decode(), equal=equal, timeout=int(timeout * 1000))
+        return r["ok"], base64.b64decode(r["got"])
+
+    def save_screenshot(self, path):
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.call("screenshot")))
+
+    def screenshot(self):
+        width, height = self.js("return [innerWidth, innerHeight]")
+        return width, height, png_rgb(base64.b64decode(self.call("screenshot")), width, height)
+
+
+# A key script's key names as puppeteer types them.
+PUPPETEER_KEYS = {"Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight", "Space": " "}
+
+
+def missing_firefox():
+    """What of Firefox and its driver is missing (empty when all is there)."""
+    missing = [p for p in (FIREFOX, NODE) if not os.access(p, os.X_OK)]
+    if not os.path.isdir(os.path.join(NODE_MODULES, "puppeteer-core")):
+        missing.append("npm's puppeteer-core")
+    return missing
+
+
+def missing_lighthouse():
+    """What of Lighthouse and its browser is missing (empty when all is there)."""
+    missing = [p for p in (CHROMIUM, NODE) if not os.access(p, os.X_OK)]
+    if not os.path.isdir(os.path.join(NODE_MODULES, "lighthouse")):
+        missing.append("npm's lighthouse")
+    return missing
 
 
 def selenium_key(name):
@@ -321,7 +475,7 @@ def selenium_key(name):
     return named.get(name, name)
 
 
-def run_case(name, work, body, failures):
+def run_case(name, work, body, failures, missing=missing_browser):
     """Runs one named case (harness_common.run_case) in a fresh `work`,
-    skipped when the browser is missing."""
-    return harness_common.run_case(name, work, body, failures, missing_browser())
+    skipped when the browser is missing (what `missing()` lists)."""
+    return harness_common.run_case(name, work, body, failures, missing())

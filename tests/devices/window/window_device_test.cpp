@@ -279,10 +279,13 @@ TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
   EXPECT_FALSE(windev::CurrentWindowSettings(s));
 }
 
-TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenBecomesTheLargestThatFitsAndIsSaid) {
+// A scale too large for the screen is shown as the largest that fits, with
+// a line that says so; the player's own scale is kept for the next start,
+// until the player changes the window's.
+TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  windev::SetWindowSettings({false, 3}, true);
+  windev::SetWindowSettings({false, 3}, "--scale 3");
   const std::string said = WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); });
   // The dummy desktop is 1024 x 768.
   EXPECT_EQ(said, "Mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
@@ -293,23 +296,35 @@ TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenBecomesTheLargestThatF
   windev::WindowSettings now;
   ASSERT_TRUE(windev::CurrentWindowSettings(now));
   EXPECT_FALSE(now.fullscreen);
-  EXPECT_EQ(now.scale, 1);
+  EXPECT_EQ(now.scale, 3);
+  windev::ToggleFullscreen();
+  windev::ToggleFullscreen();
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_EQ(now.scale, 3);
+  SDL_SetWindowSize(windev::Window(), 1280, 960);  // the player's own choice now
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_EQ(now.scale, 2);
 }
 
-TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsShrinksQuietly) {
+TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsIsSaidAndKept) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  windev::SetWindowSettings({false, 4}, false);
-  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); }), "");
+  windev::SetWindowSettings({false, 1000}, "scale=1000 in /home/ann/.config/mozaikon/window.conf");
+  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); }),
+            "Mozaikon: scale=1000 in /home/ann/.config/mozaikon/window.conf is too large for the screen (1024 x 768): "
+            "using 1\n");
   int w = 0, h = 0;
   SDL_GetWindowSize(windev::Window(), &w, &h);
   EXPECT_EQ(w, 640);
+  windev::WindowSettings now;
+  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  EXPECT_EQ(now.scale, 1000);
 }
 
 TEST(WindowDeviceOpening, OpensInFullScreenAndRemembersTheWindowedScale) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  windev::SetWindowSettings({true, 1}, false);
+  windev::SetWindowSettings({true, 1}, "--scale 1");
   ASSERT_EQ(device::OpenDisplay(), 0);
   EXPECT_TRUE(windev::IsFullscreen());
   windev::WindowSettings now;

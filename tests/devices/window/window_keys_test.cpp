@@ -216,4 +216,27 @@ TEST(KeyTranslator, EachKeyArrivesOnceFromItsKeyDownAndText) {
   for (const auto& c : cases) EXPECT_EQ(Show(Translate(c.events)), c.keys) << c.name;
 }
 
+// Every keypad key arrives once: without Num Lock as its cursor key, whether
+// or not its digit follows as text; with Num Lock as the digit its text types.
+TEST(KeyTranslator, EveryKeypadKeyArrivesExactlyOnce) {
+  const struct {
+    SDL_Keycode sym;
+    const char* text;
+    const char* withoutNumLock;
+  } keys[] = {
+      {SDLK_KP_0, "0", "0+82 "}, {SDLK_KP_1, "1", "0+79 "}, {SDLK_KP_2, "2", "0+80 "}, {SDLK_KP_3, "3", "0+81 "},
+      {SDLK_KP_4, "4", "0+75 "}, {SDLK_KP_5, "5", ""},      {SDLK_KP_6, "6", "0+77 "}, {SDLK_KP_7, "7", "0+71 "},
+      {SDLK_KP_8, "8", "0+72 "}, {SDLK_KP_9, "9", "0+73 "}, {SDLK_KP_PERIOD, ".", "0+83 "},
+  };
+  for (const auto& k : keys) {
+    const std::string digit = std::to_string(static_cast<unsigned char>(k.text[0])) + " ";
+    EXPECT_EQ(Show(Translate({{'d', k.sym, KMOD_NUM, ""}, {'t', 0, 0, k.text}})), digit) << k.text << " with Num Lock";
+    EXPECT_EQ(Show(Translate({{'d', k.sym, 0, ""}})), k.withoutNumLock) << k.text << " without Num Lock";
+    if (k.sym != SDLK_KP_5) {  // (its key-down is nothing: a digit after it is typed text)
+      EXPECT_EQ(Show(Translate({{'d', k.sym, 0, ""}, {'t', 0, 0, k.text}})), k.withoutNumLock)
+          << k.text << " without Num Lock, its digit as text too";
+    }
+  }
+}
+
 }  // namespace

@@ -107,6 +107,23 @@ TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
   EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
 }
 
+// F12 with graphics mode off (a page that cleared the text screen) saves
+// the screen that is shown: the black text screen, not the canvas behind it.
+TEST_F(WindowStill, F12OutOfGraphicsModeSavesTheTextScreenThatIsShown) {
+  gfx::LeaveGraphics();
+  gfx::PresentFrame();
+  StderrToFile err(home_ / "stderr");
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  const std::string said = err.Text();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << said;
+  const std::vector<std::uint8_t> black(640 * 480, 0);
+  EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb == testsupport::PaletteRgb(black.data(), 640 * 480, gfx::kPalette));
+  EXPECT_EQ(Shown(10, 20), 0u);
+}
+
 TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
   testsupport::WriteFile(home_ / "Pictures", "in the way");
   std::vector<std::uint8_t> before(gfx::Pixels(), gfx::Pixels() + 640 * 480);
@@ -133,8 +150,13 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(Shown(0, 0), 0u);
   const std::uint64_t stoodAt = device::Micros();
-  // Modifiers, repeats and the Pause key again do not end it.
-  PushKeyDown(SDLK_LSHIFT, KMOD_LSHIFT);
+  // Every modifier, repeats and the Pause key again do not end it.
+  for (const SDL_Keycode modifier : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI,
+                                     SDLK_RGUI, SDLK_MODE, SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK}) {
+    PushKeyDown(modifier);
+    EXPECT_FALSE(LookForKey()) << SDL_GetKeyName(modifier);
+    EXPECT_EQ(Shown(10, 20), Dim(yellow)) << SDL_GetKeyName(modifier) << " ended the pause";
+  }
   SDL_Event repeat{};
   repeat.type = SDL_KEYDOWN;
   repeat.key.repeat = 1;
@@ -143,6 +165,7 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   PushKeyDown(SDLK_PAUSE);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(device::Micros(), stoodAt);  // the program's clock stands
   // The next key ends the pause; neither it nor its text reaches the program.
   PushKeyDown(SDLK_q);
@@ -153,9 +176,57 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   EXPECT_EQ(rt::TakeKeyCode(), 'a');
   EXPECT_EQ(rt::TakeKeyCode(), 'c');
   EXPECT_FALSE(LookForKey());
-  EXPECT_GE(device::Micros(), stoodAt);
+  // The clock goes on again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(device::Micros(), stoodAt + 20000);
   // The canvas itself never dimmed.
   EXPECT_EQ(gfx::PixelAt(10, 20), 14);
+}
+
+TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
+  StderrToFile err(home_ / "stderr");
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));  // still paused
+  PushKeyDown(SDLK_x);
+  PushText("x");
+  EXPECT_FALSE(LookForKey());  // the key that ended the pause was swallowed
+  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
+  const std::string said = err.Text();
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << said;
+  EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
+  // The game's own picture, not the dimmed one.
+  EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb ==
+              testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
+}
+
+TEST_F(WindowStill, EveryPauseIsLeftOutOfTheClock) {
+  const auto realStart = std::chrono::steady_clock::now();
+  const std::uint64_t start = device::Micros();
+  for (int i = 0; i < 2; ++i) {
+    PushKeyDown(SDLK_PAUSE);
+    EXPECT_FALSE(LookForKey());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PushKeyDown(SDLK_SPACE);
+    EXPECT_FALSE(LookForKey());
+  }
+  const std::uint64_t counted = device::Micros() - start;
+  const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart);
+  EXPECT_LE(counted + 200000, static_cast<std::uint64_t>(real.count())) << "a pause was counted";
+}
+
+TEST_F(WindowStill, WhilePausedAWaitDoesNotEndAtItsTimeOut) {
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  // A wait of 1 ms sleeps until something comes (at most one of SDL's own
+  // sleeps, 50 ms, with the dummy video driver), not for its 1 ms.
+  const auto realStart = std::chrono::steady_clock::now();
+  EXPECT_EQ(device::WaitEvent(1000).kind, device::Event::kNone);
+  EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(40));
 }
 
 TEST_F(WindowStill, LosingTheFocusStandsStillUntilItComesBack) {

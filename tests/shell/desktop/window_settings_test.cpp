@@ -41,6 +41,7 @@ TEST(WindowSettingsFile, LivesInTheXdgConfigFolder) {
       {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", ""}}, "/home/ann/.config/mozaikon/window.conf"},
       // A relative XDG_CONFIG_HOME is not to be used.
       {{{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "cfg"}}, "/home/ann/.config/mozaikon/window.conf"},
+      {{{"HOME", "/"}}, "/.config/mozaikon/window.conf"},
   };
   for (const auto& c : cases) EXPECT_EQ(WindowSettingsPath(Env(c.env)), c.path) << c.path;
   // Without HOME, the account's own home folder.
@@ -67,6 +68,7 @@ TEST(WindowSettingsFile, TextGivesEachSettingOrItsDefault) {
       {"scale=-2\n", "window 0"},
       {"scale=2x\n", "window 0"},
       {"scale=\n", "window 0"},
+      {"scale=1000\n", "window 1000"},  // the largest a file may ask for
       {"scale=1001\n", "window 0"},
       {"scale=99999999999999999999\n", "window 0"},
       {"fullscreen=yes\nscale", "full 0"},           // cut short while written by hand
@@ -93,6 +95,7 @@ TEST(WindowSettingsFile, EveryBadFileGivesTheDefaults) {
       {"binary with NUL bytes", [](const fs::path& p) { WriteFile(p, std::string("\0\0scale=2\0", 10)); }},
       {"too large to be ours",
        [](const fs::path& p) { WriteFile(p, "fullscreen=yes\nscale=2\n" + std::string(100000, '#')); }},
+      {"one byte more than 4096", [](const fs::path& p) { WriteFile(p, "scale=2\n" + std::string(4089, '#')); }},
       {"a folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
       {"a FIFO in its place (must not wait for a writer)", [](const fs::path& p) { mkfifo(p.c_str(), 0600); }},
       {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
@@ -105,6 +108,8 @@ TEST(WindowSettingsFile, EveryBadFileGivesTheDefaults) {
     c.make(path);
     EXPECT_EQ(Show(ReadWindowSettings(path)), "window 0") << c.name;
   }
+  WriteFile(dir / "largest", "scale=2\n" + std::string(4088, '#'));  // 4096 bytes: still ours
+  EXPECT_EQ(Show(ReadWindowSettings(dir / "largest")), "window 2");
   WriteFile(dir / "plain", "x");
   EXPECT_EQ(Show(ReadWindowSettings((dir / "plain" / "window.conf").string())), "window 0");
   EXPECT_EQ(Show(ReadWindowSettings("")), "window 0");
@@ -125,6 +130,52 @@ TEST(WindowSettingsFile, IsWrittenWholeAndReadBack) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(path.parent_path())) ++files;
   EXPECT_EQ(files, 1);
+}
+
+int FilesIn(const fs::path& folder) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// A window.conf that is a symbolic link (a dotfile manager's) stays one:
+// the settings go to the file it leads to, through any number of links.
+TEST(WindowSettingsFile, ALinkIsWrittenThroughToItsTarget) {
+  const fs::path dir = ScratchFolder();
+  fs::create_directories(dir / "dotfiles");
+  fs::create_directories(dir / "mozaikon");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> target, relative to dir
+    bool targetThere;
+  } cases[] = {
+      {"relative link", {{"mozaikon/window.conf", "../dotfiles/window.conf"}}, true},
+      {"absolute link", {{"mozaikon/window.conf", "@dotfiles/window.conf"}}, true},
+      {"link to a link", {{"mozaikon/window.conf", "../dotfiles/link"}, {"dotfiles/link", "window.conf"}}, true},
+      {"link to no file yet", {{"mozaikon/window.conf", "../dotfiles/window.conf"}}, false},
+  };
+  for (const auto& c : cases) {
+    for (const fs::path sub : {"dotfiles", "mozaikon"})
+      for (const auto& e : fs::directory_iterator(dir / sub)) fs::remove(e.path());
+    if (c.targetThere) WriteFile(dir / "dotfiles" / "window.conf", "fullscreen=no\n");
+    for (const auto& [link, target] : c.links)
+      fs::create_symlink(target[0] == '@' ? (dir / target.substr(1)).string() : target, dir / link);
+    std::string why;
+    ASSERT_TRUE(WriteWindowSettings(dir / "mozaikon" / "window.conf", {true, 3}, why)) << c.name << ": " << why;
+    for (const auto& [link, target] : c.links) EXPECT_TRUE(fs::is_symlink(dir / link)) << c.name << ": " << link;
+    EXPECT_EQ(ReadFile(dir / "dotfiles" / "window.conf"), FormatWindowSettings({true, 3})) << c.name;
+    EXPECT_EQ(FilesIn(dir / "dotfiles"), static_cast<int>(c.links.size())) << c.name << ": a file left beside";
+    EXPECT_EQ(FilesIn(dir / "mozaikon"), 1) << c.name;
+  }
+  // Links in a circle lead to no file: nothing is written, and the links stay.
+  fs::remove(dir / "mozaikon" / "window.conf");
+  fs::create_symlink("loop", dir / "mozaikon" / "window.conf");
+  fs::create_symlink("window.conf", dir / "mozaikon" / "loop");
+  std::string why;
+  EXPECT_FALSE(WriteWindowSettings(dir / "mozaikon" / "window.conf", {true, 3}, why));
+  EXPECT_NE(why.find("Too many levels of symbolic links"), std::string::npos) << why;
+  EXPECT_TRUE(fs::is_symlink(dir / "mozaikon" / "window.conf"));
+  EXPECT_EQ(FilesIn(dir / "mozaikon"), 2);
 }
 
 TEST(WindowSettingsFile, AFolderItCannotWriteCostsOnlyTheSettings) {

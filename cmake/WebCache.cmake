@@ -1,0 +1,17 @@
+# Writes the page's service worker (cmake -P): the template TEMPLATE with
+# the cache named after the build, a hash of every file it keeps, and the
+# list of those files, into DIR/sw.js.
+#   cmake -DDIR=... -DTEMPLATE=... -DFILES=a,b,... -P WebCache.cmake
+string(REPLACE "," ";" FILES "${FILES}")
+set(sums "")
+set(quoted "\"./\"")
+foreach(file IN LISTS FILES)
+  file(SHA256 "${DIR}/${file}" sum)
+  string(APPEND sums "${file} ${sum}\n")
+  string(APPEND quoted ", \"${file}\"")
+endforeach()
+string(SHA256 build "${sums}")
+string(SUBSTRING "${build}" 0 16 build)
+set(MOZ_WEB_CACHE "mozaikon-${build}")
+set(MOZ_WEB_FILES "${quoted}")
+configure_file("${TEMPLATE}" "${DIR}/sw.js" @ONLY)
