@@ -33,12 +33,18 @@ foreach(stem TRIP LITT SANS GOTH SCRI SIMP TSCR LCOM EURO BOLD)
 endforeach()
 set_property(TARGET mozaikon APPEND PROPERTY LINK_DEPENDS ${font_files})
 
-# The program ends by throwing its exit up to its entry, and it blocks in
-# its key reads and delays: Asyncify unwinds it to the browser there and
-# rewinds it when the page wakes it. The page calls main itself (so that it
+# The program blocks in its key reads and delays: Asyncify unwinds it to
+# the browser there and rewinds it when the page wakes it. It has no C++
+# exceptions: its end is a throw of the page's device, which the page takes
+# as the exit code (device_web.cpp). The page calls main itself (so that it
 # gets the exit code and can start the program again) and hands it keys.
+# Built for size: -Oz and link-time optimisation over the whole program,
+# then the linker's wasm-opt (binaryen) at -Oz, and emmalloc, the smaller
+# allocator (the program allocates little, and never frees it).
 target_link_options(mozaikon PRIVATE
-  -fexceptions
+  -Oz
+  -flto
+  -sMALLOC=emmalloc
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   -sINVOKE_RUN=0
@@ -52,7 +58,7 @@ target_link_options(mozaikon PRIVATE
 # whatever comes first on PATH.
 set(em_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
 foreach(target moz_devices_common moz_machine moz_session moz_game moz_shell moz_device_web mozaikon)
-  target_compile_options(${target} PRIVATE -fexceptions)
+  target_compile_options(${target} PRIVATE -Oz -flto)
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${em_env}")
 endforeach()
 set_target_properties(mozaikon PROPERTIES CXX_LINKER_LAUNCHER "${em_env}")

@@ -71,23 +71,21 @@ Stats PresentCost(int frames) {
   for (int n = 0; n < frames; ++n) {
     Scribble(n);
     const std::uint64_t t0 = device::Micros();
-    device::Present(gfx::Pixels(), gfx::kPalette);
+    device::Present(gfx::Pixels(), gfx::kPalette, {});
     ms.push_back((device::Micros() - t0) / 1e3);
   }
   return Summarise(ms);
 }
 
-// Period error of `count` delays of `ms` milliseconds, each with a changed
-// frame to present first.
+// The error of `count` delays of `ms` milliseconds, each from its start to
+// its end (it presents a changed frame first, as a fall step's does).
 Stats DelayError(int ms, int count) {
   std::vector<double> err;
-  std::uint64_t last = device::Micros();
   for (int n = 0; n < count; ++n) {
     Scribble(n);
+    const std::uint64_t start = device::Micros();
     rt::Pause(static_cast<std::uint16_t>(ms));
-    const std::uint64_t now = device::Micros();
-    err.push_back((static_cast<double>(now - last) - ms * 1000.0) / 1e3);
-    last = now;
+    err.push_back((static_cast<double>(device::Micros() - start) - ms * 1000.0) / 1e3);
   }
   return Summarise(err);
 }
@@ -115,9 +113,9 @@ int main(int argc, char** argv) {
   if (ResizeWindow(1280, 960)) Row("present, window 1280 x 960", PresentCost(300));
   ResizeWindow(640, 480);
 
-  Row("delay 50: period error", DelayError(50, 200), "200 waits");
-  Row("delay 300: period error", DelayError(300, 20), "20 waits");
-  Row("delay 400: period error", DelayError(400, 20), "20 waits");
+  Row("delay 50: its error", DelayError(50, 200), "200 waits");
+  Row("delay 300: its error", DelayError(300, 20), "20 waits");
+  Row("delay 400: its error", DelayError(400, 20), "20 waits");
 
   // A blocked key read, ended by SIGTERM from a helper thread (the program's
   // end unwinds to here).

@@ -75,8 +75,20 @@ class Player {
     for (int c = 6; c > column; --c) Push(script::Extended(rt::kScanLeft));
   }
 
+  // Squares seen to vanish: a fall step lands at most one piece and removes
+  // at most one square, so a step that empties three cells or more (four
+  // gone, perhaps one landed) removed a square; a bomb empties one.
+  void CountSquares() {
+    int filled = 0;
+    for (int c = 1; c <= kColumns; ++c)
+      for (int r = 1; r <= kRows; ++r) filled += Board(c, r) != 0;
+    if (filled <= filled_ - 3) ++squares_;
+    filled_ = filled;
+  }
+
   const std::vector<TimedKey>& Keys() const { return keys_; }
   int Pieces() const { return seen_; }
+  int Squares() const { return squares_; }
 
  private:
   static int Clockwise(int quarter) {  // the quarters in turning order
@@ -92,6 +104,8 @@ class Player {
 
   int pieces_;
   int seen_ = 0;
+  int squares_ = 0;
+  int filled_ = 0;
   int built_[kShapes] = {};
   std::vector<TimedKey> keys_;
 };
@@ -133,6 +147,7 @@ int main(int argc, char** argv) {
   FreshGame();
   Player player(pieces);
   script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t) {
+    player.CountSquares();
     if (pixels) player.Presented(pixels);
   });
   if (!Play()) return 1;
@@ -159,6 +174,6 @@ int main(int argc, char** argv) {
   if (argc > 2 && !gfx::WritePng(argv[2], gfx::Pixels())) return 1;
   std::sort(ms.begin(), ms.end());
   std::printf("pieces %d squares %d score %d virtual_s %.1f keys %zu real_ms_median %.2f real_ms_min %.2f\n", pieces,
-              score / 10, score, virtualMs / 1e3, player.Keys().size(), ms[ms.size() / 2], ms.front());
+              player.Squares(), score, virtualMs / 1e3, player.Keys().size(), ms[ms.size() / 2], ms.front());
   return 0;
 }

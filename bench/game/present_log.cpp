@@ -1,13 +1,19 @@
-// Loaded into a program with LD_PRELOAD, it notes the moment of every
-// present on standard SDL2 paths (the window surface, a renderer): one line
-// "NANOSECONDS NONBLACK" on the file $MOZ_PRESENT_LOG, the monotonic clock
-// as the benchmarks read it, and whether the frame shows anything but
-// black. So the benchmarks time the game from the outside, unchanged.
+// Loaded into a program with LD_PRELOAD, it notes the moments of every
+// present on standard SDL2 paths (the window surface, a renderer) and on
+// the X library's XPutImage: one line "P START END NONBLACK" on the file
+// $MOZ_PRESENT_LOG, the monotonic clock in nanoseconds as the benchmarks
+// read it when the present began and ended, and whether the frame shows
+// anything but black; and "W NANOSECONDS" each time a ppoll (the game's
+// sleep) returns. So the benchmarks time the game from the outside,
+// unchanged.
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,25 +29,34 @@ int LogFile() {
   return fd;
 }
 
-void Note(bool nonBlack) {
+long long NowNs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  char line[48];
-  const int n = std::snprintf(line, sizeof line, "%lld %d\n",
-                              static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec, nonBlack ? 1 : 0);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+void Write(const char* line, int n) {
   if (LogFile() >= 0) [[maybe_unused]] ssize_t w = write(LogFile(), line, static_cast<std::size_t>(n));
 }
 
-// A sparse look at the surface: enough to tell a picture from black.
-bool ShowsSomething(SDL_Surface* s) {
-  if (s == nullptr || s->pixels == nullptr || s->format->BytesPerPixel != 4) return true;
-  const std::uint32_t rgbMask = s->format->Rmask | s->format->Gmask | s->format->Bmask;
-  for (int y = 0; y < s->h; y += 7) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-    for (int x = y % 5; x < s->w; x += 5)
+void Note(long long start, bool nonBlack) {
+  char line[64];
+  Write(line, std::snprintf(line, sizeof line, "P %lld %lld %d\n", start, NowNs(), nonBlack ? 1 : 0));
+}
+
+// A sparse look at 32-bit pixels: enough to tell a picture from black.
+bool ShowsSomething(const void* pixels, int pitch, int x0, int y0, int w, int h, std::uint32_t rgbMask) {
+  for (int y = y0; y < y0 + h; y += 7) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) + y * pitch);
+    for (int x = x0 + y % 5; x < x0 + w; x += 5)
       if (row[x] & rgbMask) return true;
   }
   return false;
+}
+
+bool ShowsSomething(SDL_Surface* s) {
+  if (s == nullptr || s->pixels == nullptr || s->format->BytesPerPixel != 4) return true;
+  return ShowsSomething(s->pixels, s->pitch, 0, 0, s->w, s->h, s->format->Rmask | s->format->Gmask | s->format->Bmask);
 }
 
 template <typename F>
@@ -53,18 +68,50 @@ F Real(const char* name) {
 
 extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
   static const auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
-  Note(ShowsSomething(SDL_GetWindowSurface(window)));
-  return real(window);
+  const long long start = NowNs();
+  const bool shows = ShowsSomething(SDL_GetWindowSurface(window));
+  const int r = real(window);
+  Note(start, shows);
+  return r;
 }
 
 extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
   static const auto real = Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
-  Note(ShowsSomething(SDL_GetWindowSurface(window)));
-  return real(window, rects, n);
+  const long long start = NowNs();
+  const bool shows = ShowsSomething(SDL_GetWindowSurface(window));
+  const int r = real(window, rects, n);
+  Note(start, shows);
+  return r;
 }
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   static const auto real = Real<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
-  Note(true);
+  const long long start = NowNs();
   real(renderer);
+  Note(start, true);
+}
+
+// SDL loads the X library for itself alone, so the real call is looked up there.
+extern "C" int XPutImage(Display* d, Drawable w, GC gc, XImage* image, int sx, int sy, int dx, int dy, unsigned width,
+                         unsigned height) {
+  using Put = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+  static const Put real = reinterpret_cast<Put>(dlsym(dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD), "XPutImage"));
+  const long long start = NowNs();
+  const bool shows = image->bits_per_pixel != 32 ||
+                     ShowsSomething(image->data, image->bytes_per_line, sx, sy, static_cast<int>(width),
+                                    static_cast<int>(height), static_cast<std::uint32_t>(image->red_mask | image->green_mask | image->blue_mask));
+  const int r = real(d, w, gc, image, sx, sy, dx, dy, width, height);
+  Note(start, shows);
+  return r;
+}
+
+// The game's sleeps.
+extern "C" int ppoll(pollfd* fds, nfds_t n, const timespec* timeout, const sigset_t* mask) {
+  static const auto real = Real<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
+  const int r = real(fds, n, timeout, mask);
+  const int saved = errno;
+  char line[32];
+  Write(line, std::snprintf(line, sizeof line, "W %lld\n", NowNs()));
+  errno = saved;
+  return r;
 }

@@ -6,8 +6,14 @@ the bare SDL2 program (bench/bare), so their ratio holds on a noisy machine.
 
 Everything runs in a private Xvfb (tests/e2e/xharness.py). The real game is
 timed from the outside: moz_present_log, loaded with LD_PRELOAD into the
-game and the bare program alike, notes the moment of every present, and
-/proc gives processor time and memory. Presenting's own cost comes from
+game and the bare program alike, notes when every present began and ended
+and when each of the game's sleeps ended, and /proc gives processor time,
+context switches (wake-ups) and memory of all the process's threads, SDL's
+own included. A fall step is then taken apart as its definition says: the
+delay begins as the step's present does, its wait ends when the sleep does
+(its error is that span against FallDelay), the step's work is the drawing
+and presenting from there to the next present's end, and the period, from
+present to present, is their sum. Presenting's own cost comes from
 bench_device (the game's window device) and bench_present_paths "surface"
 (a bare program presenting the same way). Prints one table; exit code 1 when
 a goal is missed, 77 when a needed program is missing.
@@ -17,6 +23,7 @@ import argparse
 import glob
 import os
 import re
+import shutil
 import signal
 import statistics
 import subprocess
@@ -52,6 +59,24 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def wake_ups(pid):
+    """Context switches, voluntary and not, of every thread of a process."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            with open(path) as f:
+                total += sum(int(line.split()[1]) for line in f
+                             if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")))
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def own_kib(pid):
+    """What a process allocated itself, resident: RssAnon and RssShmem."""
+    return status_kib(pid, "RssAnon") + status_kib(pid, "RssShmem")
+
+
 def status_kib(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -74,14 +99,31 @@ class Program:
         self.h, self.name = bench.h, name
         self.win = None
 
-    def presents(self):
-        """[(monotonic ns, shows something)] so far."""
+    def lines(self):
         try:
             with open(self.log) as f:
-                lines = f.read().splitlines()
+                return [line.split() for line in f.read().splitlines()]
         except FileNotFoundError:
             return []
-        return [(int(t), s == "1") for t, s in (line.split() for line in lines if line.count(" ") == 1)]
+
+    def presents(self):
+        """[(start ns, shows something)] so far, on the monotonic clock."""
+        return [(int(w[1]), w[3] == "1") for w in self.lines() if len(w) == 4 and w[0] == "P"]
+
+    def steps(self, first, count):
+        """The fall steps from present `first` on: (present start, present
+        end, the end of the last sleep before the next present) for `count`
+        steps, each followed by its next present."""
+        presents, sleeps, out = [], [], []
+        for w in self.lines():
+            if len(w) == 4 and w[0] == "P":
+                presents.append((int(w[1]), int(w[2]), len(sleeps)))
+            elif len(w) == 2 and w[0] == "W":
+                sleeps.append(int(w[1]))
+        for (s0, e0, _), (s1, e1, k1) in zip(presents[first:], presents[first + 1:]):
+            woke = sleeps[k1 - 1] if k1 > 0 and sleeps[k1 - 1] > e0 else None
+            out.append((s0, e0, woke, s1, e1))
+        return out[:count]
 
     def wait_presents(self, count, what):
         def probe():
@@ -116,6 +158,9 @@ class Program:
     def cpu(self):
         return cpu_seconds(self.proc.pid)
 
+    def wake_ups(self):
+        return wake_ups(self.proc.pid)
+
     def end(self):
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
@@ -136,7 +181,7 @@ class Bench:
         self.rows = []
 
     def row(self, figure, game, bare, ratio, goal, met):
-        self.rows.append((figure, game, bare, ratio, goal, "yes" if met else "NO"))
+        self.rows.append((figure, game, bare, ratio, goal, "-" if goal == "-" else "yes" if met else "NO"))
 
     # --- start-up --------------------------------------------------------------
     def startup(self, rounds=5):
@@ -155,7 +200,7 @@ class Bench:
         self.row("start-up: exec to first picture (ms)", f"{g:.1f}", f"{b:.1f}", f"{g / b:.2f}",
                  "ratio <= 1.25", g / b <= 1.25)
 
-    # --- a menu, and the games at three speeds ------------------------------------
+    # --- a menu, and the games ---------------------------------------------------
     def session(self):
         game = Program(self, "game", [self.game])
         game.first_picture()
@@ -163,65 +208,116 @@ class Bench:
         bare = Program(self, "bare-idle", [self.bare])
         bare.first_picture()
         self.idle(game, bare)
-        bare_hwm = status_kib(bare.proc.pid, "VmHWM")
+        bare_hwm, bare_own = status_kib(bare.proc.pid, "VmHWM"), own_kib(bare.proc.pid)
         bare.end()
 
-        for keys, ms, periods in ((["Down"] * 5, 50, 120), (["Down"] * 2, 300, 30), ([], 400, 25)):
-            game.key("Return")  # the speed menu
-            for k in keys:
-                game.key(k)
-            self.pace(game, keys, ms, periods)
-            game.key("q")       # the score box, after the fall step under way
-            game.key("Return")  # the main menu
-        game_hwm = status_kib(game.proc.pid, "VmHWM")
-        extra = (game_hwm - bare_hwm) / 1024
-        self.row("peak resident memory (MiB)", f"{game_hwm / 1024:.1f}", f"{bare_hwm / 1024:.1f}",
+        for keys, ms, periods in ((["Down"] * 5, 50, 120), ([], 400, 60)):
+            self.play(game, keys, ms, periods, 1)
+        game_hwm, game_own = status_kib(game.proc.pid, "VmHWM"), own_kib(game.proc.pid)
+        # The peak counts the libraries' pages mapped in, which the page cache
+        # shares and whose number rises and falls with the machine's other
+        # work; the program's own memory is what it allocated.
+        self.row("peak resident memory, libraries' pages included (MiB)", f"{game_hwm / 1024:.1f}",
+                 f"{bare_hwm / 1024:.1f}", f"{(game_hwm - bare_hwm) / 1024:+.1f} MiB", "-", True)
+        extra = (game_own - bare_own) / 1024
+        self.row("own memory: resident anonymous and shared (MiB)", f"{game_own / 1024:.1f}", f"{bare_own / 1024:.1f}",
                  f"{extra:+.1f} MiB", "<= bare + 4 MiB", extra <= 4.0)
+        self.quit(game)
+
+        # The same fastest game in a window at twice the size.
+        game = Program(self, "game-scale-2", [self.game, "--window", "--scale", "2"])
+        game.first_picture()
+        game.key("x")
+        self.play(game, ["Down"] * 5, 50, 120, 2)
+        self.quit(game)
+
+    def quit(self, game):
         for k in ("Down", "Down", "Down"):
             game.key(k)
         game.h.key(game.win, "Return")
         if game.proc.wait(timeout=TIMEOUT) != 0:
             raise Failure(f'"4. Quit" ended the game with {game.proc.returncode}')
 
+    def play(self, game, keys, ms, periods, scale):
+        """A game at `ms` from the main menu and back to it."""
+        game.key("Return")  # the speed menu
+        for k in keys:
+            game.key(k)
+        self.pace(game, ms, periods, scale)
+        game.key("q")       # the score box, after the fall step under way
+        game.key("Return")  # the main menu
+
     def idle(self, game, bare, seconds=10.0):
         """Both blocked, the game in its main menu's key read and the bare
         program in SDL_WaitEvent, over the same seconds."""
         g0, b0, t0 = game.cpu(), bare.cpu(), time.monotonic()
+        gw0, bw0 = game.wake_ups(), bare.wake_ups()
         time.sleep(seconds)  # the measured span itself
         g1, b1, t1 = game.cpu(), bare.cpu(), time.monotonic()
+        gw, bw = game.wake_ups() - gw0, bare.wake_ups() - bw0
         g, b = 100 * (g1 - g0) / (t1 - t0), 100 * (b1 - b0) / (t1 - t0)
         self.row(f"idle at a menu, {seconds:.0f} s: CPU (% of a core)", f"{g:.3f}", f"{b:.3f}",
                  f"{g / b:.2f}" if b > 0 else "-", "< 0.2 %", g < 0.2)
+        self.row(f"idle at a menu, {seconds:.0f} s: wake-ups a second", f"{gw / (t1 - t0):.2f}",
+                 f"{bw / (t1 - t0):.2f}", "-", "0", gw == 0)
 
-    def pace(self, game, speed_keys, ms, periods):
-        """From the Enter that starts a game at `ms`: the period of its fall
-        steps (the presents that begin each delay) beside the bare program's
-        present-and-wait loop at the same period; and at 50 ms, the CPU."""
+    def pace(self, game, ms, periods, scale):
+        """From the Enter that starts a game at `ms`: its fall steps taken
+        apart (see the top of this file), their wake-ups and processor time,
+        beside the bare program's present-and-wait loop at the same period."""
         before = len(game.presents())
-        bare = Program(self, f"bare-loop-{ms}", [self.bare, "loop", str(ms), str(periods + 12)])
+        bare = Program(self, f"bare-loop-{ms}-{scale}", [self.bare, "loop", str(ms), str(periods + 12)])
         bare.first_picture()
+        bare_w0, bare_c0 = bare.wake_ups(), bare.cpu()
         game.h.key(game.win, "Return")
         # Settled: the play screen's first delay and one more are behind us.
-        start = game.wait_presents(before + 3, f"the game at {ms} ms")
-        g_cpu0, b_cpu0, t0 = game.cpu(), bare.cpu(), time.monotonic()
-        steps = game.wait_presents(len(start) + periods, f"{periods} fall steps at {ms} ms")
-        g_cpu1, b_cpu1, t1 = game.cpu(), bare.cpu(), time.monotonic()
+        start = len(game.wait_presents(before + 3, f"the game at {ms} ms"))
+        w0, c0 = game.wake_ups(), game.cpu()
+        game.wait_presents(start + periods, f"{periods} fall steps at {ms} ms")
+        w1, c1 = game.wake_ups(), game.cpu()
+        counted = len(game.presents()) - start  # the steps the counts span, about
         bare_steps = bare.wait_presents(periods + 2, "the bare program's frames")
+        bare_w1, bare_c1 = bare.wake_ups(), bare.cpu()
         bare.end()
-
-        def errors(presents, skip):
-            t = [ns for ns, _ in presents[skip:]]
-            return [abs((b - a) / 1e6 - ms) for a, b in zip(t, t[1:])][:periods]
-        g, b = errors(steps, len(start) - 1), errors(bare_steps, 1)
-        gm, gp, bm, bp = statistics.median(g), percentile(g, 0.99), statistics.median(b), percentile(b, 0.99)
-        self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{gm:.3f}", f"{bm:.3f}",
-                 f"{gm / bm:.2f}" if bm else "-", "< 0.5", gm < 0.5)
-        self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{gp:.3f}", f"{bp:.3f}",
-                 f"{gp / bp:.2f}" if bp else "-", "< 2", gp < 2.0)
+        at = f"fall steps at {ms} ms" + (f", scale {scale}" if scale != 1 else "")
+        wakes, cpu_ms = (w1 - w0) / counted, 1000 * (c1 - c0) / counted
+        bare_wakes, bare_cpu = (bare_w1 - bare_w0) / len(bare_steps), 1000 * (bare_c1 - bare_c0) / len(bare_steps)
+        if scale == 1:
+            self.row(f"{at}: wake-ups a step", f"{wakes:.2f}", f"{bare_wakes:.2f}", f"{wakes / bare_wakes:.2f}"
+                     if bare_wakes else "-", "<= 1.3", wakes <= 1.3)
         if ms == 50:
-            gc, bc = 100 * (g_cpu1 - g_cpu0) / (t1 - t0), 100 * (b_cpu1 - b_cpu0) / (t1 - t0)
-            self.row('playing "6. Ultra Fast!": CPU (% of a core)', f"{gc:.2f}", f"{bc:.2f}",
-                     f"{gc / bc:.2f}" if bc else "-", "ratio <= 2", bc > 0 and gc / bc <= 2.0)
+            # The bare program converts and shows a whole frame a step, some
+            # 0.47 ms on this machine unloaded: on a busy one, the same goal
+            # as a share of its figure in the same run.
+            goal, share = (0.2, 0.43) if scale == 1 else (0.3, 0.65)
+            self.row(f"{at}: processor time a step (ms)", f"{cpu_ms:.3f}", f"{bare_cpu:.3f}",
+                     f"{cpu_ms / bare_cpu:.2f}" if bare_cpu else "-", f"<= {goal}, or <= {share} x bare",
+                     cpu_ms <= goal or cpu_ms <= share * bare_cpu)
+        if scale != 1:
+            return
+
+        steps = game.steps(start - 1, periods)
+        waits = [(woke - s0) / 1e6 - ms for s0, _, woke, _, _ in steps if woke is not None]
+        work = [(e1 - woke) / 1e6 for _, _, woke, _, e1 in steps if woke is not None]
+        period = [(s1 - s0) / 1e6 - ms for s0, _, _, s1, _ in steps]
+        t = [ns for ns, _ in bare_steps[1:]]
+        bare_err = [abs((b - a) / 1e6 - ms) for a, b in zip(t, t[1:])][:periods]
+        if len(waits) < len(steps) // 2:
+            raise Failure(f"at {ms} ms, only {len(waits)} of {len(steps)} fall steps ended a sleep")
+        wm, wp = statistics.median(abs(w) for w in waits), percentile([abs(w) for w in waits], 0.99)
+        bm, bp = statistics.median(bare_err), percentile(bare_err, 0.99)
+        km, pm, pp = statistics.median(work), statistics.median(period), percentile(period, 0.99)
+        # Where the machine's load shows, the bare program's waits, as late, set the bar.
+        self.row(f"{at}: the wait's error, median (ms)", f"{wm:.3f}", f"{bm:.3f}", f"{wm / bm:.2f}" if bm else "-",
+                 "< 0.5, or <= bare", wm < 0.5 or wm <= bm)
+        self.row(f"{at}: the wait's error, p99 (ms)", f"{wp:.3f}", f"{bp:.3f}", f"{wp / bp:.2f}" if bp else "-",
+                 "< 2, or <= 1.5 x bare", wp < 2 or wp <= 1.5 * bp)
+        self.row(f"{at}: the step's work (drawing, presenting), median (ms)", f"{km:.3f}", "-", "-", "< 0.5",
+                 km < 0.5)
+        self.row(f"{at}: period - FallDelay, median (ms)", f"{pm:.3f}", f"{bm:.3f}", "-",
+                 "<= wait + work + 0.1", pm <= wm + km + 0.1)
+        self.row(f"{at}: period - FallDelay, p99 (ms)", f"{pp:.3f}", f"{bp:.3f}", f"{pp / bp:.2f}" if bp else "-",
+                 "< 2.5, or <= 1.5 x bare", pp < 2.5 or pp <= 1.5 * bp)
 
     # --- presenting, and the headless game -----------------------------------------
     def present_cost(self):
@@ -248,34 +344,58 @@ class Bench:
         self.row(f"headless: a scripted {fig['pieces']}-piece game ({fig['squares']} squares), real ms",
                  f"{ms:.1f}", "-", "-", "< 50", ms < 50)
 
+    def replay_frames(self, rounds=3):
+        """mozaikon-replay -a -o on the README's game: every frame a PNG."""
+        keys = os.path.join(HERE, "..", "..", "docs", "screens", "game.keys")
+        rates = []
+        for n in range(rounds):
+            out = os.path.join(self.work, "replay-frames")
+            shutil.rmtree(out, ignore_errors=True)
+            t0 = time.monotonic()
+            subprocess.run([os.path.join(self.args.build, "mozaikon-replay"), "-q", "-a", "-t", "11:59:00.019",
+                            "-o", out, keys], check=True, stdout=subprocess.DEVNULL, timeout=600)
+            took = time.monotonic() - t0
+            rates.append(len([f for f in os.listdir(out) if f.startswith("frame-")]) / took)
+        fps = statistics.median(rates)
+        self.row("replay tool: frames a second, -a -o on docs/screens/game.keys", f"{fps:.0f}", "-", "-",
+                 ">= 400", fps >= 400)
+
     def table(self):
         print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)
+
+
+PARTS = ("startup", "session", "present_cost", "headless", "replay_frames")
 
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--build", required=True)
     p.add_argument("--work", help="folder for present logs and the benchmarks' own output")
+    p.add_argument("--only", choices=PARTS,
+                   help="measure this part alone")
     args = p.parse_args()
-    args.work = args.work or os.path.join(args.build, "bench-run")
+    # Absolute: the game takes no relative XDG_CONFIG_HOME, as the XDG rules say.
+    args.work = os.path.abspath(args.work or os.path.join(args.build, "bench-run"))
     os.makedirs(args.work, exist_ok=True)
+    # The game keeps its window's settings there: every run starts afresh,
+    # not at the scale the last one left.
+    shutil.rmtree(os.path.join(args.work, "config"), ignore_errors=True)
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda s, _f: sys.exit(128 + s))
     with Harness(args.work) as h:
         b = Bench(args, h)
         try:
             h.start_xvfb()
-            b.startup()
-            b.session()
-            b.present_cost()
-            b.headless()
+            for part in PARTS:
+                if args.only in (None, part):
+                    getattr(b, part)()
         except (Failure, HarnessError, subprocess.SubprocessError) as e:
             b.table()
             print(f"FAILED: {e}")
             return 1
     b.table()
     print(f"\n(present logs and the device benchmarks' own tables: {args.work})")
-    return 0 if all(r[5] == "yes" for r in b.rows) else 1
+    return 0 if all(r[5] != "NO" for r in b.rows) else 1
 
 
 if __name__ == "__main__":

@@ -11,7 +11,9 @@ and its first painted frame after navigation (a cold load, then warm
 reloads); the bytes of the page's files; the period of the fall steps at
 50, 300 and 400 ms and the browser's processor time while the pieces fall
 at 50 ms; the browser's processor time idle at the main menu, beside a
-blank page's. Prints one table; exit code 1 when a goal is missed, 77 when
+blank page's, and a fall step's above it, beside a bare page's that puts
+the same rectangle on a canvas each 50 ms; the size of the WebAssembly and
+of the page gzipped. Prints one table; exit code 1 when a goal is missed, 77 when
 the browser is missing.
 """
 
@@ -21,8 +23,8 @@ import os
 import signal
 import statistics
 import sys
+import gzip
 import time
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
@@ -43,6 +45,25 @@ PAINTED = """
   };
   probe.onPresent.push(hook);
 })();
+"""
+
+
+# The least a page can do for a fall step: a timer each 50 ms and a 20 x 40
+# rectangle put on a desynchronized 640 x 480 canvas, as the game's page
+# does; what the browser spends on it says how dear a frame is on this
+# machine now.
+BARE_PAGE = """<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="640" height="480"></canvas><script>
+const ctx = document.getElementById("c").getContext("2d", { alpha: false, desynchronized: true });
+const img = ctx.createImageData(640, 480);
+for (let i = 0; i < img.data.length; i += 4) { img.data[i] = (i >> 2) % 640 < 320 ? 170 : 0; img.data[i + 3] = 255; }
+let n = 0;
+function step() {
+  ctx.putImageData(img, 0, 0, 300, (n++ * 20) % 440, 20, 40);
+  setTimeout(step, 50);
+}
+window.__go = step;
+</script></body></html>
 """
 
 
@@ -88,9 +109,11 @@ class Bench:
         packed = 0
         for f in files:
             with open(f, "rb") as fh:
-                packed += len(zlib.compress(fh.read(), 9))
+                packed += len(gzip.compress(fh.read(), 9, mtime=0))
+        wasm = os.path.getsize(os.path.join(self.args.page, "mozaikon.wasm"))
         self.row(f"files of build/web ({len(files)}): KiB", f"{raw / 1024:.0f}", "-", "<= 2048", raw <= 2 << 20)
-        self.row("  the same compressed (as a server may send them): KiB", f"{packed / 1024:.0f}", "-", "-", None)
+        self.row("mozaikon.wasm: bytes", f"{wasm:,}", "-", "<= 350,000", wasm <= 350000)
+        self.row("the whole page, each file gzipped (-9): bytes", f"{packed:,}", "-", "<= 150,000", packed <= 150000)
 
     def startup(self, reloads=5):
         with Harness(self.args.page, self.args.work).start(before_page=PAINTED) as h:
@@ -120,10 +143,10 @@ class Bench:
             wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
             h.key("x")  # the main menu, blocked in its key read
             time.sleep(2)
-            idle = cpu_percent(h, 10.0)
+            idle = self.idle = cpu_percent(h, 10.0)
             self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
                      f"{self.blank_cpu:.2f}", "< 1 %", idle < 1.0)
-            for downs, ms, periods in ((5, 50, 120), (2, 300, 30), (0, 400, 25)):
+            for downs, ms, periods in ((5, 50, 120), (2, 300, 100), (0, 400, 100)):
                 self.pace(h, downs, ms, periods)
                 h.key("q")      # the score box
                 h.key("Enter")  # the main menu
@@ -135,6 +158,20 @@ class Bench:
             h.driver.get("about:blank")
             time.sleep(5)
             self.blank_cpu = cpu_percent(h, 10.0)
+
+    def bare_page(self, seconds=4.0):
+        """The bare page's processor time a step above its own idle."""
+        folder = os.path.join(self.args.work, "bare-page")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "index.html"), "w") as f:
+            f.write(BARE_PAGE)
+        with Harness(folder, self.args.work).start(probe=False) as h:
+            h.open()
+            time.sleep(3)
+            idle = cpu_percent(h, seconds)
+            h.js("window.__go()")
+            time.sleep(0.5)
+            self.bare_step = (cpu_percent(h, seconds) - idle) / 100 * 50
 
     def pace(self, h, downs, ms, periods):
         h.key("Enter")  # the speed menu
@@ -159,6 +196,12 @@ class Bench:
         self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)
         if cpu is not None:
             self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
+            # Where a frame costs the browser more than usual, the bare page's
+            # cost, measured in the same run, sets the bar.
+            step = (cpu - self.idle) / 100 * ms
+            self.row(f"fall steps at {ms} ms: browser processor time a step above idle (ms; bare page beside)",
+                     f"{step:.2f}", f"{self.bare_step:.2f}", "<= 2.5, or <= 1.25 x bare",
+                     step <= 2.5 or step <= 1.25 * self.bare_step)
 
     def table(self):
         print_table(("figure", "page", "blank page", "goal", "met"), self.rows)
@@ -186,6 +229,7 @@ def main():
         b.size()
         b.startup()
         b.blank()
+        b.bare_page()
         b.session()
     except (Failure, HarnessError) as e:
         b.table()

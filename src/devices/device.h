@@ -38,10 +38,16 @@ struct Event {
 // display can be opened, after one line on standard error saying why).
 int OpenDisplay();
 
+// The part of the canvas a present changes: columns left .. right - 1 of
+// rows top .. bottom - 1. Outside it the frame is as the last present left it.
+struct Area {
+  int left = 0, top = 0, right = kCanvasWidth, bottom = kCanvasHeight;
+};
+
 // Shows a frame: 640 x 480 colour indices (row-major, low four bits count)
-// through `palette` (16 entries of 0xRRGGBB), or the black text screen when
-// `pixels` is null.
-void Present(const std::uint8_t* pixels, const std::uint32_t* palette);
+// through `palette` (16 entries of 0xRRGGBB), of which only `changed`
+// differs from the last frame; or the black text screen when `pixels` is null.
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed);
 
 // Waits for the next event for at most `timeoutUs` microseconds of the
 // program's time (0: only looks; negative: for as long as it takes), so a

@@ -27,13 +27,28 @@ struct CanvasState {
   std::array<std::uint8_t, kWidth * kHeight> pixels{};
   bool graphicsOn = false;
   bool shownGraphicsOn = false;  // what the device shows now
-  bool dirty = true;             // the canvas changed since the last present
+  device::Area changed;          // what changed since the last present (empty: nothing)
   int result = 0;
   std::uint8_t colour = 15;
   std::uint8_t fillColour = 15;
   FontStyle style{0, 0, 1};
 };
 CanvasState g;
+
+// Every pixel changed, or none.
+constexpr device::Area kWhole{};
+constexpr device::Area kNothing{kWidth, kHeight, 0, 0};
+
+// Pixels x1 .. x2 of row y changed (on the canvas already). Called for
+// every pixel drawn: the area is written only when it grows, so that most
+// calls only read it.
+void MarkChanged(std::int64_t x1, std::int64_t x2, std::int64_t y) {
+  device::Area& a = g.changed;
+  if (x1 < a.left) a.left = static_cast<int>(x1);
+  if (x2 >= a.right) a.right = static_cast<int>(x2) + 1;
+  if (y < a.top) a.top = static_cast<int>(y);
+  if (y >= a.bottom) a.bottom = static_cast<int>(y) + 1;
+}
 
 void SetDefaults() {
   g.colour = 15;
@@ -48,7 +63,7 @@ void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8
   x2 = std::min<std::int64_t>(x2, kWidth - 1);
   if (x1 > x2) return;
   std::memset(&g.pixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
-  g.dirty = true;
+  MarkChanged(x1, x2, y);
 }
 
 }  // namespace
@@ -164,7 +179,7 @@ namespace internal {
 void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   g.pixels[y * kWidth + x] = c;
-  g.dirty = true;
+  MarkChanged(x, x, y);
 }
 
 void Plot(std::int64_t x, std::int64_t y) { PlotColour(x, y, g.colour); }
@@ -185,7 +200,7 @@ void EnterGraphics() {
   }
   g.graphicsOn = true;
   g.pixels.fill(0);
-  g.dirty = true;
+  g.changed = kWhole;
   SetDefaults();
 }
 
@@ -216,7 +231,7 @@ std::string GraphicsErrorText(int code) {
 void LeaveGraphics() {
   if (!g.graphicsOn) return;
   g.graphicsOn = false;
-  g.dirty = true;
+  g.changed = kWhole;
 }
 
 bool GraphicsOn() { return g.graphicsOn; }
@@ -224,7 +239,7 @@ bool GraphicsOn() { return g.graphicsOn; }
 void ClearScreen() {
   internal::RequireGraphics();
   g.pixels.fill(0);
-  g.dirty = true;
+  g.changed = kWhole;
 }
 
 void SetColour(int c) {
@@ -324,9 +339,15 @@ void PasteImage(int x, int y, const void* store) {
   auto* px = static_cast<const std::uint8_t*>(store) + 4;
   // Only the rows and columns that land on the canvas.
   const Range rows = OnCanvas(y, 0, h - 1, kHeight), cols = OnCanvas(x, 0, w - 1, kWidth);
-  for (std::int64_t j = rows.lo; j <= rows.hi; ++j)
-    for (std::int64_t i = cols.lo; i <= cols.hi; ++i)
-      internal::PlotColour(x + i, y + j, px[j * w + i] & 15);
+  if (rows.lo > rows.hi || cols.lo > cols.hi) return;
+  const std::int64_t n = cols.hi - cols.lo + 1;
+  for (std::int64_t j = rows.lo; j <= rows.hi; ++j) {
+    std::uint8_t* out = &g.pixels[(y + j) * kWidth + x + cols.lo];
+    const std::uint8_t* in = px + j * w + cols.lo;
+    for (std::int64_t i = 0; i < n; ++i) out[i] = in[i] & 15;
+  }
+  MarkChanged(x + cols.lo, x + cols.hi, y + rows.lo);
+  MarkChanged(x + cols.lo, x + cols.hi, y + rows.hi);
 }
 
 const std::uint8_t* Pixels() { return g.pixels.data(); }
@@ -340,10 +361,11 @@ int CurrentColour() { return g.colour; }
 FontStyle CurrentFontStyle() { return g.style; }
 
 void PresentFrame() {
-  if (!g.dirty && g.shownGraphicsOn == g.graphicsOn) return;
-  device::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette);
+  const bool nothing = g.changed.left >= g.changed.right;
+  if (nothing && g.shownGraphicsOn == g.graphicsOn) return;
+  device::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
   g.shownGraphicsOn = g.graphicsOn;
-  g.dirty = false;
+  g.changed = kNothing;
 }
 
 void ResetGraphics() { g = CanvasState{}; }

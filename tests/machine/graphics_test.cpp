@@ -268,4 +268,51 @@ TEST_F(GraphicsTest, PresentsOnlyWhatChanged) {
   EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
 }
 
+// The device is told which part changed: exactly the ink of each drawing
+// on a black canvas (clipped to it), the two together when two things were
+// drawn, and the whole canvas after a clearing or a new entry.
+TEST_F(GraphicsTest, PresentsTellTheAreaThatChanged) {
+  static std::uint8_t tile[4 + 20 * 20];
+  tile[0] = 20, tile[2] = 20;
+  std::memset(tile + 4, 12, 20 * 20);
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {
+      {"a slanted line", [] { gfx::DrawLine(10, 20, 30, 25); }},
+      {"a line across the edge", [] { gfx::DrawLine(-50, 5, 700, 9); }},
+      {"a circle", [] { gfx::DrawCircle(100, 100, 5); }},
+      {"a filled ellipse at the bottom", [] { gfx::DrawSolidEllipse(320, 478, 30, 10); }},
+      {"text", [] { gfx::DrawText(8, 300, "Mozaikon"); }},
+      {"an image half off the corner", [] { gfx::PasteImage(630, 470, tile); }},
+      {"two points far apart", [] {
+         gfx::DrawLine(5, 6, 5, 6);
+         gfx::DrawLine(600, 400, 600, 400);
+       }},
+  };
+  for (const auto& c : cases) {
+    gfx::ClearScreen();
+    gfx::PresentFrame();
+    gfx::SetColour(14);
+    c.draw();
+    const std::uint64_t before = script::PresentCount();
+    gfx::PresentFrame();
+    ASSERT_EQ(script::PresentCount(), before + 1) << c.what;
+    const testsupport::Box ink = InkBox();
+    const device::Area a = script::LastPresentArea();
+    EXPECT_EQ(a.left, ink.x1) << c.what;
+    EXPECT_EQ(a.top, ink.y1) << c.what;
+    EXPECT_EQ(a.right, ink.x2 + 1) << c.what;
+    EXPECT_EQ(a.bottom, ink.y2 + 1) << c.what;
+  }
+  for (const auto& whole : {std::function<void()>(gfx::ClearScreen), std::function<void()>(gfx::EnterGraphics)}) {
+    gfx::DrawLine(1, 1, 2, 2);
+    gfx::PresentFrame();
+    whole();
+    gfx::PresentFrame();
+    const device::Area a = script::LastPresentArea();
+    EXPECT_TRUE(a.left == 0 && a.top == 0 && a.right == gfx::kWidth && a.bottom == gfx::kHeight);
+  }
+}
+
 }  // namespace

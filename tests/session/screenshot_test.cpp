@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/graphics.h"
+#include "session/png.h"
 #include "session/screenshot.h"
 #include "session/user_folders.h"
 #include "support/files.h"
@@ -161,6 +162,33 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-4.png").string());
   EXPECT_EQ(ReadFile(dir / "mozaikon-20260131-235958-2.png"), "someone else's");
   EXPECT_EQ(testsupport::ReadPngRgb(first).rgb, pic.rgb);
+}
+
+// The replay tool's scaled frames: every canvas pixel a whole square of its
+// palette colour, in an 8-bit palette picture.
+TEST(CanvasPng, ScaledIsAnEightBitPaletteOfWholeSquares) {
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  for (int scale : {2, 3}) {
+    const fs::path path = ScratchFolder() / ("scaled-" + std::to_string(scale) + ".png");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(gfx::WriteCanvasPng(f, canvas.data(), gfx::kPalette, scale));
+    std::fclose(f);
+    const testsupport::RgbPicture pic = testsupport::ReadPngRgb(path);
+    ASSERT_EQ(pic.width, 640 * scale);
+    ASSERT_EQ(pic.height, 480 * scale);
+    int wrong = 0;
+    for (int y = 0; y < pic.height; ++y)
+      for (int x = 0; x < pic.width; ++x) {
+        const std::uint32_t want = gfx::kPalette[canvas[(y / scale) * 640 + x / scale] & 15];
+        const std::uint8_t* got = &pic.rgb[(static_cast<std::size_t>(y) * pic.width + x) * 3];
+        wrong += (std::uint32_t{got[0]} << 16 | got[1] << 8 | got[2]) != want;
+      }
+    EXPECT_EQ(wrong, 0) << "scale " << scale;
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 3) << "colour type: palette";
+  }
 }
 
 TEST(Screenshot, TheThousandthPictureOfOneSecondIsTheLast) {

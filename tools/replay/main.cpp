@@ -18,6 +18,7 @@
 #include "devices/script/device_script.h"
 #include "pictures/png_rgb.h"
 #include "session/playback.h"
+#include "session/png.h"
 #include "session/recording.h"
 #include "replay.h"
 
@@ -94,6 +95,19 @@ void PrintLines(const char* label, const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::cout << label << line << "\n";
   }
+}
+
+// Writes the frame as a palette PNG (see gfx::WriteCanvasPng); false when
+// the file cannot be written (errno says why), and then no file is left.
+bool WritePalettePng(const std::string& path, const std::uint8_t* pixels, int scale) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = gfx::WriteCanvasPng(f, pixels, gfx::kPalette, scale);
+  const int err = errno;
+  if (std::fclose(f) == 0 && written) return true;
+  std::remove(path.c_str());
+  errno = written ? errno : err;
+  return false;
 }
 
 }  // namespace
@@ -188,10 +202,12 @@ int main(int argc, char** argv) {
   }
 
   bool writeFailed = false;
-  auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what) {
+  // Marks are RGB pictures, as the README's are; every frame of -a goes in
+  // the palette, which is several times quicker to write.
+  auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what, bool inPalette = false) {
     const std::string path = (std::filesystem::path(out) / file).string();
     errno = 0;
-    if (!gfx::WritePng(path, f.pixels.data(), scale)) {
+    if (!(inPalette ? WritePalettePng(path, f.pixels.data(), scale) : gfx::WritePng(path, f.pixels.data(), scale))) {
       const int err = errno;  // the writer left no empty or cut-short picture
       std::cerr << "mozaikon-replay: cannot write " << path << (err != 0 ? ": " + std::string(std::strerror(err)) : "")
                 << "\n";
@@ -212,7 +228,7 @@ int main(int argc, char** argv) {
     options.onFrame = [&](const replay::Frame& f) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(f.number));
-      write(name, f, "frame: ");
+      write(name, f, "frame: ", true);
     };
 
   replay::GifWriter gif;

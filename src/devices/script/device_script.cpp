@@ -31,6 +31,7 @@ struct ScriptState {
   script::FrameSink sink;
   script::KeySource source;  // further keys once the schedule is empty
   std::uint64_t presents = 0;
+  device::Area lastArea;
   int opens = 0;
   std::uint64_t stillWaits = 0;  // waits in a row that found no key and left the clock where it was
 };
@@ -109,6 +110,7 @@ const std::string& ErrorText() { return state.errors; }
 void OnPresent(FrameSink s) { state.sink = std::move(s); }
 void FeedKeysFrom(KeySource s) { state.source = std::move(s); }
 std::uint64_t PresentCount() { return state.presents; }
+device::Area LastPresentArea() { return state.lastArea; }
 int DisplayOpens() { return state.opens; }
 
 }  // namespace script
@@ -124,8 +126,9 @@ int OpenDisplay() {
   return 0;
 }
 
-void Present(const std::uint8_t* pixels, const std::uint32_t*) {
+void Present(const std::uint8_t* pixels, const std::uint32_t*, const Area& changed) {
   ++state.presents;
+  state.lastArea = changed;
   if (state.sink) state.sink(pixels, state.nowUs / 1000u);
 }
 

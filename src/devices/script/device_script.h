@@ -62,6 +62,8 @@ const std::string& ErrorText();
 using FrameSink = std::function<void(const std::uint8_t* pixels, std::uint64_t atMs)>;
 void OnPresent(FrameSink sink);
 std::uint64_t PresentCount();
+// The part of the canvas the last present said it changed.
+device::Area LastPresentArea();
 
 // How many entries into graphics mode reached the device successfully.
 int DisplayOpens();

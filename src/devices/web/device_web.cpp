@@ -6,6 +6,7 @@
 // (through Asyncify) until a key comes or time passes, so the browser runs
 // meanwhile and a blocked key read costs nothing.
 #include <emscripten.h>
+#include <emscripten/stack.h>
 
 #include <algorithm>
 #include <array>
@@ -24,10 +25,11 @@
 // Takes the canvas's 2D context; false when the page cannot draw.
 EM_JS(int, moz_page_open, (), { return Module.mozPage.open() ? 1 : 0; });
 
-// Puts rows `top` to `bottom` (excluded) of a 640 x 480 RGBA frame on the
-// canvas; the others are as the last present left them.
-EM_JS(void, moz_page_present, (const std::uint8_t* rgba, int top, int bottom), {
-  Module.mozPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), top, bottom);
+// Puts columns `left` to `right` of rows `top` to `bottom` (both excluded)
+// of a 640 x 480 RGBA frame on the canvas; the rest is as the last present
+// left it.
+EM_JS(void, moz_page_present, (const std::uint8_t* rgba, int left, int top, int right, int bottom), {
+  Module.mozPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), left, top, right, bottom);
 });
 
 // Resolves when a key comes or the page's clock reaches `deadlineUs` (never
@@ -40,6 +42,15 @@ EM_JS(double, moz_page_micros, (), { return Module.mozPage.micros(); });
 EM_JS(double, moz_page_time_of_day_ms, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+
+// Ends the program with `code`: the C stack goes back to where it stood
+// before the page called main, and a throw leaves every frame of the
+// program at once (from a first run, or from one the page woke from a wait
+// through Asyncify alike); the page takes it as the program's end.
+EM_JS(void, moz_page_end_program, (int code, std::uintptr_t stackBase), {
+  stackRestore(stackBase);
+  throw { mozExitCode: code };
 });
 
 // Shows console text (UTF-8) under the canvas and in the browser's console.
@@ -55,41 +66,33 @@ using device::kCanvasWidth;
 bool opened = false;
 std::deque<device::KeyPress> keys;  // handed over by the page, not yet taken
 
-// The frame on the canvas: its RGBA pixels, and the colour indices and
-// palette they came from, so that a present converts and puts only the rows
-// that changed (a fall step changes two cells' rows). Not `valid` while the
-// canvas shows something else (nothing yet, the text screen, a cleared page).
+// The frame on the canvas: its RGBA pixels and the palette they came
+// from, so that a present converts and puts only what changed (a fall step
+// changes two cells). Not `valid` while the canvas shows something else
+// (nothing yet, the text screen, a cleared page).
 struct Shown {
   bool valid = false;
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
   std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba{};
 };
 Shown shown;
 
-// The frame presented last, until the next wait puts it on the canvas: the
-// browser shows nothing before the program yields to it, and the wait then
-// counts from its start, not from after the frame is put.
+// The frames presented since the last wait, until the next wait puts them
+// on the canvas: the browser shows nothing before the program yields to it,
+// and the wait then counts from its start, not from after the frame is put.
+// `changed` covers what every one of them changed.
 struct Pending {
   bool due = false;
   bool text = false;  // the black text screen
+  device::Area changed;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
 };
 Pending pending;
 
-// Word by word: the C library compares byte by byte, which costs a
-// noticeable part of a millisecond over a whole frame.
-bool SameRow(const std::uint8_t* pixels, int y) {
-  const std::uint8_t* a = pixels + y * kCanvasWidth;
-  const std::uint8_t* b = shown.pixels.data() + y * kCanvasWidth;
-  for (int x = 0; x < kCanvasWidth; x += 8) {
-    std::uint64_t u, v;
-    std::memcpy(&u, a + x, 8);
-    std::memcpy(&v, b + x, 8);
-    if (u != v) return false;
-  }
-  return true;
+device::Area Union(const device::Area& a, const device::Area& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
 }
 
 // Where the page writes a key-down's key value and code (UTF-8, ended by 0).
@@ -102,35 +105,32 @@ std::string_view Text(const char* s, std::size_t max) {
   return {s, n};
 }
 
-// Converts and puts the rows of the pending frame that differ from the
-// canvas.
+// Converts the pending frame's changed part and puts it on the canvas.
 void PutPendingFrame() {
   if (!pending.due) return;
   pending.due = false;
-  int top = 0, bottom = kCanvasHeight;
+  device::Area put;  // all of it
   std::uint32_t* out = shown.rgba.data();
   if (pending.text) {
     std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
     shown.valid = false;
   } else {
-    const std::uint8_t* pixels = pending.pixels.data();
-    if (shown.valid && shown.palette == pending.palette) {
-      while (top < bottom && SameRow(pixels, top)) ++top;
-      while (bottom > top && SameRow(pixels, bottom - 1)) --bottom;
-    }
+    const device::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : device::Area{};
+    put = a;
     // Little-endian RGBA words, opaque.
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
       const std::uint32_t c = pending.palette[i];
       colours[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
     }
-    for (int i = top * kCanvasWidth; i < bottom * kCanvasWidth; ++i) out[i] = colours[pixels[i] & 15];
-    std::memcpy(shown.pixels.data() + top * kCanvasWidth, pixels + top * kCanvasWidth,
-                static_cast<std::size_t>(bottom - top) * kCanvasWidth);
+    const std::uint8_t* pixels = pending.pixels.data();
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int i = y * kCanvasWidth + a.left; i < y * kCanvasWidth + a.right; ++i) out[i] = colours[pixels[i] & 15];
     shown.palette = pending.palette;
     shown.valid = true;
   }
-  moz_page_present(reinterpret_cast<const std::uint8_t*>(out), top, bottom);
+  if (put.left < put.right && put.top < put.bottom)
+    moz_page_present(reinterpret_cast<const std::uint8_t*>(out), put.left, put.top, put.right, put.bottom);
 }
 
 }  // namespace
@@ -162,6 +162,13 @@ EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
          (key ? 4 : 0);
 }
 
+// The program's end (called by the run-time): nothing of it is cleaned up,
+// as a PC program's end leaves the screen as it was.
+[[noreturn]] void moz_web_end_program(int code) {
+  moz_page_end_program(code, emscripten_stack_get_base());
+  __builtin_unreachable();
+}
+
 // The program is about to start again on a cleared canvas: keys nobody read
 // are forgotten, and the first frame is put whole.
 EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
@@ -184,14 +191,18 @@ int OpenDisplay() {
   return 0;
 }
 
-void Present(const std::uint8_t* pixels, const std::uint32_t* palette) {
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
   if (!opened) return;
+  const bool wasText = pending.text;
+  pending.changed = pending.due && !wasText ? Union(pending.changed, changed) : changed;
   pending.due = true;
   pending.text = pixels == nullptr;
-  if (pixels != nullptr) {
-    std::memcpy(pending.pixels.data(), pixels, pending.pixels.size());
-    std::copy(palette, palette + 16, pending.palette.begin());
-  }
+  if (pixels == nullptr) return;
+  if (wasText) pending.changed = Area{};
+  for (int y = changed.top; y < changed.bottom; ++y)
+    std::memcpy(&pending.pixels[y * kCanvasWidth + changed.left], pixels + y * kCanvasWidth + changed.left,
+                static_cast<std::size_t>(changed.right - changed.left));
+  std::copy(palette, palette + 16, pending.palette.begin());
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {

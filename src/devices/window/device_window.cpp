@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ namespace {
 // returns, and its caller looks for the stop.
 volatile std::sig_atomic_t stopRequested = 0;
 int signalPipe[2] = {-1, -1};
+int deadlineTimer = -1;  // a timer file that becomes readable at a delay's end
 
 void OnStopSignal(int) {
   const int saved = errno;
@@ -51,6 +53,7 @@ struct SignalSetup {
   SignalSetup() {
     std::signal(SIGPIPE, SIG_IGN);
     if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
+    deadlineTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -197,9 +200,24 @@ void Handle(const SDL_Event& e, bool& repaint) {
   }
 }
 
-// Takes every event SDL holds into `pending`.
-void TakeEvents() {
+// Until when SDL is asked for events even when the X11 connection has
+// nothing new: SDL holds some back (a focus change, a moment later) and
+// reads more while it answers others, where a sleep on the connection
+// would not see them. Past it, a wait with nothing to read costs no call.
+std::int64_t pumpUntil = 0;
+constexpr std::int64_t kPumpAfterUs = 1000000;
+
+// Takes every event SDL holds into `pending`; under X11, only when the
+// connection has something, or had lately (`readable`: a sleep saw it).
+void TakeEvents(bool readable = false) {
   if (windev::Window() == nullptr) return;
+  if (windev::X11ConnectionFd() >= 0) {
+    if (!readable && !windev::X11EventsQueued() && Now() >= pumpUntil) {
+      pollfd fd{windev::X11ConnectionFd(), POLLIN, 0};
+      if (poll(&fd, 1, 0) <= 0) return;
+    }
+    pumpUntil = Now() + kPumpAfterUs;
+  }
   SDL_PumpEvents();
   bool repaint = false;
   SDL_Event e;
@@ -237,23 +255,25 @@ bool NextEvent(device::Event& out) {
   return true;
 }
 
-// Sleeps on the signal pipe (and the X11 connection, when there is one)
-// until one has something or `timeoutUs` passes (negative: no limit).
-// The kernel lets a poll time-out run late by a thousandth of its length
-// (more for a niced process), so a long sleep ends a little early and a
-// short one finishes it: a 400 ms delay then ends within 0.1 ms too.
-void SleepOnFiles(std::int64_t timeoutUs) {
-  pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}};
-  if (timeoutUs < 0) {
-    ppoll(fds, 2, nullptr, nullptr);
-    return;
+// Sleeps on the signal pipe and the X11 connection (when there is one)
+// until one has something or the clock reaches `deadline` (negative: no
+// limit): one sleep, ended at the deadline by a timer file, which the kernel
+// runs to the microsecond, where a poll's own time-out may run late by a
+// thousandth of its length. True when the connection has something.
+bool SleepOnFiles(std::int64_t deadline) {
+  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  if (deadline >= 0 && deadlineTimer >= 0) {
+    const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
+    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
   }
-  const std::int64_t deadline = Now() + timeoutUs;
-  for (std::int64_t rest = timeoutUs; rest > 0; rest = deadline - Now()) {
-    const std::int64_t us = rest > 1000 ? rest - rest / 100 - 200 : rest;
+  if (deadline >= 0 && fds[2].fd < 0) {  // no timer file: the poll's own time-out
+    const std::int64_t us = std::max<std::int64_t>(0, deadline - Now());
     const timespec limit{us / 1000000, (us % 1000000) * 1000};
-    if (ppoll(fds, 2, &limit, nullptr) != 0) return;  // something came, or a signal
+    ppoll(fds, 2, &limit, nullptr);
+  } else {
+    ppoll(fds, 3, nullptr, nullptr);
   }
+  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 // Other video systems: SDL's own wait, which takes milliseconds, in slices
@@ -300,7 +320,9 @@ int OpenDisplay() {
   return 0;
 }
 
-void Present(const std::uint8_t* pixels, const std::uint32_t* palette) { windev::ShowFrame(pixels, palette); }
+void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
+  windev::ShowFrame(pixels, palette, changed);
+}
 
 Event WaitEvent(std::int64_t timeoutUs) {
   Event e;
@@ -314,17 +336,14 @@ Event WaitEvent(std::int64_t timeoutUs) {
     if (left <= 0) return e;
   }
   if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
+    windev::X11Flush();
     // Events already read from the connection would not wake the sleep.
-    if (windev::X11EventsQueued()) {
-      TakeEvents();
-      NextEvent(e);
-      return e;
-    }
-    SleepOnFiles(left);
+    const bool readable = windev::X11EventsQueued() || SleepOnFiles(left < 0 ? -1 : start + timeoutUs);
+    TakeEvents(readable);
   } else {
     SleepInSdl(left);
+    TakeEvents();
   }
-  TakeEvents();
   NextEvent(e);
   return e;
 }

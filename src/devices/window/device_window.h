@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace device {
+struct Area;  // device.h (not included here: the X headers' names clash with it)
+}
+
 namespace windev {
 
 // Where the canvas goes in a window of w x h pixels.
@@ -31,9 +35,9 @@ bool OpenWindow(std::string& why);
 SDL_Window* Window();
 
 // Keeps a copy of the frame (640 x 480 colour indices, low four bits
-// count) and its 16-colour palette and paints it; null pixels paint the
-// black text screen.
-void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette);
+// count) and its 16-colour palette and paints what changed; null pixels
+// paint the black text screen.
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette, const device::Area& changed);
 
 // The last frame kept (null while the black text screen shows) and its palette.
 const std::uint8_t* ShownPixels();
@@ -61,9 +65,14 @@ int LargestScale(int w, int h);
 bool LinkX11();
 // The X11 connection's file descriptor, -1 when not linked.
 int X11ConnectionFd();
-// Flushes our X11 requests; true when events were read already and wait in
-// the X library (they would not wake a sleep on the connection).
+// True when events were read from the connection already and wait in the
+// X library (they would not wake a sleep on it); reads nothing.
 bool X11EventsQueued();
+// Sends the X11 requests still in the X library's buffer.
+void X11Flush();
+// Puts rectangle r of the window's surface on the screen with no round
+// trip to the X server; false when not linked (SDL then shows it).
+bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r);
 // True once the X server has gone (the connection is dead; the device
 // then ends the program).
 bool X11ConnectionLost();

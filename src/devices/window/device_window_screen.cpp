@@ -2,7 +2,9 @@
 // framebuffer surface: measured here, that costs about a third of a
 // present through SDL's OpenGL renderer and an eighth of its memory, has no
 // vertical-sync wait, and the palette lookup and the whole-number scaling
-// are ours, so every pixel is exactly one of the 16 colours.
+// are ours, so every pixel is exactly one of the 16 colours. A present
+// converts and shows only the part of the canvas that changed; under X11
+// it goes to the server without waiting for its answer (device_window_x11.cpp).
 #include <SDL.h>
 
 #include <algorithm>
@@ -42,75 +44,98 @@ struct WindowModes {
 };
 WindowModes modes;
 
-// Writes one window row from one canvas row, through the mapped palette.
+// Writes window columns i0 .. i1 - 1 of one picture row (`out` is its
+// column 0) from one canvas row, through the mapped palette.
 template <typename Pixel>
-void WriteRow(std::uint8_t* out, const std::uint8_t* src, int w, const std::uint32_t* colours) {
+void WriteRow(std::uint8_t* out, const std::uint8_t* src, int i0, int i1, int w, const std::uint32_t* colours) {
   auto* p = reinterpret_cast<Pixel*>(out);
   if (w % kW == 0) {  // a whole factor: each canvas pixel repeated
     const int scale = w / kW;
-    for (int x = 0; x < kW; ++x) {
+    p += i0;
+    for (int x = i0 / scale; x < i1 / scale; ++x) {
       const auto v = static_cast<Pixel>(colours[src[x] & 15]);
       for (int k = 0; k < scale; ++k) *p++ = v;
     }
     return;
   }
-  for (int i = 0; i < w; ++i) p[i] = static_cast<Pixel>(colours[src[columnOf[i]] & 15]);
+  for (int i = i0; i < i1; ++i) p[i] = static_cast<Pixel>(colours[src[columnOf[i]] & 15]);
 }
 
 // Three-byte and one-byte pixels: the value's low bytes, in memory order.
-void WriteRowBytes(std::uint8_t* out, const std::uint8_t* src, int w, const std::uint32_t* colours, int bpp) {
-  for (int i = 0; i < w; ++i) std::memcpy(out + i * bpp, &colours[src[columnOf[i]] & 15], bpp);
+void WriteRowBytes(std::uint8_t* out, const std::uint8_t* src, int i0, int i1, const std::uint32_t* colours, int bpp) {
+  for (int i = i0; i < i1; ++i) std::memcpy(out + i * bpp, &colours[src[columnOf[i]] & 15], bpp);
 }
 
-void Paint() {
+// The first of the n picture pixels (over `size` canvas pixels) that shows
+// canvas pixel k or one after it.
+int FirstShowing(int k, int n, int size) {
+  return static_cast<int>((std::int64_t{k} * n + size - 1) / size);
+}
+
+// Puts rectangle r of the surface on the screen.
+void Show(SDL_Surface* s, const SDL_Rect& r) {
+  if (r.w > 0 && r.h > 0 && !X11PutSurface(s, r)) SDL_UpdateWindowSurfaceRects(window, &r, 1);
+}
+
+// Paints the canvas's `area` of the kept frame (all of the window, bands
+// too, when `area` is the whole canvas).
+void Paint(const device::Area& area = {}) {
   if (window == nullptr) return;
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (s == nullptr) return;
   const Placement p = PlaceCanvas(s->w, s->h);
   const std::uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
+  const SDL_Rect all{0, 0, s->w, s->h};
   if (!frameOn || p.w == 0) {
     SDL_FillRect(s, nullptr, black);
-    SDL_UpdateWindowSurface(window);
+    Show(s, all);
     return;
   }
-  // The black bands around the picture.
-  const SDL_Rect bands[4] = {{0, 0, s->w, p.y},
-                             {0, p.y + p.h, s->w, s->h - p.y - p.h},
-                             {0, p.y, p.x, p.h},
-                             {p.x + p.w, p.y, s->w - p.x - p.w, p.h}};
-  for (const SDL_Rect& b : bands)
-    if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, black);
+  const bool whole = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
+  if (whole) {  // the black bands around the picture
+    const SDL_Rect bands[4] = {{0, 0, s->w, p.y},
+                               {0, p.y + p.h, s->w, s->h - p.y - p.h},
+                               {0, p.y, p.x, p.h},
+                               {p.x + p.w, p.y, s->w - p.x - p.w, p.h}};
+    for (const SDL_Rect& b : bands)
+      if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, black);
+  }
 
   std::uint32_t colours[16];
   for (int c = 0; c < 16; ++c) {
     const std::uint32_t rgb = dimmed ? (palette[c] >> 1) & 0x7F7F7F : palette[c];
     colours[c] = SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
-  columnOf.resize(p.w);
-  for (int i = 0; i < p.w; ++i) columnOf[i] = static_cast<int>(std::int64_t{i} * kW / p.w);
+  if (static_cast<int>(columnOf.size()) != p.w) {
+    columnOf.resize(p.w);
+    for (int i = 0; i < p.w; ++i) columnOf[i] = static_cast<int>(std::int64_t{i} * kW / p.w);
+  }
+  // The picture's pixels that show the area.
+  const int i0 = FirstShowing(area.left, p.w, kW), i1 = FirstShowing(area.right, p.w, kW);
+  const int j0 = FirstShowing(area.top, p.h, kH), j1 = FirstShowing(area.bottom, p.h, kH);
 
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
   const int bpp = s->format->BytesPerPixel;
   auto* base = static_cast<std::uint8_t*>(s->pixels) + p.y * s->pitch + p.x * bpp;
   int lastRow = -1;
-  for (int j = 0; j < p.h; ++j) {
+  for (int j = j0; j < j1; ++j) {
     std::uint8_t* out = base + j * s->pitch;
     const int row = static_cast<int>(std::int64_t{j} * kH / p.h);
     if (row == lastRow) {  // the next window row of the same canvas row
-      std::memcpy(out, out - s->pitch, static_cast<std::size_t>(p.w) * bpp);
+      std::memcpy(out + i0 * bpp, out - s->pitch + i0 * bpp, static_cast<std::size_t>(i1 - i0) * bpp);
       continue;
     }
     lastRow = row;
     const std::uint8_t* src = &frame[static_cast<std::size_t>(row) * kW];
     if (bpp == 4)
-      WriteRow<std::uint32_t>(out, src, p.w, colours);
+      WriteRow<std::uint32_t>(out, src, i0, i1, p.w, colours);
     else if (bpp == 2)
-      WriteRow<std::uint16_t>(out, src, p.w, colours);
+      WriteRow<std::uint16_t>(out, src, i0, i1, p.w, colours);
     else
-      WriteRowBytes(out, src, p.w, colours, bpp);
+      WriteRowBytes(out, src, i0, i1, colours, bpp);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_UpdateWindowSurface(window);
+  Show(s, whole ? all : SDL_Rect{p.x + i0, p.y + j0, i1 - i0, j1 - j0});
 }
 
 }  // namespace
@@ -271,14 +296,17 @@ bool OpenWindow(std::string& why) {
 
 SDL_Window* Window() { return window; }
 
-void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours) {
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const device::Area& changed) {
   if (window == nullptr) return;
+  const bool wasOn = frameOn;
   frameOn = pixels != nullptr;
-  if (frameOn) {
-    std::memcpy(frame.data(), pixels, frame.size());
-    std::copy(colours, colours + 16, palette.begin());
-  }
-  Paint();
+  if (!frameOn) return Paint();
+  for (int y = changed.top; y < changed.bottom; ++y)
+    std::memcpy(&frame[y * kW + changed.left], pixels + y * kW + changed.left,
+                static_cast<std::size_t>(changed.right - changed.left));
+  const bool samePalette = std::equal(colours, colours + 16, palette.begin());
+  std::copy(colours, colours + 16, palette.begin());
+  Paint(wasOn && samePalette ? changed : device::Area{});
 }
 
 const std::uint8_t* ShownPixels() { return frameOn ? frame.data() : nullptr; }

@@ -1,5 +1,7 @@
-// The window's X11 connection: for sleeping on it, and for asking whether
-// a window manager is there to make the window full screen. Kept apart
+// The window's X11 connection: for sleeping on it, for putting the
+// window's surface on the screen without SDL's round trip to the server at
+// every present, and for asking whether a window manager is there to make
+// the window full screen. Kept apart
 // because the X headers define names (KeyPress among them) that the rest of
 // the device uses for its own. The X library's calls are looked up in the
 // copy SDL has loaded, so the game links no X library of its own.
@@ -17,7 +19,12 @@ namespace windev {
 namespace {
 
 struct XCalls {
-  int (*pending)(Display*);
+  int (*eventsQueued)(Display*, int);
+  int (*flush)(Display*);
+  Status (*getWindowAttributes)(Display*, ::Window, XWindowAttributes*);
+  GC (*createGc)(Display*, Drawable, unsigned long, XGCValues*);
+  XImage* (*createImage)(Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned, int, int);
+  int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
   Atom (*internAtom)(Display*, const char*, Bool);
   int (*getWindowProperty)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                            unsigned long*, unsigned char**);
@@ -29,6 +36,37 @@ struct XCalls {
 };
 XCalls x{};
 Display* display = nullptr;
+::Window xwindow = 0;
+
+// The surface's pixels seen as an X image, made again when SDL makes the
+// surface again (after a resize).
+struct SurfaceImage {
+  GC gc = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  XImage* image = nullptr;
+  void* pixels = nullptr;  // the surface it was made for
+  int w = 0, h = 0, pitch = 0;
+};
+SurfaceImage shown;
+
+XImage* ImageOf(SDL_Surface* s) {
+  SurfaceImage& m = shown;
+  if (m.image != nullptr && m.pixels == s->pixels && m.w == s->w && m.h == s->h && m.pitch == s->pitch)
+    return m.image;
+  if (m.image != nullptr) {
+    m.image->data = nullptr;  // the surface's, not ours to free
+    m.image->f.destroy_image(m.image);
+  }
+  m.image = x.createImage(display, m.visual, static_cast<unsigned>(m.depth), ZPixmap, 0, static_cast<char*>(s->pixels),
+                          static_cast<unsigned>(s->w), static_cast<unsigned>(s->h), 32, s->pitch);
+  m.pixels = s->pixels;
+  m.w = s->w;
+  m.h = s->h;
+  m.pitch = s->pitch;
+  return m.image;
+}
+
 bool lost = false;
 
 // The X server has gone. The X library would say so in its own words and
@@ -74,15 +112,26 @@ bool LinkX11() {
   if (Window() == nullptr || !SDL_GetWindowWMInfo(Window(), &info) || info.subsystem != SDL_SYSWM_X11)
     return false;
   void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  // A copy loaded before SDL's (a tool preloaded to watch the calls) comes first.
   auto get = [lib](auto& fn, const char* name) {
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib != nullptr ? lib : RTLD_DEFAULT, name));
+    void* f = dlsym(RTLD_DEFAULT, name);
+    if (f == nullptr && lib != nullptr) f = dlsym(lib, name);
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
     return fn != nullptr;
   };
-  if (!(get(x.pending, "XPending") && get(x.internAtom, "XInternAtom") &&
+  if (!(get(x.eventsQueued, "XEventsQueued") && get(x.flush, "XFlush") &&
+        get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
+        get(x.createImage, "XCreateImage") && get(x.putImage, "XPutImage") && get(x.internAtom, "XInternAtom") &&
         get(x.getWindowProperty, "XGetWindowProperty") && get(x.free, "XFree") && get(x.sync, "XSync") &&
         get(x.setErrorHandler, "XSetErrorHandler")))
     return false;
+  XWindowAttributes attributes{};
+  if (x.getWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
   display = info.info.x11.display;
+  xwindow = info.info.x11.window;
+  shown.visual = attributes.visual;
+  shown.depth = attributes.depth;
+  shown.gc = x.createGc(display, xwindow, 0, nullptr);
   // An X library older than 1.7 has no exit handler: there its own ending stays.
   if (get(x.setIOErrorHandler, "XSetIOErrorHandler") && get(x.setIOErrorExitHandler, "XSetIOErrorExitHandler")) {
     x.setIOErrorHandler(OnConnectionLost);
@@ -93,7 +142,25 @@ bool LinkX11() {
 
 int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(display) : -1; }
 
-bool X11EventsQueued() { return display != nullptr && !lost && x.pending(display) > 0; }
+bool X11EventsQueued() { return display != nullptr && !lost && x.eventsQueued(display, QueuedAlready) > 0; }
+
+void X11Flush() {
+  if (display != nullptr && !lost) x.flush(display);
+}
+
+// The request goes out at once; the server answers nothing, and the
+// surface may be written again as soon as this returns, since the pixels
+// travel in the request.
+bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
+  if (lost) return true;  // nothing to show it on
+  if (display == nullptr || shown.gc == nullptr || s->format->BytesPerPixel != 4) return false;
+  XImage* image = ImageOf(s);
+  if (image == nullptr) return false;
+  x.putImage(display, xwindow, shown.gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+             static_cast<unsigned>(r.h));
+  x.flush(display);
+  return true;
+}
 
 bool X11ConnectionLost() { return lost; }
 

@@ -77,7 +77,7 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
   } sizes[] = {{640, 480, 0, 0, 1}, {1400, 1000, 60, 20, 2}, {1920, 1440, 0, 0, 3}, {700, 520, 30, 20, 1}};
   for (const auto& sz : sizes) {
     SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
-    device::Present(canvas.data(), gfx::kPalette);
+    device::Present(canvas.data(), gfx::kPalette, {});
     SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
     ASSERT_EQ(s->w, sz.w);
     ASSERT_EQ(s->h, sz.h);
@@ -92,6 +92,35 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
       }
     EXPECT_EQ(wrong, 0) << sz.w << "x" << sz.h;
   }
+}
+
+// A present of a changed area paints what a whole present would, at whole
+// factors, with bands, and shrunk; and leaves the rest of the window alone.
+TEST_F(WindowDevice, PresentOfAChangedAreaPaintsAsAWholeOne) {
+  SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
+  const std::vector<std::uint8_t> before = TestCanvas();
+  const device::Area areas[] = {{200, 100, 240, 140}, {0, 0, 1, 1}, {639, 0, 640, 480}, {3, 477, 637, 480}};
+  const struct {
+    int w, h;
+  } sizes[] = {{640, 480}, {1280, 960}, {1400, 1000}, {700, 520}, {400, 200}};
+  for (const auto& sz : sizes)
+    for (const device::Area& a : areas) {
+      SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
+      std::vector<std::uint8_t> after = before;
+      for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x) after[y * kW + x] = static_cast<std::uint8_t>(15 - after[y * kW + x]);
+      device::Present(after.data(), gfx::kPalette, {});
+      std::vector<std::uint32_t> whole;
+      for (int y = 0; y < sz.h; ++y)
+        for (int x = 0; x < sz.w; ++x) whole.push_back(SurfaceRgb(x, y));
+      device::Present(before.data(), gfx::kPalette, {});
+      device::Present(after.data(), gfx::kPalette, a);
+      int wrong = 0;
+      for (int y = 0; y < sz.h; ++y)
+        for (int x = 0; x < sz.w; ++x) wrong += SurfaceRgb(x, y) != whole[static_cast<std::size_t>(y) * sz.w + x];
+      EXPECT_EQ(wrong, 0) << sz.w << "x" << sz.h << ", area at (" << a.left << ", " << a.top << ")";
+    }
+  SDL_SetWindowMinimumSize(windev::Window(), 640, 480);
 }
 
 TEST_F(WindowDevice, KeepsAtLeastTheCanvasSizeOnAScreenThatHoldsIt) {
@@ -110,7 +139,7 @@ TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
   SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
   const std::vector<std::uint8_t> canvas = TestCanvas();
   SDL_SetWindowSize(windev::Window(), 400, 200);
-  device::Present(canvas.data(), gfx::kPalette);
+  device::Present(canvas.data(), gfx::kPalette, {});
   const std::set<std::uint32_t> palette(std::begin(gfx::kPalette), std::end(gfx::kPalette));
   std::set<std::uint32_t> seen;
   for (int y = 0; y < 200; ++y)
@@ -128,7 +157,7 @@ TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
 
 TEST_F(WindowDevice, TextScreenIsBlackAndExposeRepaintsTheLastFrame) {
   const std::vector<std::uint8_t> canvas = TestCanvas();
-  device::Present(canvas.data(), gfx::kPalette);
+  device::Present(canvas.data(), gfx::kPalette, {});
   SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));  // as if another window had covered it
   PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
@@ -136,7 +165,7 @@ TEST_F(WindowDevice, TextScreenIsBlackAndExposeRepaintsTheLastFrame) {
   EXPECT_EQ(SurfaceRgb(1, 0), gfx::kPalette[1]);
   EXPECT_EQ(SurfaceRgb(639, 479), gfx::kPalette[canvas[479 * kW + 639]]);
 
-  device::Present(nullptr, gfx::kPalette);
+  device::Present(nullptr, gfx::kPalette, {});
   for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {320, 240}, {639, 479}}) EXPECT_EQ(SurfaceRgb(x, y), 0u);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
   PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);

@@ -10,7 +10,7 @@
 (function () {
   const WIDTH = 640, HEIGHT = 480;
   const CONSOLE_LINES = 4;  // the last lines shown under the canvas
-  const SPIN_MS = 4;  // a wait this close to its time ends without a timer
+  const SLOW_TIMER_MS = 4;  // a timer later than this counts as this late
   // A held button repeats as a PC keyboard repeats a held key: after half a
   // second, then thirty times a second.
   const REPEAT_DELAY_MS = 500, REPEAT_MS = 33;
@@ -30,20 +30,23 @@
     running: false,
 
     // --- the canvas -------------------------------------------------------------
+    // Desynchronized: a present goes to the screen without the page's whole
+    // frame being composited again, which measured here costs the browser
+    // half of a fall step's processor time.
     open() {
-      if (!this.context) this.context = canvas.getContext("2d", { alpha: false });
+      if (!this.context) this.context = canvas.getContext("2d", { alpha: false, desynchronized: true });
       return this.context !== null;
     },
 
-    // Puts rows top..bottom-1 of the frame on the canvas. The frame is a
-    // view of the program's memory, not a copy (putImageData copies it),
-    // and stays there whole for a repaint.
-    present(rgba, top, bottom) {
+    // Puts columns left..right-1 of rows top..bottom-1 of the frame on the
+    // canvas. The frame is a view of the program's memory, not a copy
+    // (putImageData copies it), and stays there whole for a repaint.
+    present(rgba, left, top, right, bottom) {
       const f = this.frame;
       if (!f || f.data.buffer !== rgba.buffer || f.data.byteOffset !== rgba.byteOffset) {  // first, or memory grew
         this.frame = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), WIDTH, HEIGHT);
       }
-      this.context.putImageData(this.frame, 0, 0, 0, top, WIDTH, bottom - top);
+      this.context.putImageData(this.frame, 0, 0, left, top, right - left, bottom - top);
     },
 
     // A canvas that the browser dropped and gave back blank gets the whole
@@ -111,11 +114,13 @@
     },
 
     // The program waits until a key comes or the clock reaches the deadline
-    // (none when negative); a key wait sleeps outright. The browser runs a
-    // timer some tenths of a millisecond late (timerLate follows how late),
-    // and stretches timers set from timers nested five deep to 4 ms, so a
-    // timer sleeps until just before the time and a short spin ends the
-    // wait on it: on average half a millisecond a wait.
+    // (none when negative); a key wait sleeps outright. A timed wait sleeps on
+    // a timer aimed at the deadline less how late the browser's timers run
+    // (timerLate, a running estimate), and the program goes on in a message
+    // task after it: the browser stretches timers set from timers nested
+    // five deep to 4 ms, and one set from a message task is nested in none.
+    // A timer that fires before the time is followed by messages until it
+    // comes, a fraction of a millisecond now and then.
     wait(deadlineUs) {
       this.setPlaying(deadlineUs >= 0);
       return new Promise((resolve) => {
@@ -124,7 +129,8 @@
       });
     },
 
-    timerLate: 0.5,  // ms
+    timerLate: 1,  // ms
+    wakeChannel: new MessageChannel(),
 
     arm() {
       const w = this.waiting;
@@ -133,20 +139,20 @@
       w.timer = 0;
       if (w.deadline === Infinity || this.hiddenSince !== null) return;  // a key, or the page's return
       const left = (w.deadline - this.micros()) / 1000;
-      if (left > SPIN_MS) {
-        const delay = Math.floor(left - this.timerLate);
+      if (left <= 0) {
+        this.resume();
+      } else if (left < 1) {
+        this.wakeChannel.port2.postMessage(null);  // the last moments
+      } else {
+        const delay = Math.max(0, Math.round(left - this.timerLate));
         const set = performance.now();
         w.timer = setTimeout(() => {
-          const late = performance.now() - set - delay;
-          this.timerLate = Math.min(SPIN_MS - 1, Math.max(0, this.timerLate + (late - this.timerLate) / 8));
-          this.arm();
+          w.timer = 0;
+          const late = Math.min(SLOW_TIMER_MS, Math.max(0, performance.now() - set - delay));
+          this.timerLate += (late - this.timerLate) / 8;
+          this.wakeChannel.port2.postMessage(null);
         }, delay);
-        return;
       }
-      while (this.micros() < w.deadline) {
-        // the last moments of the wait
-      }
-      this.resume();
     },
 
     resume() {
@@ -291,7 +297,9 @@
       } catch (error) {
         result = Promise.reject(error);
       }
-      result.then((code) => this.ended(code), (error) => this.crashed(error));
+      // The program's end with a code leaves it by a throw (device_web.cpp).
+      result.then((code) => this.ended(code),
+        (error) => (error && error.mozExitCode !== undefined ? this.ended(error.mozExitCode) : this.crashed(error)));
     },
 
     ended(code) {
@@ -385,6 +393,7 @@
     e.returnValue = "";
   }
 
+  page.wakeChannel.port1.onmessage = () => page.arm();
   // Once the page is parsed: the elements, the events, the canvas in its
   // place (it shows only from then on, so nothing shifts), and the
   // program's files on their way.
