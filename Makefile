@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # The front door. `make run` plays the game, `make test` runs every test.
 # Both install whatever Debian packages are missing first.
 MAKEFLAGS += --no-print-directory

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """What the benchmark drivers share: a percentile of measured values, and
 the figures printed as one Markdown table."""
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Run by cpack after it has written the package (CPACK_POST_BUILD_SCRIPTS).
 # The .deb is an ar archive whose three members carry the file mode that
 # the umask gave their temporary files; they are set to 100644, as dpkg-deb

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Run by cpack once the files are staged, before it packs them
 # (CPACK_PRE_BUILD_SCRIPTS). Folders that the installation made take the
 # packager's umask: every staged folder is set to 0755, as dpkg-deb wants

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Read by cpack when it packs (CPACK_PROJECT_CONFIG_FILE). The package's
 # files are dated SOURCE_DATE_EPOCH; when it is unset, the time of the
 # source's last commit stands in, so that two packages built from one commit

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Writes the Debian changelog of the package from CHANGELOG.md: each
 # "## VERSION (YYYY-MM-DD)" heading becomes one entry, its "- " items the
 # entry's "  * " items and its other lines the entry's text, signed by the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Release builds the Debian way: the flags of dpkg-buildflags with
 # hardening=+all (stack protector, fortified C library calls, format checks,
 # full RELRO with immediate binding, position-independent executables), with

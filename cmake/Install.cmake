@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Installation and the Debian package. `cmake --install` lays out the game
 # under the prefix as Debian places games (cmake/Layout.cmake): the program
 # and the replay tool, the fonts, desktop entry, icons, AppStream metainfo,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Where an installation puts the game, relative to its prefix: Debian's
 # places for games, the program in games/ and its data in
 # share/games/mozaikon/ (for the package, /usr/games/mozaikon and

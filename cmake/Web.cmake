@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # The browser edition (the web preset, compiled by emscripten): the game and
 # shell as they are, linked with the web page's device into mozaikon.js and
 # mozaikon.wasm; the page's own files beside them; and the stroke fonts,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Writes the page's service worker (cmake -P): the template TEMPLATE with
 # the cache named after the build, a hash of every file it keeps, and the
 # list of those files, into DIR/sw.js.

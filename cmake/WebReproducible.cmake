@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Run after the page is linked: emscripten's file packager writes the page
 # folder's absolute path into mozaikon.js as the data file's name, and a
 # random id for the data file's contents. The name becomes the file's own,

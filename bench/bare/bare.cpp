@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // A bare SDL2 program, for measuring the game against: a 640 x 480 window
 // whose framebuffer surface gets a frame of 16-colour indices mapped through
 // the palette, as the game's window device presents.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window device measured: the period of a 50 ms delay with a present
 // before each wait (as the play loop's fall step does), and of the longer
 // delays the speeds use; the cost of one present; the processor time spent

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Compares the ways a 640 x 480 frame of colour indices can reach an SDL2
 // window: the default (accelerated) renderer, the software renderer on the
 // window's framebuffer, and the window surface written directly. Each path

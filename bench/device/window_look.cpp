@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // A window to look at and type at: the 16 colours, a frame and a line of
 // text, and the codes of the keys read so far. Escape ends it; g leaves
 // graphics mode (the window goes black) until the next key. Each code read

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // A whole game of 500 pieces under the scripted device, timed in real time.
 // First a player of our own plays it, watching the screen at every present:
 // each new piece is turned to the quarter it needs and steered to the two

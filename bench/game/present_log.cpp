@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Loaded into a program with LD_PRELOAD, it notes the moments of every
 // present on standard SDL2 paths (the window surface, a renderer) and on
 // the X library's XPutImage: one line "P START END NONBLACK" on the file

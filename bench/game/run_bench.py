@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The game's figures, each measured in the same run as the same figure for
 the bare SDL2 program (bench/bare), so their ratio holds on a noisy machine.
 

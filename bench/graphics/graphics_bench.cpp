@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Graphics benchmark: times the canvas work one screen of the game does,
 // under the scripted device, and prints a table of microseconds a run.
 #include <chrono>

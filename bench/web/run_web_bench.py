@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The browser edition's figures, measured in a headless Chromium on this
 machine, each beside the same figure for a blank page where there is one.
 

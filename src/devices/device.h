@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The display device: the only code that touches the machine, and the
 // bottom layer of the program. It calls nothing above it; the keyboard pulls
 // its events and the canvas hands it frames. Implementations are picked at

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Whole files in and out, for the devices and every layer above them: one
 // write that does not stop half way, and one read of a whole file that
 // stops at a size no good file reaches.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Key mapping shared by the devices. See device_keys.h.
 #include "devices/device_keys.h"
 

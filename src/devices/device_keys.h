@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The PC's keys, shared by the devices and by everything above them: the
 // named keys with their names and the codes a PC keyboard buffer holds for
 // them, letters under Alt or Ctrl, and typed text (code page 437). Pure

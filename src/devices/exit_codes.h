@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The program's exit codes, each with one meaning, for every layer: the
 // devices end the program with them, the machine and the shell return
 // them, the tools and the tests tell them apart.

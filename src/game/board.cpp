@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The board model: clearing the board, the quarter turn of a piece, and the
 // square rule that removes a complete 2 x 2 pattern and scores it.
 #include <cstring>

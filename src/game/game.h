@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The game's shared model: the board of landed cells, the piece codes that
 // fill it, the cell geometry of the well, and the program-wide variables the
 // game's screens share. All of them are zero when the program starts.

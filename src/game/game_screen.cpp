@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The play screen: the empty well and its frame, the title and the border
 // of name texts, the legend of shapes, the controls and the score board.
 #include <string>

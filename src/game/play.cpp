@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The play loop: one game from the first piece to game over or quit. The
 // falling piece steps down the well at the fall delay's pace, is steered
 // and turned by the keys read between fall cycles, lands in the board (or,

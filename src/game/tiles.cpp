@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The piece artwork: five 40 x 40 square patterns and the bomb, drawn by
 // their recipes down the left edge of the screen, then cut into the 21
 // piece images and the all-black blank image.

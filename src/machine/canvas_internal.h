@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Shared by the canvas and the text renderer: raw pixel access that the
 // public drawing calls have already checked graphics mode for.
 // Coordinates are 64-bit so that a point far off the canvas, plus an

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The millisecond delay.
 #pragma once
 #include <cstdint>

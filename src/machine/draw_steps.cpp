@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The drawing steps' runner. See draw_steps.h.
 #include "machine/draw_steps.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Drawing steps: a picture or a screen written as the table of drawing
 // operations it is made of, in the order they are drawn, and run by one
 // small runner. A step is one call of the graphics services, or one loop of

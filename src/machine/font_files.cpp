@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Finding and loading the stroke font files: fonts/ beside the executable,
 // then the installed data folder (relative to the executable, so a moved
 // prefix works, then the configured prefix). Never the current directory.

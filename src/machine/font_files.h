@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The stroke fonts' files: where they are looked for, loading them on
 // first use, and the name of the file last asked for.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The canvas, graphics mode and the drawing primitives. See graphics.h.
 #include "machine/graphics.h"
 

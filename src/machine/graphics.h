@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Graphics services: one 640 x 480 canvas of 16-colour indices and the
 // drawing the game does on it. x runs right and y down from (0, 0); end
 // points are included and everything off the canvas is clipped. Drawing

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The keyboard: a bounded queue of key presses, read one code at a time.
 // A key without a character arrives as 0 and then its scan code; the
 // second code stays pending until the next read. The keyboard pulls the

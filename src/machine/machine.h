@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The machine as a whole: the one list that puts every module back to its
 // start-up state, and running a program on it in-process with the exit
 // code handed back.

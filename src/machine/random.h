@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The random generator: one seed gives one sequence with every compiler.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Run-time services: ending the program, run-time errors, heap buffers,
 // console lines and decimal text. The console goes through the display
 // device, so a scripted run captures it.

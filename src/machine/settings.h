@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The machine's settings: what it offers a program (how much heap, where
 // the font files are), set before a program runs and kept through the
 // program's start. A test's set-up puts them back.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Drawing text: the built-in bitmap font and the stroke fonts. A stroke
 // font that cannot be had draws as font 0 at size 1, in the asked-for
 // direction. See text.h.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Drawing text: font 0 (the built-in 8 x 8 bitmap font) and the stroke
 // fonts 1..10 read from their font files (font_files.h).
 #pragma once

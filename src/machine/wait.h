@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The program's one way to block: the key read and the delay both wait
 // here. The canvas is shown before any wait that may block, and a close or
 // stop from the device ends the program.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Playing a recording back: the keyboard's tap hands the program each key
 // and time of day at its input point, and keeps the session's pace. What
 // the playback does next is one function of the recording, the input point

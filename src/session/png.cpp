@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The canvas as a palette PNG, through libpng. See png.h.
 #include "session/png.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The canvas as a PNG that keeps its 16 colours exactly: what a screenshot
 // saves.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Recording sessions through the keyboard's tap. See recording.h.
 #include "session/recording.h"
 

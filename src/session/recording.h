@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Recordings: what decides a session, written as it is played and played
 // back so that the program takes every key at the same input point as then.
 // An input point is one look of the keyboard for keys: a blocking key read,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Reading recordings: the header, the event lines and where a damaged one
 // stops being whole. See recording.h.
 #include <algorithm>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Screenshots: the screen saved at its own size in its 16 colours as a PNG
 // in the player's pictures folder. The window hands over its last frame
 // when the player asks (F12); nothing of the game changes, whether the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The player's folders, as the XDG conventions name them: the home, the
 // configuration folder and the pictures folder; and making a folder with
 // the folders above it. Lookups

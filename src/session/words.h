@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Lines of words, as recordings and key scripts are written: the one rule
 // for where a word ends.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The credits page, main menu item 3. See shell.h.
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

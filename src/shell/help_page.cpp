@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The help page, main menu item 2. See shell.h.
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

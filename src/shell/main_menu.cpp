@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The main menu: play, help, credits, quit. See shell.h.
 #include "machine/draw_steps.h"
 #include "shell/menu_panel.h"

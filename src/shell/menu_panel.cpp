@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The panel, bar and key loop of both menus. See menu_panel.h.
 #include "shell/menu_panel.h"
 

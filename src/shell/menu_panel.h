@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // What the main and speed menus share: the panel with its frame, shadow and
 // hints, the highlight bar, and the key loop that moves the bar until Enter.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The title, help and credits pages as the drawing steps they are made of,
 // shown by ShowTitleScreen, ShowHelp and ShowCredits (shell.h).
 #pragma once

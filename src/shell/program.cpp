@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The program's entry and the order of its screens: the tiles, the title,
 // then the main menu in a loop until "4. Quit". See program.h.
 #include "shell/program.h"

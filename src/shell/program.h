@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The program's entry: runs the whole game from start-up to its end and
 // returns the exit code. Tests and tools run it in-process under the
 // scripted device; main() runs it in the window or the page.

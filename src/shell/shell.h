@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The program shell: the menus that choose what runs, the title, help and
 // credits pages, and the menu choice the program's flow acts on.
 #pragma once

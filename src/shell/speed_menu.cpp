@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The speed menu shown before every game: six fall delays. See shell.h.
 #include <cstdint>
 

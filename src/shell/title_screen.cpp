@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The title screen, shown once at start-up. See shell.h.
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Whole files in and out: the reader's cap and the kinds of file it takes,
 // and the write that goes on to the end or says why not.
 #include <gtest/gtest.h>

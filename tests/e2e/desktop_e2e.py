@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The desktop program around the game, in a private X server.
 
   desktop_e2e.py --game BUILD/mozaikon --replay BUILD/mozaikon-replay \\

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The replay tool's animated GIF, read back with giflib's decoder: its
 // colours, the rectangle each frame stores, merged and dropped frames, the
 // delays and their rounding, and a whole game against the replay's frames.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """What the window's and the page's test harnesses share: their error, a
 child process that dies with the harness, polling with a time-out, the
 pictures (reading a PNG as RGB bytes, writing RGB bytes as a PNG), and

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # The replay tool's command line with scripts it must refuse: each gives
 # exit code 2 and one short line on standard error, naming the line.
 #   replay-bad-scripts.sh REPLAY WORK_DIR

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The replay tool's scripts and marks: what a script line means, which
 // mistakes it reports, and which frame each mark settles on.
 #include <gtest/gtest.h>

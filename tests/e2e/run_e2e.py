@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """End-to-end runs of the real game in a private X server.
 
 Each scenario types real keys into the game's window and compares what the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The key scripts of the end-to-end runs, shared by the window's
 (run_e2e.py) and the web page's (tests/devices/web/run_web.py): the keys typed, the
 pictures expected at marks, and the script that makes the replay tool draw

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # make-screens twice gives the same files (pictures and the animated one),
 # byte for byte.
 #   screens-deterministic.sh SOURCE_DIR BUILD_DIR WORK_DIR

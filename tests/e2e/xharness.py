@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """A private X server for end-to-end runs of the game.
 
 Harness starts its own Xvfb on a free display, starts programs there, finds

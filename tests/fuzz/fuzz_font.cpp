@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the stroke font file reader with whole files. Whatever it accepts
 // must hang together (every glyph's points inside the font's point list),
 // and must then load and draw from a font folder without a fault: every

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the play loop: one game per input, at a fuzzed speed and time of
 // day (which fixes the pieces), with a fuzzed script of keys at virtual
 // times. After every landing of a quarter piece, and at the end of the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the recording reader and the playback: every input is read as a
 // recording (after its header, when it lacks one) and, when it is one,
 // played through the whole program under the scripted device. Whatever the

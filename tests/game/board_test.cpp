@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The board model: clearing, the quarter turn, and the square rule on the
 // board and on the play screen.
 #include <cstring>

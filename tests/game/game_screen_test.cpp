@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The play screen: the well's frame and cell geometry, the legend's
 // squares and every text inside its region. (The whole screen is checked
 // pixel for pixel against the golden pictures of a game.)

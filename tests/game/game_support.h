@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Shared by the game's tests: a fixture with the artwork built and a board
 // ready for a game, short pictures of the board, a recorder of presented
 // frames, and readers of the screen's cells and texts.

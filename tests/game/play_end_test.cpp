@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The play loop's bombs, game over, quitting and the score box.
 #include <gtest/gtest-spi.h>
 

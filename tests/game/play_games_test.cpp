@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Whole games: many random games with random keys checked against the
 // game's invariants at every frame, and one game played by a plan from its
 // first piece to game over.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The play loop's falling, steering and turning: the first piece at the
 // fall delay's pace, landings, sideways moves and turns, and the square
 // rule as the loop runs it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The piece artwork: the patterns' recipes as their pixels show them, the
 // images cut from them, the blank image, and a heap that cannot give them.
 // (A failed entry is in the shell's failed_entry_test.cpp.)

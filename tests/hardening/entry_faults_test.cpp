@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Failed entries into graphics mode in whole runs: every result code the
 // graphics services know, and ones they do not, at each place where the
 // program enters graphics mode, before and after the other screens; the

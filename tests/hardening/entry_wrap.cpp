@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Counts every entry into graphics mode on its way to the scripted device
 // (the hardening tests' link wraps device::OpenDisplay), so a test can make
 // the n-th entry of a run fail with the device's own fault.

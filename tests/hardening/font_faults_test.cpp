@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Bad font files: missing, empty, truncated, corrupted, or claiming more
 // glyphs or points than they hold. Each stroke font that cannot be had draws
 // as font 0 at size 1, and a whole run (title, a game, help, credits, quit)

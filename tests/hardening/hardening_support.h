@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Shared by the in-process hardening tests: a fresh scripted device for each
 // whole run of the program, and key scripts written as one letter a key.
 #pragma once

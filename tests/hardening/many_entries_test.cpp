@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Ten thousand entries into graphics mode in one run: the heap the program
 // holds stays where it was after the first hundred. (The window's resident
 // memory over as many entries is in real_binary_test.py.)

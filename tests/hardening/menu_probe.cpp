@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The main menu alone, linked with the real window device and its console:
 // with no display its entry into graphics mode fails, and it writes its
 // "Graphics error:" line on the real standard output. The program's own

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The real executable under faults and bad input, each situation a test.
 
   real_binary_test.py --build BUILD --work DIR SITUATION

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Run-time errors: the heap running out while the artwork is captured, and
 // the console refusing a line, alone, in either menu and in whole runs. (The
 // real executable's standard output on /dev/full and on a closed pipe is in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Ten thousand entries into graphics mode in the real window, in and out of
 // graphics mode as the program's screens go, drawing and presenting along
 // the way. Prints the resident memory after the first thousand entries and

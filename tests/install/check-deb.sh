@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the Debian package from the build tree into a folder of its own and
 # checks it as a fresh machine would meet it: its control fields, that every
 # library the program links directly comes from a package it depends on,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a fresh prefix and checks the tree: the programs,
 # its fonts, the desktop entry and what it names, the icons at each size,
 # the metainfo and its licence, the man pages, the copyright file and the

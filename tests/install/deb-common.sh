@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Sourced by the package tests (check-deb.sh, deb-release.sh), with $build
 # and $work set: the skip rules, a fresh work folder kept after a failure,
 # and `fail`, which notes a failure and goes on.

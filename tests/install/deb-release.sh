@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # The Debian package as a packager looks at it, built from the build tree
 # into a folder of its own:
 #

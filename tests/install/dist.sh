@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # make dist's tarball is the same bytes from any clone: two clones of the
 # commit, one of them with git's tar.umask set otherwise, give the same
 # mozaikon-VERSION.tar.gz, with every path under mozaikon-VERSION/ and no

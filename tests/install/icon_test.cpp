@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The desktop icon: the square is the game's own artwork put back together,
 // and scaling keeps its colours in place with a transparent margin.
 #include <gtest/gtest.h>

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # reuse lint over the source: every file names its copyright and licence,
 # in its own SPDX lines or in .reuse/dep5, and every licence has its text in
 # LICENSES/.

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # Starts each game program in turn under a private Xvfb, waits for its title
 # screen, captures it, then presses a key and "4. Quit" (Down three times and
 # Enter) and expects the program to end with exit code 0. Every title must equal

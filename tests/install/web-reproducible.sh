@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # The browser edition is the same bytes from any folder: the source copied
 # into two folders of different depths, each built with emscripten into a
 # build folder of its own, gives two pages whose files are the same byte for

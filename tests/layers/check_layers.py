@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The house's rules, read from the includes under src/.
 
 Includes run one way, downwards: shell -> game -> machine -> devices, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The canvas at the limits of its inputs: lines, circles, ellipses, texts
 // and images at coordinates as far off the canvas as an int goes. Each
 // returns at once, touches no memory beside the canvas (the asan preset

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The stroke fonts' calibration: the game's screens were laid out for fonts
 // of particular sizes, so each text must land in its place. Every case
 // measures the ink a text leaves on a clear canvas.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The canvas: graphics mode, the drawing primitives' pixels, clipping,
 // images, and what drawing while graphics mode is off does.
 #include <algorithm>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Run-time services under the scripted device: keys, decimal text, random
 // numbers, the delay, heap and console failures.
 #include <set>

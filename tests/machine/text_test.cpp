@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Text: the built-in bitmap font, stroke fonts drawn from a tiny fixture
 // font of known geometry, the strict font loader and its fallback to
 // font 0 at size 1, and where font files are looked for.

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 # scripts/test-summary on real CTest runs of two small projects: one whose
 # tests all pass or are skipped, one with failures, a time-out and a skip.
 # A run shows a line a finished label and the failures in full, nothing of

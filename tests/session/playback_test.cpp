@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The playback's next step, as a table: what a recording at a given input
 // point and moment tells the program to do.
 #include <gtest/gtest.h>

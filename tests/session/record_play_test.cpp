@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Whole sessions recorded and played back in-process: the recording a
 // session leaves, the frames its playback shows (the same ones, at the same
 // moments, whatever the device's waits did while it was made), where a

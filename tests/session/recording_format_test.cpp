@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The recording file: what the keyboard's input points write into it, how
 // it is read back, and where a damaged one stops being whole.
 #include <gtest/gtest.h>

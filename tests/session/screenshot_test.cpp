@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Screenshots: the pictures folder as the XDG user directories name it,
 // the file names, and the picture itself, exactly the canvas in its palette,
 // never replacing a file and leaving nothing behind when it fails.

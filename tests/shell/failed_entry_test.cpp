@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Each procedure that enters graphics mode, when the entry fails with any
 // result code: the tiles, the title and the play screen end the program
 // with exit code 1 and no message; the menus write their one error line and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Whole runs of the program in-process: key scripts from the title to
 // "4. Quit" and the order of the screens they show. (Failed entries into
 // graphics mode at each point of the flow are whole runs of the hardening

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The README's pictures are the golden pictures: each key script of
 // docs/screens runs the whole program in-process, as make-screens runs it,
 // and every picture its marks settle on must be the committed file, pixel

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Where the texts of the menus and pages fall with the fonts we ship: each
 // text draws something, inside the region its screen leaves it (between its
 // neighbours, clear of the panel, the bar, the help frame and the canvas

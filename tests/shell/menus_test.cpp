@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The main and speed menus under scripted keys: the bar, its limits, the
 // results and the picture after every script. (A failed entry is in
 // failed_entry_test.cpp.)

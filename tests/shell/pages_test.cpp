@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The title, help and credits pages: their golden pictures on a screen that
 // was busy before, the one key code each takes, and what happens when
 // graphics mode is not there for them.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The menus as pictures with the bar on any item: filled rectangles and
 // texts in drawing order, composed into the 640 x 480 picture the screen
 // must show exactly. (The golden pictures show each menu with its first item

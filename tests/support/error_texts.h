@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support: the graphics services' error texts, one row a result code,
 // for every test that shows one (the text itself, and the menus' console
 // line in a single menu and in whole runs).

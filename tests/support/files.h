@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support for the program's files: a fresh scratch folder for each
 // test, whole files in and out, and PNG pictures read back as RGB.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support: the README's pictures in docs/screens are the golden
 // pictures. Their list names the key script and the time of day that make
 // each of them; each picture is read by its name.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support: whole-screen pictures as 640 x 480 colour indices, read
 // from the canvas or from a PNG file in the 16-colour palette, and their
 // comparison pixel for pixel.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support: a fresh scripted device and platform state for each test,
 // and small helpers for reading the canvas.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support: the texts that a table of drawing steps draws, each with
 // the colour and text style in force when it is drawn, so that a test can
 // ink them one at a time without writing them out again.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Test support for runs of the whole program in-process under the scripted
 // device, from its start as main() runs it.
 #pragma once

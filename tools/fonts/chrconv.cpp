@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // chrconv: builds the game's stroke font files (STEM.CHR) from the Hershey
 // fonts. Each output font takes printable ASCII from one Hershey face, a
 // few Greek capitals from a Greek face, and the box, shade and degree

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // mozaikon-fontpage: draws the font test pages, one PNG for each font:
 // the font at sizes 1, 4 and 10, across and turned, its decoration glyphs,
 // and a line at size 5 (the help page's size) of capitals side by side,

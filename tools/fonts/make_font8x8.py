@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """Builds src/machine/fonts/font8x8.inc, the built-in 8 x 8 bitmap font.
 
 Run once by hand; the result is committed, and the build does not run this.

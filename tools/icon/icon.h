@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The desktop icon, made from the game's own artwork: a shape's complete
 // 40 x 40 square, put together from its four tile images the way the well
 // shows a finished square, and scaled into square RGBA pictures.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // mozaikon-icon: renders the desktop icon at build time from the game's own
 // tile artwork, drawn under the scripted device.
 //

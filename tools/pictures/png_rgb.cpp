@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // PNG output for the tools, tests and benchmarks: canvas frames as RGB, or
 // plain RGB(A) rows. See png_rgb.h.
 #include <png.h>

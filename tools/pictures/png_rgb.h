@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // PNG pictures for the tools, tests and benchmarks: canvas frames as RGB in
 // the 16-colour palette, scaled, or plain RGB(A) rows.
 #pragma once

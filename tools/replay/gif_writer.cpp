@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The animated GIF through giflib's encoder. See gif_writer.h.
 #include "gif_writer.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Animated GIF of the presented frames, written as the run goes: the exact
 // 16 colours, each frame for as long as the screen showed it, equal
 // successive frames merged into one, and for each frame only the rectangle

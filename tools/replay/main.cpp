@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // mozaikon-replay: runs the whole game under the scripted device from a key
 // script or a recording and writes the pictures it is asked for, the
 // console lines and the exit code.

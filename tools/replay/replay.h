@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The replay tool's pieces: a key script (keys by name at virtual times,
 // comments, named marks), the book that turns presented frames into the
 // pictures the marks ask for, and a whole-program run under the scripted

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Running the whole program from a script, and settling the marks on the
 // frames it presents. See replay.h.
 #include <functional>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Reading key scripts and times of day. See replay.h.
 #include <algorithm>
 #include <cctype>

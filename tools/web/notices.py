@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """Writes the browser edition's notices: for each part compiled into the
 page, the stanzas of a machine-readable Debian copyright file that cover
 it, and the licence texts they name, as that file gives them.

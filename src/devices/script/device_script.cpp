@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The scripted display device: virtual time, keys from a script, captured
 // console, injected faults. Linked into tests and tools instead of the window.
 #include <cstdint>

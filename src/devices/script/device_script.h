@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Controls of the scripted device, for tests and tools: a virtual clock
 // that waits advance at once, keys at virtual times, a settable time of
 // day, the captured console and standard error, presented frames, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The web page's device, linked into the browser edition (emscripten): the
 // C++ half of the page. The other half, src/platform/web/page.js, owns the
 // canvas, the key events, the clock and the console lines; this file turns

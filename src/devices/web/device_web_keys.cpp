@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Key mapping of the web page. See device_web_keys.h.
 #include "devices/web/device_web_keys.h"
 

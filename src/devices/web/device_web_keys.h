@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Key mapping of the web page: a browser's key-down event (its key value,
 // its physical key code and the modifiers) becomes the key press a PC
 // keyboard buffer would hold, by the rules all devices share

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window device, linked into the game: SDL2 events, the window's own
 // keys (Alt+Enter, F12's picture, Pause), standing still, waits, the stop signals,
 // clocks and the console. The window's picture is in

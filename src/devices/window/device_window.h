@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Inside the window device: the SDL2 window and how canvas frames are put
 // on it. Shared by the device's files, its tests and its benchmark; the
 // rest of the program knows only device.h.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window's video drivers. See device_window_drivers.h.
 #include "devices/window/device_window_drivers.h"
 

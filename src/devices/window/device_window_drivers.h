@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Which of SDL's video drivers the window may use. Left to itself SDL
 // tries every driver it has, down to an off-screen one nobody sees, and its
 // Wayland driver (SDL 2.26) crashes inside its start-up when the compositor

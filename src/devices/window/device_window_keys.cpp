@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Key mapping of the window device. See device_window_keys.h.
 #include "devices/window/device_window_keys.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Key mapping of the window device: SDL key-down and text events become the
 // key presses a PC keyboard buffer would hold, by the rules all devices share
 // (device_keys.h). Pure code (no SDL calls), so the tests feed it tables of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // How the window opens, how it was left, and who saves its pictures: where
 // the desktop program's options and remembered settings meet the window device. No SDL here, so
 // the program's entry can include it; only the desktop executable links the

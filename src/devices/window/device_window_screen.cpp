@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window and its picture. Frames go straight into the window's own
 // framebuffer surface: measured here, that costs about a third of a
 // present through SDL's OpenGL renderer and an eighth of its memory, has no

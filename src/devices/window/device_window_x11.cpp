@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window's X11 connection: for sleeping on it, for putting the
 // window's surface on the screen without SDL's round trip to the server at
 // every present, and for asking whether a window manager is there to make

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The strict reader of stroke font files. See font_stroke.h.
 #include "machine/fonts/font_stroke.h"
 

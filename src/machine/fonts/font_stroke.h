@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Stroke fonts 1..10: the font file's format and its strict reader. A font
 // file is text: one header line, then one glyph a line in the Hershey
 // layout, each glyph numbered by its code page 437 character code.

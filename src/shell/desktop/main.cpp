@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The desktop game's executable: reads the command line, opens the window
 // as it was left last time (the options win), runs the whole program in it,
 // and keeps the window's settings for the next start.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The desktop program's command line. See options.h.
 #include "shell/desktop/options.h"
 

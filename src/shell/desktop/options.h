@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The desktop program's command line: one table of its options, from which
 // come the parser (it touches nothing: main acts on its result), the
 // synopsis, --help and the one-line usage; the README and the man page list

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The remembered window. See window_settings.h.
 #include "shell/desktop/window_settings.h"
 

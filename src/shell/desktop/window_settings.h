@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The remembered window: full screen or window, and the window's scale, kept
 // between runs in $XDG_CONFIG_HOME/mozaikon/window.conf. A file that is
 // missing, unreadable, empty or damaged gives the defaults; the file is

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Drives Debian's Firefox ESR over WebDriver BiDi (npm's puppeteer-core)
 // for the browser tests: run_web.py's FirefoxHarness sends one JSON command
 // a line on standard input and reads one JSON answer a line on standard

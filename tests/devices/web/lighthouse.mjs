@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Lighthouse (npm) on the page in Debian's headless Chromium, for the
 // browser tests: prints one JSON line with the four category scores, the
 // layout shift and the load figures, and every audit that scored below 1.

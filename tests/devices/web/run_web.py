@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """The browser edition played in a headless Chromium.
 
 Each scenario serves the built page from 127.0.0.1, types real keys into it

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The web page's key mapping: a browser's key-down events (key value, code,
 // modifiers) to the codes of the keyboard queue, and which keys the browser
 // must leave alone.

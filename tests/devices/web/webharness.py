@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Dara Kelmon
+#
+# SPDX-License-Identifier: MIT
+
 """A headless Chromium on the browser edition's page, for its tests and
 benchmarks.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window device run headless with SDL's dummy video driver: one window
 // kept, exact palette colours in its surface, scaling and letterbox, events
 // to keys, waits, the stop signals and the console; and the keyboard's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Which video drivers the window tries, for each environment: X11 before
 // Wayland, an empty SDL_VIDEODRIVER as unset, and never SDL's Wayland driver
 // on a compositor without a seat.

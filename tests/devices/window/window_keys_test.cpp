@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window device's key mapping: SDL key-down and text events to the
 // codes of the keyboard queue.
 #include <gtest/gtest.h>

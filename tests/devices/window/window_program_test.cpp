@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The whole program on the window device, where no display can be had: it
 // ends at once with exit code 1, nothing on standard output and one line on
 // standard error saying why. Each run is a process of its own (a death

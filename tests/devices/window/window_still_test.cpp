@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The window's own keys and standing still, on the real window device with
 // SDL's dummy video driver: F12 saves the canvas and reaches no key read;
 // the Pause key and a lost focus stand the program still (the picture

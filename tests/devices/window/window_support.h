@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // Shared by the window device's tests: SDL events pushed as the window
 // would get them, the window surface read back, a test canvas, and a
 // fixture with the window open on SDL's dummy video driver.

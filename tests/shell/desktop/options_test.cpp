@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The command line: each option as a table of arguments and what they ask
 // for, the refusals with the reason they give, and the texts around them.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The remembered window: where the file lives, what its text means, every
 // bad file giving the defaults, and writing it whole or not at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The web page's half of the display device (the C++ half is
 // device_web.cpp): the canvas and its scaling, the key events and the touch
 // buttons, the clock that stands still while the page is hidden, the waits

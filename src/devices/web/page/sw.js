@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
 // The page's service worker: every file of one build kept under a cache
 // named after that build, so the game loads and plays with no network. A
 // new build (a new sw.js, found at a visit) fetches its files afresh, takes
