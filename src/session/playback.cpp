@@ -49,17 +49,16 @@ std::string CutWhy(const Playback& p) {
   return p.recording.problem + "; played as far as line " + std::to_string(p.recording.stopLine - 1);
 }
 
-// The session's end. Text after the end line damages the recording, which
-// then ends as one cut short does, saying where.
-Step Whole(const Playback& p, const Event& end) {
-  return p.recording.whole ? End(Outcome::kWhole, static_cast<int>(end.value))
-                           : End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true);
-}
-
 // A recording cut short ends at the first input point past its last whole
 // event: the session got at least that far, so the screen it had drawn by
 // then is shown first.
 Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true); }
+
+// The session's end. Text after the end line damages the recording, which
+// then ends as one cut short does, saying where.
+Step Whole(const Playback& p, const Event& end) {
+  return p.recording.whole ? End(Outcome::kWhole, static_cast<int>(end.value)) : StopWhereCut(p);
+}
 
 Step Mismatch(const std::string& what) {
   return End(Outcome::kMismatch, exitcode::kPlaybackStopped, "the recording does not fit this game: " + what);
