@@ -26,9 +26,13 @@ const std::uint32_t kPalette[16] = {
 
 namespace {
 
-// Everything the canvas holds, reset as one at the program's start.
+// The canvas's pixels, zero at the start: kept out of the state below,
+// whose other fields start at other values, so that they take no room in
+// the program file.
+std::array<std::uint8_t, kWidth * kHeight> canvasPixels{};
+
+// Everything else the canvas holds; both are reset at the program's start.
 struct CanvasState {
-  std::array<std::uint8_t, kWidth * kHeight> pixels{};
   bool graphicsOn = false;
   bool shownGraphicsOn = false;  // what the device shows now
   device::Area changed;          // what changed since the last present (empty: nothing)
@@ -66,7 +70,7 @@ void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8
   x1 = std::max<std::int64_t>(x1, 0);
   x2 = std::min<std::int64_t>(x2, kWidth - 1);
   if (x1 > x2) return;
-  std::memset(&g.pixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
+  std::memset(&canvasPixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
   MarkChanged(x1, x2, y);
 }
 
@@ -182,7 +186,7 @@ namespace internal {
 
 void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  g.pixels[y * kWidth + x] = c;
+  canvasPixels[y * kWidth + x] = c;
   MarkChanged(x, x, y);
 }
 
@@ -203,7 +207,7 @@ void EnterGraphics() {
     return;
   }
   g.graphicsOn = true;
-  g.pixels.fill(0);
+  canvasPixels.fill(0);
   g.changed = kWhole;
   SetDefaults();
 }
@@ -242,7 +246,7 @@ bool GraphicsOn() { return g.graphicsOn; }
 
 void ClearScreen() {
   internal::RequireGraphics();
-  g.pixels.fill(0);
+  canvasPixels.fill(0);
   g.changed = kWhole;
 }
 
@@ -323,7 +327,7 @@ void CaptureImage(int x1, int y1, int x2, int y2, void* store) {
     for (std::int64_t i = 0; i < r.w; ++i) {
       const std::int64_t x = r.x + i, y = r.y + j;
       const bool on = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
-      out[4 + j * r.w + i] = on ? g.pixels[y * kWidth + x] : 0;
+      out[4 + j * r.w + i] = on ? canvasPixels[y * kWidth + x] : 0;
     }
 }
 
@@ -346,7 +350,7 @@ void PasteImage(int x, int y, const void* store) {
   if (rows.lo > rows.hi || cols.lo > cols.hi) return;
   const std::int64_t n = cols.hi - cols.lo + 1;
   for (std::int64_t j = rows.lo; j <= rows.hi; ++j) {
-    std::uint8_t* out = &g.pixels[(y + j) * kWidth + x + cols.lo];
+    std::uint8_t* out = &canvasPixels[(y + j) * kWidth + x + cols.lo];
     const std::uint8_t* in = px + j * w + cols.lo;
     for (std::int64_t i = 0; i < n; ++i) out[i] = in[i] & 15;
   }
@@ -354,11 +358,11 @@ void PasteImage(int x, int y, const void* store) {
   MarkChanged(x + cols.lo, x + cols.hi, y + rows.hi);
 }
 
-const std::uint8_t* Pixels() { return g.pixels.data(); }
+const std::uint8_t* Pixels() { return canvasPixels.data(); }
 
 std::uint8_t PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  return g.pixels[y * kWidth + x];
+  return canvasPixels[y * kWidth + x];
 }
 
 int CurrentColour() { return g.colour; }
@@ -367,11 +371,14 @@ FontStyle CurrentFontStyle() { return g.style; }
 void PresentFrame() {
   const bool nothing = g.changed.left >= g.changed.right;
   if (nothing && g.shownGraphicsOn == g.graphicsOn) return;
-  device::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
+  device::Present(g.graphicsOn ? canvasPixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
   g.shownGraphicsOn = g.graphicsOn;
   g.changed = kNothing;
 }
 
-void ResetGraphics() { g = CanvasState{}; }
+void ResetGraphics() {
+  g = CanvasState{};
+  canvasPixels.fill(0);
+}
 
 }  // namespace gfx

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "devices/device.h"
 #include "session/png.h"
@@ -66,8 +67,12 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
 }
 
 void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
-  static const std::array<std::uint8_t, device::kCanvasWidth * device::kCanvasHeight> kTextScreen{};
-  if (pixels == nullptr) pixels = kTextScreen.data();
+  // The text screen is all black: made when asked for, not kept in the program file.
+  std::vector<std::uint8_t> textScreen;
+  if (pixels == nullptr) {
+    textScreen.assign(std::size_t{device::kCanvasWidth} * device::kCanvasHeight, 0);
+    pixels = textScreen.data();
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
