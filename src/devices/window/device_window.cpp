@@ -204,28 +204,82 @@ void Handle(const SDL_Event& e, bool& repaint) {
   }
 }
 
-// Until when SDL is asked for events even when the X11 connection has
-// nothing new: SDL holds some back (a focus change, a moment later) and
-// reads more while it answers others, where a sleep on the connection
-// would not see them. Past it, a wait with nothing to read costs no call.
-std::int64_t pumpUntil = 0;
-constexpr std::int64_t kPumpAfterUs = 1000000;
+// --- the display connection --------------------------------------------------
+// Under X11 and Wayland the program sleeps on the display's connection
+// itself, and SDL is asked for events only when it has read something
+// there: a sleep or a look that finds nothing new costs no call of SDL's.
+int DisplayFd() { return windev::X11ConnectionFd() >= 0 ? windev::X11ConnectionFd() : windev::WaylandConnectionFd(); }
 
-// Takes every event SDL holds into `pending`; under X11, only when the
-// connection has something, or had lately (`readable`: a sleep saw it).
+// Two things SDL hands out later than it reads them, and when: a change
+// of focus under X11 (SDL holds it 200 ms, in case it is undone), and a
+// held key's next repeat under Wayland (SDL makes the repeats itself, from
+// the compositor's figures). 0: nothing due.
+std::int64_t focusDue = 0, repeatDue = 0;
+constexpr std::int64_t kFocusHeldUs = 250000;
+
+// The key SDL repeats under Wayland: the last pressed that is held.
+struct HeldKey {
+  SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+  std::uint32_t since = 0;  // SDL's milliseconds
+  std::uint32_t repeats = 0;
+};
+HeldKey held;
+
+void NoteHeldKey(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && windev::IsModifierKey(e.key.keysym.sym)) return;
+  if (e.type == SDL_KEYDOWN && e.key.repeat == 0)
+    held = {e.key.keysym.scancode, e.key.timestamp, 0};
+  else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == held.code)
+    ++held.repeats;
+  else if ((e.type == SDL_KEYUP && e.key.keysym.scancode == held.code) ||
+           (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    held = HeldKey{};
+}
+
+void PlanRepeat() {
+  int rate = 0, delay = 0;
+  if (held.code == SDL_SCANCODE_UNKNOWN || !windev::WaylandKeyRepeat(rate, delay)) {
+    repeatDue = 0;
+    return;
+  }
+  const std::uint32_t due = held.since + static_cast<std::uint32_t>(delay) + held.repeats * (1000u / rate);
+  // A millisecond after SDL's clock reaches it, so that SDL finds it due.
+  const std::int64_t inUs = static_cast<std::int32_t>(due - SDL_GetTicks()) * std::int64_t{1000} + 1000;
+  repeatDue = Now() + std::max<std::int64_t>(inUs, 1000);
+}
+
+// The earliest moment SDL is to be asked though nothing new came, or 0.
+std::int64_t PumpDue() {
+  if (focusDue == 0 || (repeatDue != 0 && repeatDue < focusDue)) return repeatDue;
+  return focusDue;
+}
+
+// Takes every event SDL holds into `pending`. Under X11 and Wayland only
+// when the connection has something (`readable`: a sleep saw it), events
+// read already wait, or something SDL holds back is due.
 void TakeEvents(bool readable = false) {
   if (windev::Window() == nullptr) return;
-  if (windev::X11ConnectionFd() >= 0) {
-    if (!readable && !windev::X11EventsQueued() && Now() >= pumpUntil) {
-      pollfd fd{windev::X11ConnectionFd(), POLLIN, 0};
-      if (poll(&fd, 1, 0) <= 0) return;
-    }
-    pumpUntil = Now() + kPumpAfterUs;
+  if (DisplayFd() >= 0) {
+    const std::int64_t now = Now();
+    const bool x11 = windev::X11ConnectionFd() >= 0;
+    // Under Wayland our own objects' events were dispatched already: SDL's
+    // are what count.
+    const bool fresh = x11 ? readable || windev::X11EventsQueued() : windev::WaylandEventsQueued();
+    const bool due = (focusDue != 0 && now >= focusDue) || (repeatDue != 0 && now >= repeatDue);
+    if (!fresh && !due) return;
+    if (x11 && readable && windev::X11FocusChangeComing())
+      focusDue = now + kFocusHeldUs;
+    else if (focusDue != 0 && now >= focusDue)
+      focusDue = 0;
   }
   SDL_PumpEvents();
   bool repaint = false;
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, repaint);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    NoteHeldKey(e);
+    Handle(e, repaint);
+  }
+  PlanRepeat();
   if (repaint) windev::Repaint();
 }
 
@@ -236,9 +290,11 @@ bool NextEvent(device::Event& out) {
     out = EndEvent(device::Event::kStop);
     return true;
   }
-  if (windev::X11ConnectionLost()) {
+  if (windev::X11ConnectionLost() || windev::WaylandConnectionLost()) {
     static bool said = false;
-    if (!said) device::WriteError("Mozaikon: the display has gone (its X server ended)\n");
+    if (!said)
+      device::WriteError(windev::X11ConnectionLost() ? "Mozaikon: the display has gone (its X server ended)\n"
+                                                     : "Mozaikon: the display has gone (its compositor ended)\n");
     said = true;
     out = EndEvent(device::Event::kStop);
     out.exitCode = exitcode::kFailed;
@@ -259,14 +315,19 @@ bool NextEvent(device::Event& out) {
   return true;
 }
 
-// Sleeps on the signal pipe and the X11 connection (when there is one)
-// until one has something or the clock reaches `deadline` (negative: no
-// limit): one sleep, ended at the deadline by a timer file, which the kernel
-// runs to the microsecond, where a poll's own time-out may run late by a
-// thousandth of its length. True when the connection has something.
-bool SleepOnFiles(std::int64_t deadline) {
-  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
-  if (deadline >= 0 && deadlineTimer >= 0) {
+// Sleeps on the signal pipe and the display connection (when there is
+// one) until one has something or the clock reaches `deadline` (negative:
+// no limit; `look`: only looks): one sleep, ended at the deadline by a
+// timer file, which the kernel runs to the microsecond, where a poll's own
+// time-out may run late by a thousandth of its length. True when the
+// connection has something (under Wayland: was read).
+bool SleepOnFiles(std::int64_t deadline, bool look = false) {
+  const bool wayland = windev::WaylandLinked();
+  if (wayland && !windev::WaylandBeginSleep()) return true;  // SDL has events to take first
+  windev::X11Flush();
+  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {DisplayFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  if (look) deadline = Now();
+  if (!look && deadline >= 0 && deadlineTimer >= 0) {
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
     if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
   }
@@ -277,7 +338,9 @@ bool SleepOnFiles(std::int64_t deadline) {
   } else {
     ppoll(fds, 3, nullptr, nullptr);
   }
-  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  const bool readable = (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  if (wayland) windev::WaylandEndSleep(readable);
+  return readable;
 }
 
 // Other video systems: SDL's own wait, which takes milliseconds, in slices
@@ -305,11 +368,12 @@ void ResetInput() {
   still.swallowText = false;
   pending.clear();
   translator = KeyTranslator{};
+  held = HeldKey{};
 }
 
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
-const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
+const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : WaylandLinked() ? "wayland" : "sdl"; }
 }  // namespace windev
 
 namespace device {
@@ -332,24 +396,33 @@ Event WaitEvent(std::int64_t timeoutUs) {
   Event e;
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
-  TakeEvents();
-  if (NextEvent(e) || timeoutUs == 0) return e;
-  std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
-  if (timeoutUs > 0 && !Still()) {
-    left = timeoutUs - (Now() - start);
-    if (left <= 0) return e;
-  }
-  if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
-    windev::X11Flush();
-    // Events already read from the connection would not wake the sleep.
-    const bool readable = windev::X11EventsQueued() || SleepOnFiles(left < 0 ? -1 : start + timeoutUs);
-    TakeEvents(readable);
-  } else {
+  if (windev::Window() != nullptr && DisplayFd() < 0) {  // SDL's own wait
+    TakeEvents();
+    if (NextEvent(e) || timeoutUs == 0) return e;
+    std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
+    if (timeoutUs > 0 && !Still()) {
+      left = timeoutUs - (Now() - start);
+      if (left <= 0) return e;
+    }
     SleepInSdl(left);
     TakeEvents();
+    NextEvent(e);
+    return e;
   }
-  NextEvent(e);
-  return e;
+  // What SDL holds already comes without a sleep; a look reads what came.
+  TakeEvents(timeoutUs == 0 && SleepOnFiles(0, true));
+  if (NextEvent(e) || timeoutUs == 0) return e;
+  for (;;) {
+    std::int64_t deadline = -1;  // no limit; also while the program stands still, as its clock does
+    if (timeoutUs > 0 && !Still()) {
+      deadline = start + timeoutUs;
+      if (Now() >= deadline) return e;
+    }
+    const std::int64_t pump = PumpDue();
+    const bool early = pump != 0 && (deadline < 0 || pump < deadline);
+    TakeEvents(SleepOnFiles(early ? pump : deadline));
+    if (NextEvent(e) || !early) return e;
+  }
 }
 
 // Time the program stood still is left out.

@@ -78,16 +78,38 @@ int FirstShowing(int k, int n, int size) {
 
 // Puts rectangle r of the surface on the screen.
 void Show(SDL_Surface* s, const SDL_Rect& r) {
-  if (r.w > 0 && r.h > 0 && !X11PutSurface(s, r)) SDL_UpdateWindowSurfaceRects(window, &r, 1);
+  if (r.w <= 0 || r.h <= 0) return;
+  if (WaylandLinked())
+    WaylandPresent(r);
+  else if (!X11PutSurface(s, r))
+    SDL_UpdateWindowSurfaceRects(window, &r, 1);
+}
+
+// The surface to paint and where the canvas goes on it: under Wayland the
+// picture's own buffer (the compositor shows the black around it), else
+// the window's surface. `area` grows to the whole canvas where the buffer
+// must be painted whole.
+SDL_Surface* Target(Placement& p, device::Area& area) {
+  if (WaylandLinked()) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    bool whole = false;
+    SDL_Surface* s = WaylandPictureSurface(w, h, p, whole);
+    if (whole) area = device::Area{};
+    return s;
+  }
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (s != nullptr) p = PlaceCanvas(s->w, s->h);
+  return s;
 }
 
 // Paints the canvas's `area` of the kept frame (all of the window, bands
 // too, when `area` is the whole canvas).
-void Paint(const device::Area& area = {}) {
+void Paint(device::Area area = {}) {
   if (window == nullptr) return;
-  SDL_Surface* s = SDL_GetWindowSurface(window);
+  Placement p{0, 0, 0, 0};
+  SDL_Surface* s = Target(p, area);
   if (s == nullptr) return;
-  const Placement p = PlaceCanvas(s->w, s->h);
   const std::uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
   const SDL_Rect all{0, 0, s->w, s->h};
   if (!frameOn || p.w == 0) {
@@ -253,7 +275,10 @@ bool OpenWindow(std::string& why) {
   }
   // The window surface must be the window's own framebuffer, not a texture
   // of a hardware renderer behind it, where the video system has one;
-  // others (Wayland, a console's screen) give it only through a texture.
+  // others (a console's screen) give it only through a texture. Under
+  // Wayland the picture has buffers of our own (device_window_wayland.cpp),
+  // and SDL's surface is only the way back where the compositor lacks
+  // what they need.
   const std::string driver = SDL_GetCurrentVideoDriver();
   const bool ownFramebuffer = driver == "x11" || driver == "dummy" || driver == "offscreen";
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : "1");
@@ -280,12 +305,20 @@ bool OpenWindow(std::string& why) {
   SDL_SetWindowMinimumSize(window, std::min(kW, screen.w), std::min(kH, screen.h));
   SetIcon();
   LinkX11();
+  if (driver == "wayland") {
+    std::string whyNot;
+    if (!LinkWayland(whyNot)) {
+      device::WriteError("Mozaikon: " + whyNot + ": the picture goes through SDL's own path\n");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
+  }
   modes.opened = true;
   modes.windowedScale = scale;
   if (modes.asked.fullscreen) SetFullscreen(true);
   SDL_ShowWindow(window);
-  if (SDL_GetWindowSurface(window) == nullptr) {
+  if (!WaylandLinked() && SDL_GetWindowSurface(window) == nullptr) {
     why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";
+    UnlinkWayland();
     SDL_DestroyWindow(window);
     window = nullptr;
     modes.opened = false;

@@ -37,6 +37,7 @@ struct XCalls {
   XErrorHandler (*setErrorHandler)(XErrorHandler);
   XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler);
   void (*setIOErrorExitHandler)(Display*, XIOErrorExitHandler, void*);
+  Bool (*checkIfEvent)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
 };
 XCalls x{};
 Display* display = nullptr;
@@ -127,7 +128,7 @@ bool LinkX11() {
         get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
         get(x.createImage, "XCreateImage") && get(x.putImage, "XPutImage") && get(x.internAtom, "XInternAtom") &&
         get(x.getWindowProperty, "XGetWindowProperty") && get(x.free, "XFree") && get(x.sync, "XSync") &&
-        get(x.setErrorHandler, "XSetErrorHandler")))
+        get(x.setErrorHandler, "XSetErrorHandler") && get(x.checkIfEvent, "XCheckIfEvent")))
     return false;
   XWindowAttributes attributes{};
   if (x.getWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
@@ -167,6 +168,24 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
 }
 
 bool X11ConnectionLost() { return lost; }
+
+namespace {
+// Looks at each event in the X library's queue, takes none.
+Bool NoteFocusChange(Display*, XEvent* e, XPointer seen) {
+  if (e->type == FocusIn || e->type == FocusOut) *reinterpret_cast<bool*>(seen) = true;
+  return False;
+}
+}  // namespace
+
+// The X library reads the connection into its queue once, while it looks
+// (the read SDL's pump would make first), and flushes nothing new.
+bool X11FocusChangeComing() {
+  if (display == nullptr || lost) return false;
+  bool seen = false;
+  XEvent unused;
+  x.checkIfEvent(display, &unused, NoteFocusChange, reinterpret_cast<XPointer>(&seen));
+  return seen;
+}
 
 bool X11WindowManagerDoesFullscreen() {
   if (display == nullptr || lost) return false;
