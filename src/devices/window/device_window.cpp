@@ -343,6 +343,11 @@ bool SleepOnFiles(std::int64_t deadline, bool look = false) {
   return readable;
 }
 
+// When the last sleep ended with nothing on the connection, and for how
+// long after that it stands for a look.
+std::int64_t lastSleepEnd = 0;
+constexpr std::int64_t kJustLookedUs = 500;
+
 // Other video systems: SDL's own wait, which takes milliseconds, in slices
 // of at most 50 ms so that a stop signal is seen soon; the last two
 // milliseconds are a precise sleep.
@@ -409,8 +414,15 @@ Event WaitEvent(std::int64_t timeoutUs) {
     NextEvent(e);
     return e;
   }
-  // What SDL holds already comes without a sleep; a look reads what came.
-  TakeEvents(timeoutUs == 0 && SleepOnFiles(0, true));
+  // What SDL holds already comes without a sleep; a look reads what came,
+  // unless a sleep has just looked (it ended this very moment, and found
+  // nothing: a look now would find the same).
+  if (timeoutUs == 0 && start - lastSleepEnd < kJustLookedUs) {
+    lastSleepEnd = 0;
+    TakeEvents();
+  } else {
+    TakeEvents(timeoutUs == 0 && SleepOnFiles(0, true));
+  }
   if (NextEvent(e) || timeoutUs == 0) return e;
   for (;;) {
     std::int64_t deadline = -1;  // no limit; also while the program stands still, as its clock does
@@ -420,7 +432,9 @@ Event WaitEvent(std::int64_t timeoutUs) {
     }
     const std::int64_t pump = PumpDue();
     const bool early = pump != 0 && (deadline < 0 || pump < deadline);
-    TakeEvents(SleepOnFiles(early ? pump : deadline));
+    const bool readable = SleepOnFiles(early ? pump : deadline);
+    lastSleepEnd = readable ? 0 : Now();
+    TakeEvents(readable);
     if (NextEvent(e) || !early) return e;
   }
 }

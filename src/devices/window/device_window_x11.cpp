@@ -25,6 +25,7 @@ namespace {
 struct XCalls {
   int (*eventsQueued)(Display*, int);
   int (*flush)(Display*);
+  void (*send)(Display*, const char*, long);  // the X library's own flush, which reads nothing
   Status (*getWindowAttributes)(Display*, ::Window, XWindowAttributes*);
   GC (*createGc)(Display*, Drawable, unsigned long, XGCValues*);
   XImage* (*createImage)(Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned, int, int);
@@ -124,6 +125,9 @@ bool LinkX11() {
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
     return fn != nullptr;
   };
+  // XFlush also reads the connection after it writes (a read that finds
+  // nothing, at every present); the X library's inner flush only writes.
+  if (!get(x.send, "_XSend")) x.send = nullptr;
   if (!(get(x.eventsQueued, "XEventsQueued") && get(x.flush, "XFlush") &&
         get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
         get(x.createImage, "XCreateImage") && get(x.putImage, "XPutImage") && get(x.internAtom, "XInternAtom") &&
@@ -150,7 +154,11 @@ int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(di
 bool X11EventsQueued() { return display != nullptr && !lost && x.eventsQueued(display, QueuedAlready) > 0; }
 
 void X11Flush() {
-  if (display != nullptr && !lost) x.flush(display);
+  if (display == nullptr || lost) return;
+  if (x.send != nullptr)
+    x.send(display, nullptr, 0);
+  else
+    x.flush(display);
 }
 
 // The request goes out at once; the server answers nothing, and the
@@ -163,7 +171,7 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
   if (image == nullptr) return false;
   x.putImage(display, xwindow, shown.gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
              static_cast<unsigned>(r.h));
-  x.flush(display);
+  X11Flush();
   return true;
 }
 
