@@ -565,6 +565,14 @@ def scenario_wayland(args, h):
     h.run(["xdotool", "key", "Return"])
     shown("menu")
     print("  in weston: Enter, then the menu, equal to the replay")
+    # Full screen: the picture at scale 1 in the middle of weston's 1024 x 768
+    # output, black around it; and back.
+    h.run(["xdotool", "key", "alt+Return"])
+    at = wait_until("the menu in the middle of the full screen",
+                    lambda: shown("menu") == (192, 144) and capture_root(h)[0][:3] == b"\0\0\0", TIMEOUT, 0.2)
+    h.run(["xdotool", "key", "alt+Return"])
+    wait_until("the window back from full screen", lambda: shown("menu") != (192, 144), TIMEOUT, 0.2)
+    print("  in weston: Alt+Enter shows the menu full screen in the middle, black around it, and back")
     for k in ("Down", "Down", "Down", "Return"):
         h.run(["xdotool", "key", k])
         time.sleep(0.1)
