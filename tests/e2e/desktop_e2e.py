@@ -582,6 +582,20 @@ def scenario_wayland(args, h):
             with open(path, "wb") as f:
                 f.write(b"P6\n%d %d\n255\n" % (w, hh) + rgb)
             raise Failure(f"{e} (the screen: {path})")
+    def screen_until(name, probe):
+        last = []
+
+        def look():
+            last[:] = [capture_root(h)]
+            return probe(last[0])
+        try:
+            wait_until(name, look, TIMEOUT, 0.2)
+        except HarnessError as e:
+            rgb, w, hh = last[0]
+            path = os.path.join(args.work, "weston-screen.ppm")
+            with open(path, "wb") as f:
+                f.write(b"P6\n%d %d\n255\n" % (w, hh) + rgb)
+            raise Failure(f"{e} (the screen: {path})")
     x, y = shown("title")
     print(f"  in weston: the title at ({x}, {y}), equal to the replay")
     weston_win = [w for w in h.root.query_tree().children
@@ -594,19 +608,19 @@ def scenario_wayland(args, h):
     # in the middle, black above and below it.
     h.run(["xdotool", "key", "alt+Return"])
     menu2 = scaled(pictures["menu"], 2)
-    wait_until("the menu at scale 2, full screen", lambda: share_equal(capture_root(h), (0, 20), menu2) == 1.0
-               and capture_root(h)[0][:3 * 1280 * 20] == bytes(3 * 1280 * 20), TIMEOUT, 0.2)
+    # (weston's pointer may sit in a corner, over a few pixels.)
+    screen_until("the menu at scale 2, full screen", lambda c: share_equal(c, (0, 20), menu2) > 0.999
+                 and all(c[0][3 * (1280 * y + 64):3 * 1280 * (y + 1)] == bytes(3 * (1280 - 64)) for y in range(20)))
     print("  in weston: Alt+Enter shows the menu full screen at scale 2, black above and below")
     # Another window takes the focus: the picture dims (what it covers aside);
     # when it goes, the focus and the picture come back.
     other = h.spawn(["weston-simple-shm"], env=bare_seat, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     dimmed = scaled(dim(pictures["menu"]), 2)
-    wait_until("the menu dimmed while another window has the focus",
-               lambda: share_equal(capture_root(h), (0, 20), dimmed) > 0.8, TIMEOUT, 0.2)
+    screen_until("the menu dimmed while another window has the focus",
+                 lambda c: share_equal(c, (0, 20), dimmed) > 0.8)
     other.terminate()
     other.wait(timeout=TIMEOUT)
-    wait_until("the menu as it was when the focus came back",
-               lambda: share_equal(capture_root(h), (0, 20), menu2) == 1.0, TIMEOUT, 0.2)
+    screen_until("the menu as it was when the focus came back", lambda c: share_equal(c, (0, 20), menu2) > 0.999)
     print("  in weston: another window's focus dims the picture, and its going brings it back")
     h.run(["xdotool", "key", "alt+Return"])
     shown("menu")
