@@ -15,6 +15,8 @@
 #include "shell/desktop/options.h"
 #include "support/files.h"
 
+namespace shell::desktop {
+
 namespace {
 
 ParsedCommandLine Parse(std::vector<std::string> args) {
@@ -204,7 +206,7 @@ std::vector<std::string> ManOptions(const std::string& page) {
 }
 
 TEST(CommandLine, TheManPageListsTheTablesOptions) {
-  const std::string page = testsupport::ReadFile(MOZ_SOURCE_DIR "/data/mozaikon.6");
+  const std::string page = support::ReadFile(MOZ_SOURCE_DIR "/data/mozaikon.6");
   ASSERT_FALSE(page.empty());
   const std::vector<std::string> entries = ManOptions(page);
   ASSERT_EQ(entries.size(), Options().size());
@@ -223,7 +225,7 @@ TEST(CommandLine, TheManPageListsTheTablesOptions) {
 }
 
 TEST(CommandLine, TheReadmeListsTheTablesOptions) {
-  const std::string readme = testsupport::ReadFile(MOZ_SOURCE_DIR "/README.md");
+  const std::string readme = support::ReadFile(MOZ_SOURCE_DIR "/README.md");
   const std::size_t from = readme.find("## Command line\n");
   ASSERT_NE(from, std::string::npos);
   std::istringstream in(readme.substr(from, readme.find("\n## ", from + 1) - from));
@@ -241,3 +243,5 @@ TEST(CommandLine, TheReadmeListsTheTablesOptions) {
 }
 
 }  // namespace
+
+}  // namespace shell::desktop
