@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "devices/device_files.h"
-#include "devices/exit_codes.h"
+#include "base/files.h"
+#include "base/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 #include "devices/window/device_window_options.h"
@@ -112,32 +112,32 @@ void SetStill(bool paused, bool unfocused) {
     still.since = Now();
   else
     still.stood += Now() - still.since;
-  windev::SetDimmed(Still());
+  devices::window::SetDimmed(Still());
 }
 
 // --- events ----------------------------------------------------------------
-windev::KeyTranslator translator;
-std::deque<device::Event> pending;  // taken from SDL, not yet handed out
+devices::window::KeyTranslator translator;
+std::deque<devices::Event> pending;  // taken from SDL, not yet handed out
 
-device::Event KeyEvent(device::KeyPress key) {
-  device::Event e;
-  e.kind = device::Event::kKey;
+devices::Event KeyEvent(devices::KeyPress key) {
+  devices::Event e;
+  e.kind = devices::Event::kKey;
   e.key = key;
   return e;
 }
 
-device::Event EndEvent(device::Event::Kind kind) {
-  device::Event e;
+devices::Event EndEvent(devices::Event::Kind kind) {
+  devices::Event e;
   e.kind = kind;
-  e.exitCode = exitcode::kOk;
+  e.exitCode = base::kOk;
   return e;
 }
 
 // F12: the frame the window shows goes to whoever saves pictures.
-windev::PictureSaver pictureSaver = nullptr;
+devices::window::PictureSaver pictureSaver = nullptr;
 
 void SavePicture() {
-  if (pictureSaver != nullptr) pictureSaver(windev::ShownPixels(), windev::ShownPalette());
+  if (pictureSaver != nullptr) pictureSaver(devices::window::ShownPixels(), devices::window::ShownPalette());
 }
 
 // A key-down: the window's own keys act here, the game's are queued. While
@@ -146,11 +146,11 @@ void SavePicture() {
 // key that is not a modifier ends the pause and is swallowed, its text with it.
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
-  const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
+  const bool fresh = k.repeat == 0, modifier = devices::window::IsModifierKey(sym);
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
     if (!fresh || modifier || sym == SDLK_PAUSE) return;
-    if (windev::MapKeyDown(sym, k.keysym.mod).kind == windev::KeyAction::kScreenshot) {
+    if (devices::window::MapKeyDown(sym, k.keysym.mod).kind == devices::window::KeyAction::kScreenshot) {
       SavePicture();
       return;
     }
@@ -159,29 +159,29 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
     return;
   }
   still.swallowText = false;
-  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
+  const devices::window::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
   switch (a.kind) {
-    case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
-    case windev::KeyAction::kToggleFullscreen:
-      if (fresh) windev::ToggleFullscreen();
+    case devices::window::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
+    case devices::window::KeyAction::kToggleFullscreen:
+      if (fresh) devices::window::ToggleFullscreen();
       break;
-    case windev::KeyAction::kScreenshot:
+    case devices::window::KeyAction::kScreenshot:
       if (fresh) SavePicture();
       break;
-    case windev::KeyAction::kPause:
+    case devices::window::KeyAction::kPause:
       if (fresh) SetStill(true, still.unfocused);
       break;
-    case windev::KeyAction::kNone: break;
+    case devices::window::KeyAction::kNone: break;
   }
 }
 
 // Turns one SDL event into what the program sees, if anything.
 void Handle(const SDL_Event& e, bool& repaint) {
   switch (e.type) {
-    case SDL_QUIT: pending.push_back(EndEvent(device::Event::kClose)); break;
+    case SDL_QUIT: pending.push_back(EndEvent(devices::Event::kClose)); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(device::Event::kClose)); break;
+        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(devices::Event::kClose)); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -198,7 +198,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
         still.swallowText = false;
         break;
       }
-      for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
+      for (const devices::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
     default: break;
   }
@@ -208,7 +208,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
 // Under X11 and Wayland the program sleeps on the display's connection
 // itself, and SDL is asked for events only when it has read something
 // there: a sleep or a look that finds nothing new costs no call of SDL's.
-int DisplayFd() { return windev::X11ConnectionFd() >= 0 ? windev::X11ConnectionFd() : windev::WaylandConnectionFd(); }
+int DisplayFd() { return devices::window::X11ConnectionFd() >= 0 ? devices::window::X11ConnectionFd() : devices::window::WaylandConnectionFd(); }
 
 // Two things SDL hands out later than it reads them, and when: a change
 // of focus under X11 (SDL holds it 200 ms, in case it is undone), and a
@@ -226,7 +226,7 @@ struct HeldKey {
 HeldKey held;
 
 void NoteHeldKey(const SDL_Event& e) {
-  if (e.type == SDL_KEYDOWN && windev::IsModifierKey(e.key.keysym.sym)) return;
+  if (e.type == SDL_KEYDOWN && devices::window::IsModifierKey(e.key.keysym.sym)) return;
   if (e.type == SDL_KEYDOWN && e.key.repeat == 0)
     held = {e.key.keysym.scancode, e.key.timestamp, 0};
   else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == held.code)
@@ -238,7 +238,7 @@ void NoteHeldKey(const SDL_Event& e) {
 
 void PlanRepeat() {
   int rate = 0, delay = 0;
-  if (held.code == SDL_SCANCODE_UNKNOWN || !windev::WaylandKeyRepeat(rate, delay)) {
+  if (held.code == SDL_SCANCODE_UNKNOWN || !devices::window::WaylandKeyRepeat(rate, delay)) {
     repeatDue = 0;
     return;
   }
@@ -258,16 +258,16 @@ std::int64_t PumpDue() {
 // when the connection has something (`readable`: a sleep saw it), events
 // read already wait, or something SDL holds back is due.
 void TakeEvents(bool readable = false) {
-  if (windev::Window() == nullptr) return;
+  if (devices::window::Window() == nullptr) return;
   if (DisplayFd() >= 0) {
     const std::int64_t now = Now();
-    const bool x11 = windev::X11ConnectionFd() >= 0;
+    const bool x11 = devices::window::X11ConnectionFd() >= 0;
     // Under Wayland our own objects' events were dispatched already: SDL's
     // are what count.
-    const bool fresh = x11 ? readable || windev::X11EventsQueued() : windev::WaylandEventsQueued();
+    const bool fresh = x11 ? readable || devices::window::X11EventsQueued() : devices::window::WaylandEventsQueued();
     const bool due = (focusDue != 0 && now >= focusDue) || (repeatDue != 0 && now >= repeatDue);
     if (!fresh && !due) return;
-    if (x11 && readable && windev::X11FocusChangeComing())
+    if (x11 && readable && devices::window::X11FocusChangeComing())
       focusDue = now + kFocusHeldUs;
     else if (focusDue != 0 && now >= focusDue)
       focusDue = 0;
@@ -280,29 +280,29 @@ void TakeEvents(bool readable = false) {
     Handle(e, repaint);
   }
   PlanRepeat();
-  if (repaint) windev::Repaint();
+  if (repaint) devices::window::Repaint();
 }
 
 // The next event for the program: a stop first (a signal, or the X server
 // gone), then what SDL gave; while the program stands still, only a close.
-bool NextEvent(device::Event& out) {
+bool NextEvent(devices::Event& out) {
   if (TakeStop()) {
-    out = EndEvent(device::Event::kStop);
+    out = EndEvent(devices::Event::kStop);
     return true;
   }
-  if (windev::X11ConnectionLost() || windev::WaylandConnectionLost()) {
+  if (devices::window::X11ConnectionLost() || devices::window::WaylandConnectionLost()) {
     static bool said = false;
     if (!said)
-      device::WriteError(windev::X11ConnectionLost() ? "Mozaikon: the display has gone (its X server ended)\n"
+      devices::WriteError(devices::window::X11ConnectionLost() ? "Mozaikon: the display has gone (its X server ended)\n"
                                                      : "Mozaikon: the display has gone (its compositor ended)\n");
     said = true;
-    out = EndEvent(device::Event::kStop);
-    out.exitCode = exitcode::kFailed;
+    out = EndEvent(devices::Event::kStop);
+    out.exitCode = base::kFailed;
     return true;
   }
   if (Still()) {
     for (auto it = pending.begin(); it != pending.end(); ++it)
-      if (it->kind == device::Event::kClose) {
+      if (it->kind == devices::Event::kClose) {
         out = *it;
         pending.erase(it);
         return true;
@@ -322,9 +322,9 @@ bool NextEvent(device::Event& out) {
 // time-out may run late by a thousandth of its length. True when the
 // connection has something (under Wayland: was read).
 bool SleepOnFiles(std::int64_t deadline, bool look = false) {
-  const bool wayland = windev::WaylandLinked();
-  if (wayland && !windev::WaylandBeginSleep()) return true;  // SDL has events to take first
-  windev::X11Flush();
+  const bool wayland = devices::window::WaylandLinked();
+  if (wayland && !devices::window::WaylandBeginSleep()) return true;  // SDL has events to take first
+  devices::window::X11Flush();
   pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {DisplayFd(), POLLIN, 0}, {-1, POLLIN, 0}};
   if (look) deadline = Now();
   if (!look && deadline >= 0 && deadlineTimer >= 0) {
@@ -339,7 +339,7 @@ bool SleepOnFiles(std::int64_t deadline, bool look = false) {
     ppoll(fds, 3, nullptr, nullptr);
   }
   const bool readable = (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-  if (wayland) windev::WaylandEndSleep(readable);
+  if (wayland) devices::window::WaylandEndSleep(readable);
   return readable;
 }
 
@@ -365,7 +365,7 @@ void SleepInSdl(std::int64_t timeoutUs) {
 
 }  // namespace
 
-namespace windev {
+namespace devices::window {
 void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
 
 void ResetInput() {
@@ -379,14 +379,14 @@ void ResetInput() {
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : WaylandLinked() ? "wayland" : "sdl"; }
-}  // namespace windev
+}  // namespace devices::window
 
-namespace device {
+namespace devices {
 
 int OpenDisplay() {
-  if (windev::Window() != nullptr) return 0;
+  if (devices::window::Window() != nullptr) return 0;
   std::string why;
-  if (!windev::OpenWindow(why)) {
+  if (!devices::window::OpenWindow(why)) {
     WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
@@ -394,14 +394,14 @@ int OpenDisplay() {
 }
 
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
-  windev::ShowFrame(pixels, palette, changed);
+  devices::window::ShowFrame(pixels, palette, changed);
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
   Event e;
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
-  if (windev::Window() != nullptr && DisplayFd() < 0) {  // SDL's own wait
+  if (devices::window::Window() != nullptr && DisplayFd() < 0) {  // SDL's own wait
     TakeEvents();
     if (NextEvent(e) || timeoutUs == 0) return e;
     std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
@@ -454,8 +454,8 @@ std::uint32_t TimeOfDayMs() {
   return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
 }
 
-bool WriteConsole(std::string_view text) { return devfiles::WriteAll(STDOUT_FILENO, text); }
+bool WriteConsole(std::string_view text) { return base::WriteAll(STDOUT_FILENO, text); }
 
-void WriteError(std::string_view text) { devfiles::WriteAll(STDERR_FILENO, text); }
+void WriteError(std::string_view text) { base::WriteAll(STDERR_FILENO, text); }
 
-}  // namespace device
+}  // namespace devices

@@ -24,10 +24,10 @@
 #include "devices/window/device_window_icon.h"  // drawn from the tiles at build time
 #include "devices/window/device_window_options.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
-constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+constexpr int kW = devices::kCanvasWidth, kH = devices::kCanvasHeight;
 
 SDL_Window* window = nullptr;
 std::array<std::uint8_t, kW * kH> frame{};  // the last frame, for repaints
@@ -89,13 +89,13 @@ void Show(SDL_Surface* s, const SDL_Rect& r) {
 // picture's own buffer (the compositor shows the black around it), else
 // the window's surface. `area` grows to the whole canvas where the buffer
 // must be painted whole.
-SDL_Surface* Target(Placement& p, device::Area& area) {
+SDL_Surface* Target(Placement& p, devices::Area& area) {
   if (WaylandLinked()) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     bool whole = false;
     SDL_Surface* s = WaylandPictureSurface(w, h, p, whole);
-    if (whole) area = device::Area{};
+    if (whole) area = devices::Area{};
     return s;
   }
   SDL_Surface* s = SDL_GetWindowSurface(window);
@@ -105,7 +105,7 @@ SDL_Surface* Target(Placement& p, device::Area& area) {
 
 // Paints the canvas's `area` of the kept frame (all of the window, bands
 // too, when `area` is the whole canvas).
-void Paint(device::Area area = {}) {
+void Paint(devices::Area area = {}) {
   if (window == nullptr) return;
   Placement p{0, 0, 0, 0};
   SDL_Surface* s = Target(p, area);
@@ -288,7 +288,7 @@ bool OpenWindow(std::string& why) {
   if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
   int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
   if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
-    device::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
+    devices::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
                        " x " + std::to_string(usable.h) + "): using " + std::to_string(fits) + "\n");
     scale = modes.cutTo = fits;
   }
@@ -308,7 +308,7 @@ bool OpenWindow(std::string& why) {
   if (driver == "wayland") {
     std::string whyNot;
     if (!LinkWayland(whyNot)) {
-      device::WriteError("Mozaikon: " + whyNot + ": the picture goes through SDL's own path\n");
+      devices::WriteError("Mozaikon: " + whyNot + ": the picture goes through SDL's own path\n");
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
     }
   }
@@ -333,7 +333,7 @@ bool OpenWindow(std::string& why) {
 
 SDL_Window* Window() { return window; }
 
-void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const device::Area& changed) {
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const devices::Area& changed) {
   if (window == nullptr) return;
   const bool wasOn = frameOn;
   frameOn = pixels != nullptr;
@@ -343,7 +343,7 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const d
                 static_cast<std::size_t>(changed.right - changed.left));
   const bool samePalette = std::equal(colours, colours + 16, palette.begin());
   std::copy(colours, colours + 16, palette.begin());
-  Paint(wasOn && samePalette ? changed : device::Area{});
+  Paint(wasOn && samePalette ? changed : devices::Area{});
 }
 
 const std::uint8_t* ShownPixels() { return frameOn ? frame.data() : nullptr; }
@@ -363,4 +363,4 @@ void SetDimmed(bool on) {
   Paint();
 }
 
-}  // namespace windev
+}  // namespace devices::window

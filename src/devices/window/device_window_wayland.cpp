@@ -25,7 +25,7 @@
 
 #include "devices/window/device_window.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
 // Our picture surface carries this tag: SDL leaves untagged surfaces and
@@ -341,4 +341,4 @@ bool WaylandKeyRepeat(int& rateHz, int& delayMs) {
   return WaylandLinked() && rateHz > 0;
 }
 
-}  // namespace windev
+}  // namespace devices::window

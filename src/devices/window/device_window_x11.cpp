@@ -19,7 +19,7 @@
 
 #include "devices/window/device_window.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
 struct XCalls {
@@ -125,8 +125,7 @@ bool LinkX11() {
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
     return fn != nullptr;
   };
-  // XFlush also reads the connection after it writes (a read that finds
-  // nothing, at every present); the X library's inner flush only writes.
+  // The X library's inner flush (see X11Flush); XFlush where it lacks one.
   if (!get(x.send, "_XSend")) x.send = nullptr;
   if (!(get(x.eventsQueued, "XEventsQueued") && get(x.flush, "XFlush") &&
         get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
@@ -153,12 +152,23 @@ int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(di
 
 bool X11EventsQueued() { return display != nullptr && !lost && x.eventsQueued(display, QueuedAlready) > 0; }
 
+// The request number when the X library last wrote everything out for us.
+unsigned long flushedAt = 0;
+
+// XFlush reads the connection twice after it writes, whether anything came
+// or not. A write alone is the X library's inner flush; but while it waits
+// to write, the connection's reader takes in what came meanwhile, which a
+// sleep on the connection would then never see: so after a write, one read
+// moves that into the queue, where the wait looks.
 void X11Flush() {
-  if (display == nullptr || lost) return;
-  if (x.send != nullptr)
+  if (display == nullptr || lost || NextRequest(display) == flushedAt) return;
+  if (x.send != nullptr) {
     x.send(display, nullptr, 0);
-  else
+    x.eventsQueued(display, QueuedAfterReading);
+  } else {
     x.flush(display);
+  }
+  flushedAt = NextRequest(display);
 }
 
 // The request goes out at once; the server answers nothing, and the
@@ -219,4 +229,4 @@ bool X11WindowManagerDoesFullscreen() {
   return does;
 }
 
-}  // namespace windev
+}  // namespace devices::window
