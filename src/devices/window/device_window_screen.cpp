@@ -93,7 +93,7 @@ SDL_Surface* Target(Placement& p, devices::Area& area) {
   if (WaylandLinked()) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    bool whole = false;
+    bool whole = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
     SDL_Surface* s = WaylandPictureSurface(w, h, p, whole);
     if (whole) area = devices::Area{};
     return s;

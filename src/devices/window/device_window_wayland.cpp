@@ -251,6 +251,10 @@ SDL_Surface* WaylandPictureSurface(int windowW, int windowH, Placement& p, bool&
   if (!WaylandLinked()) return nullptr;
   p = PlaceCanvas(windowW, windowH);
   if (p.w == 0) return nullptr;
+  // A whole repaint (an expose: libdecor has drawn the title bar anew, on
+  // sub-surfaces of the window surface that wait for its commit) commits
+  // the window surface too.
+  if (whole) link.placed = true;
   const bool moved = p.x != link.at.x || p.y != link.at.y;
   if (p.w != link.at.w || p.h != link.at.h || link.pixels == nullptr) {
     if (!MakePicture(p.w, p.h)) return nullptr;
