@@ -208,7 +208,10 @@ void Handle(const SDL_Event& e, bool& repaint) {
 // Under X11 and Wayland the program sleeps on the display's connection
 // itself, and SDL is asked for events only when it has read something
 // there: a sleep or a look that finds nothing new costs no call of SDL's.
-int DisplayFd() { return devices::window::X11ConnectionFd() >= 0 ? devices::window::X11ConnectionFd() : devices::window::WaylandConnectionFd(); }
+int DisplayFd() {
+  const int x11 = devices::window::X11ConnectionFd();
+  return x11 >= 0 ? x11 : devices::window::WaylandConnectionFd();
+}
 
 // Two things SDL hands out later than it reads them, and when: a change
 // of focus under X11 (SDL holds it 200 ms, in case it is undone), and a
@@ -293,8 +296,9 @@ bool NextEvent(devices::Event& out) {
   if (devices::window::X11ConnectionLost() || devices::window::WaylandConnectionLost()) {
     static bool said = false;
     if (!said)
-      devices::WriteError(devices::window::X11ConnectionLost() ? "Mozaikon: the display has gone (its X server ended)\n"
-                                                     : "Mozaikon: the display has gone (its compositor ended)\n");
+      devices::WriteError(devices::window::X11ConnectionLost()
+                              ? "Mozaikon: the display has gone (its X server ended)\n"
+                              : "Mozaikon: the display has gone (its compositor ended)\n");
     said = true;
     out = EndEvent(devices::Event::kStop);
     out.exitCode = base::kFailed;

@@ -65,6 +65,7 @@ struct Link {
   int drawing = -1;     // handed out for painting, not committed yet
   int shown = -1;       // committed last
   bool placed = false;  // the picture's place or the black changed: the window surface commits too
+  bool missed = false;  // a present found no buffer free
 };
 Link link;
 
@@ -169,6 +170,15 @@ bool MakePicture(int w, int h) {
   return link.buffers[0].surface != nullptr && link.buffers[1].surface != nullptr;
 }
 
+// The buffer to draw into next: the other one, or the one shown where the
+// compositor has let it go already; -1 while it has both.
+int FreeBuffer() {
+  const int other = link.shown == 0 ? 1 : 0;
+  if (!link.buffers[other].busy) return other;
+  if (link.shown >= 0 && !link.buffers[link.shown].busy) return link.shown;
+  return -1;
+}
+
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
   if (a.w <= 0 || a.h <= 0) return b;
   if (b.w <= 0 || b.h <= 0) return a;
@@ -269,15 +279,19 @@ SDL_Surface* WaylandPictureSurface(int windowW, int windowH, Placement& p, bool&
   }
   link.at = p;
   DispatchOurs();
-  int next = link.shown == 0 ? 1 : 0;
-  // The compositor lets the other buffer go when it takes the one we sent
-  // last: a round trip makes sure that word has come.
-  for (int tries = 0; link.buffers[next].busy && tries < 3 && !link.lost; ++tries) {
+  // The compositor lets a buffer go when it takes the next one (some as
+  // soon as they have copied it): a round trip makes sure that word has come.
+  int next = FreeBuffer();
+  for (int tries = 0; next < 0 && tries < 3 && !link.lost; ++tries) {
     if (wl_display_roundtrip_queue(link.display, link.queue) < 0) link.lost = true;
-    if (!link.buffers[next].busy) break;
-    if (!link.buffers[1 - next].busy) next = 1 - next;
+    next = FreeBuffer();
   }
-  if (link.buffers[next].busy || link.lost) return nullptr;
+  if (next < 0 || link.lost) {
+    link.missed = true;  // this present's rectangle is lost: the next paints all
+    return nullptr;
+  }
+  if (link.missed) whole = true;
+  link.missed = false;
   Buffer& b = link.buffers[next];
   if (whole) {
     b.stale = {0, 0, 0, 0};
