@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -325,6 +326,8 @@ bool NextEvent(devices::Event& out) {
 // timer file, which the kernel runs to the microsecond, where a poll's own
 // time-out may run late by a thousandth of its length. True when the
 // connection has something (under Wayland: was read).
+constexpr std::int64_t kSameDeadlineUs = 20;
+
 bool SleepOnFiles(std::int64_t deadline, bool look = false) {
   const bool wayland = devices::window::WaylandLinked();
   if (wayland && !devices::window::WaylandBeginSleep()) return true;  // SDL has events to take first
@@ -332,8 +335,16 @@ bool SleepOnFiles(std::int64_t deadline, bool look = false) {
   pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {DisplayFd(), POLLIN, 0}, {-1, POLLIN, 0}};
   if (look) deadline = Now();
   if (!look && deadline >= 0 && deadlineTimer >= 0) {
+    // Set once a deadline: a sleep woken before it sleeps again on the
+    // same setting (the delay's rest, which its clock readings put a
+    // microsecond or so either side).
+    static std::int64_t armed = -1;
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
-    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
+    if (std::abs(deadline - armed) <= kSameDeadlineUs ||
+        timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+      fds[2].fd = deadlineTimer;
+      if (std::abs(deadline - armed) > kSameDeadlineUs) armed = deadline;
+    }
   }
   if (deadline >= 0 && fds[2].fd < 0) {  // no timer file: the poll's own time-out
     const std::int64_t us = std::max<std::int64_t>(0, deadline - Now());
