@@ -331,7 +331,10 @@ constexpr std::int64_t kSameDeadlineUs = 20;
 bool SleepOnFiles(std::int64_t deadline, bool look = false) {
   const bool wayland = devices::window::WaylandLinked();
   if (wayland && !devices::window::WaylandBeginSleep()) return true;  // SDL has events to take first
+  // The X library may have read events while it wrote (here, or in SDL):
+  // they wait in its queue, and would not wake a sleep on the connection.
   devices::window::X11Flush();
+  if (devices::window::X11EventsQueued()) return true;
   pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {DisplayFd(), POLLIN, 0}, {-1, POLLIN, 0}};
   if (look) deadline = Now();
   if (!look && deadline >= 0 && deadlineTimer >= 0) {
