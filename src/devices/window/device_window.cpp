@@ -92,10 +92,9 @@ std::int64_t Now() {
 // and the clock the program reads stands too, so a delay goes on where it
 // stood and a piece never falls unseen. A close or a stop still ends it.
 struct StillState {
-  bool paused = false;       // by the Pause key, until the next key
+  bool paused = false;       // by the Pause key, until it or another key comes
   bool unfocused = false;    // the window lost the focus, until it comes back
   bool goOnUnfocused = false;  // a lost focus does not stand the program still
-  bool swallowText = false;  // the key that ended a pause may still type its text
   std::int64_t since = 0;    // when the program began to stand still
   std::int64_t stood = 0;    // how long it stood still before, in all
 };
@@ -140,26 +139,26 @@ void SavePicture() {
   if (pictureSaver != nullptr) pictureSaver(windev::ShownPixels(), windev::ShownPalette());
 }
 
-// A key-down: the window's own keys act here, the game's are queued. While
-// paused, F12 takes the picture of the game as it stands and the pause goes
-// on (the player paused to look, and may want that picture); the next other
-// key that is not a modifier ends the pause and is swallowed, its text with it.
+// A key-down: the window's own keys act here, the game's are queued. Pause
+// toggles: pressed during a pause it ends it, and it is the only key a
+// pause swallows. While paused, F12 takes the picture of the game as it
+// stands and Alt+Enter switches full screen, and the pause goes on (the
+// player paused to look, and may want that picture); any other key that is
+// not a modifier ends the pause and counts as pressed.
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
-  const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
+  const bool fresh = k.repeat == 0;
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
-    if (!fresh || modifier || sym == SDLK_PAUSE) return;
-    if (windev::MapKeyDown(sym, k.keysym.mod).kind == windev::KeyAction::kScreenshot) {
-      SavePicture();
-      return;
+    if (!fresh || windev::IsModifierKey(sym)) return;
+    switch (windev::MapKeyDown(sym, k.keysym.mod, k.keysym.scancode).kind) {
+      case windev::KeyAction::kPause: SetStill(false, still.unfocused); return;
+      case windev::KeyAction::kScreenshot: SavePicture(); return;
+      case windev::KeyAction::kToggleFullscreen: windev::ToggleFullscreen(); return;
+      default: SetStill(false, still.unfocused); break;
     }
-    SetStill(false, still.unfocused);
-    still.swallowText = true;
-    return;
   }
-  still.swallowText = false;
-  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
+  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod, k.keysym.scancode);
   switch (a.kind) {
     case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
     case windev::KeyAction::kToggleFullscreen:
@@ -194,10 +193,6 @@ void Handle(const SDL_Event& e, bool& repaint) {
     case SDL_KEYDOWN: HandleKeyDown(e.key); break;
     case SDL_TEXTINPUT:
       if (still.paused) break;
-      if (still.swallowText) {  // the text of the key that ended the pause
-        still.swallowText = false;
-        break;
-      }
       for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
     default: break;
@@ -302,7 +297,6 @@ void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
 
 void ResetInput() {
   SetStill(false, false);  // the clock goes on from where it stood
-  still.swallowText = false;
   pending.clear();
   translator = KeyTranslator{};
 }

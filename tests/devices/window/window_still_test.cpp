@@ -5,8 +5,8 @@
 // The window's own keys and standing still, on the real window device with
 // SDL's dummy video driver: F12 saves the canvas and reaches no key read;
 // the Pause key and a lost focus stand the program still (the picture
-// dimmed, no key handed out, the program's clock stopped) until the next key
-// or the focus's return.
+// dimmed, no key handed out, the program's clock stopped) until Pause again,
+// another key, or the focus's return.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,7 +86,11 @@ class WindowStill : public WindowDevice {
     }
   }
   // The picture's pixel at a canvas point, as the window paints it now.
-  std::uint32_t Shown(int x, int y) { return SurfaceRgb(x, y); }
+  std::uint32_t Shown(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+    const windev::Placement p = windev::PlaceCanvas(s->w, s->h);
+    return SurfaceRgb(p.x + x * p.w / kW, p.y + y * p.h / kH);
+  }
   static std::uint32_t Dim(std::uint32_t rgb) { return (rgb >> 1) & 0x7F7F7F; }
 
   fs::path home_;
@@ -145,7 +149,7 @@ TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
   EXPECT_EQ(testsupport::ReadFile(home_ / "Pictures"), "in the way");
 }
 
-TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
+TEST_F(WindowStill, PauseTogglesDimsThePictureAndHoldsTheKeys) {
   const std::uint32_t yellow = gfx::kPalette[14];
   ASSERT_EQ(Shown(10, 20), yellow);
   PushText("a");  // typed before the pause: kept for after it
@@ -154,7 +158,7 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(Shown(0, 0), 0u);
   const std::uint64_t stoodAt = device::Micros();
-  // Every modifier, repeats and the Pause key again do not end it.
+  // Every modifier, and repeats of a held key, do not end it.
   for (const SDL_Keycode modifier : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI,
                                      SDLK_RGUI, SDLK_MODE, SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK}) {
     PushKeyDown(modifier);
@@ -164,16 +168,16 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   SDL_Event repeat{};
   repeat.type = SDL_KEYDOWN;
   repeat.key.repeat = 1;
+  repeat.key.keysym.sym = SDLK_PAUSE;
+  Push(repeat);
   repeat.key.keysym.sym = SDLK_LEFT;
   Push(repeat);
-  PushKeyDown(SDLK_PAUSE);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(device::Micros(), stoodAt);  // the program's clock stands
-  // The next key ends the pause; neither it nor its text reaches the program.
-  PushKeyDown(SDLK_q);
-  PushText("q");
+  // Pause again ends it; only it is swallowed: the keys after it count.
+  PushKeyDown(SDLK_PAUSE);
   PushText("c");
   ASSERT_TRUE(LookForKey());
   EXPECT_EQ(Shown(10, 20), yellow);
@@ -187,6 +191,43 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   EXPECT_EQ(gfx::PixelAt(10, 20), 14);
 }
 
+// Another key ends a pause too, and reaches the program with its text.
+TEST_F(WindowStill, AnotherKeyEndsAPauseAndCounts) {
+  const struct {
+    const char* name;
+    SDL_Keycode sym;
+    const char* text;
+    std::vector<int> codes;
+  } keys[] = {{"q", SDLK_q, "q", {'q'}}, {"Down", SDLK_DOWN, nullptr, {0, 80}}, {"Space", SDLK_SPACE, " ", {32}}};
+  for (const auto& k : keys) {
+    PushKeyDown(SDLK_PAUSE);
+    EXPECT_FALSE(LookForKey()) << k.name;
+    PushKeyDown(k.sym);
+    if (k.text != nullptr) PushText(k.text);
+    ASSERT_TRUE(LookForKey()) << k.name;
+    EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]) << k.name;
+    for (const int code : k.codes) EXPECT_EQ(rt::TakeKeyCode(), code) << k.name;
+    EXPECT_FALSE(LookForKey()) << k.name;
+  }
+}
+
+TEST_F(WindowStill, AltEnterDuringAPauseSwitchesFullScreenAndThePauseGoesOn) {
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  ASSERT_FALSE(windev::IsFullscreen());
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_TRUE(windev::IsFullscreen());
+  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));  // still paused, in full screen
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_FALSE(windev::IsFullscreen());
+  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
+}
+
 TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   StderrToFile err(home_ / "stderr");
   PushKeyDown(SDLK_PAUSE);
@@ -194,9 +235,8 @@ TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   PushKeyDown(SDLK_F12);
   EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));  // still paused
-  PushKeyDown(SDLK_x);
-  PushText("x");
-  EXPECT_FALSE(LookForKey());  // the key that ended the pause was swallowed
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
   const std::string said = err.Text();
   std::vector<fs::path> files;
@@ -215,7 +255,7 @@ TEST_F(WindowStill, EveryPauseIsLeftOutOfTheClock) {
     PushKeyDown(SDLK_PAUSE);
     EXPECT_FALSE(LookForKey());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    PushKeyDown(SDLK_SPACE);
+    PushKeyDown(SDLK_PAUSE);
     EXPECT_FALSE(LookForKey());
   }
   const std::uint64_t counted = device::Micros() - start;
@@ -292,8 +332,8 @@ void DelayStoodStillBy(const std::function<void()>& standStill, const std::funct
 }
 
 TEST_F(WindowStill, ADelayDoesNotCountThePause) {
-  DelayStoodStillBy([] { PushKeyDown(SDLK_PAUSE); }, [] { PushKeyDown(SDLK_SPACE); });
-  EXPECT_FALSE(LookForKey());  // the space that ended the pause was swallowed
+  DelayStoodStillBy([] { PushKeyDown(SDLK_PAUSE); }, [] { PushKeyDown(SDLK_PAUSE); });
+  EXPECT_FALSE(LookForKey());  // the Pause that ended the pause was swallowed
 }
 
 TEST_F(WindowStill, ADelayDoesNotCountTheTimeWithoutFocus) {
