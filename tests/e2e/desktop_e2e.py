@@ -20,7 +20,7 @@ Scenarios:
   screenshot     F12's files equal to the replay's frames, F12 reaching no
                  screen, numbered names, a folder that cannot be written
   pause          the Pause key holds a falling piece, dimmed, for as long as
-                 it lasts; the key that ends it is swallowed
+                 it lasts; Pause again ends it
   focus          the same for a lost focus, under openbox
   wayland        no crash on a compositor without a seat; a game in weston
                  with one; X11 preferred when both displays are named
@@ -238,8 +238,8 @@ def scenario_settings(args, h):
     g.key("alt+Return")
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.end("close")
-    check(read_settings(h) == {"fullscreen": "yes", "scale": "1"}, f"after a close: {read_settings(h)}")
-    print("  closed in full screen: remembered")
+    check(read_settings(h) == {"fullscreen": "yes"}, f"after a close: {read_settings(h)}")
+    print("  closed in full screen: remembered (and no scale, which the player never chose)")
 
     g = Game(args, h, "second")
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
@@ -247,11 +247,24 @@ def scenario_settings(args, h):
     g.key("alt+Return")
     g.win = h.wait_size(g.win, 640, 480)
     g.end("sigterm")
-    check(read_settings(h) == {"fullscreen": "no", "scale": "1"}, f"after SIGTERM: {read_settings(h)}")
+    check(read_settings(h) == {"fullscreen": "no"}, f"after SIGTERM: {read_settings(h)}")
     print("  stopped by SIGTERM in a window: remembered")
 
-    g = Game(args, h, "scale-2", ["--scale", "2"])
+    # Options are for their run: none of them is written.
+    for options in (["--scale", "2"], ["--fullscreen"]):
+        g = Game(args, h, "option" + options[-1], options)
+        g.end("close")
+        check(read_settings(h) == {"fullscreen": "no"}, f"after {' '.join(options)}: {read_settings(h)}")
+    print("  --scale 2 and --fullscreen: the file untouched")
+    # A window the player makes larger is.
+    g = Game(args, h, "resized")
+    g.win = h.resize(g.win, 1300, 1000)
     g.end("close")
+    check(read_settings(h) == {"fullscreen": "no", "scale": "2"}, f"after a resize: {read_settings(h)}")
+    g = Game(args, h, "scale-1", ["--scale", "1"])
+    g.end("close")
+    check(read_settings(h) == {"fullscreen": "no", "scale": "2"}, f"after --scale 1: {read_settings(h)}")
+    print("  resized to scale 2: remembered, and a copy started with --scale 1 leaves it")
     g = Game(args, h, "third")
     check((g.win.width, g.win.height) == (1280, 960), f"a remembered scale 2 opened {g.win.width} x {g.win.height}")
     g.compare(title, "the title at the remembered scale 2")
@@ -273,6 +286,8 @@ def scenario_settings(args, h):
         f.write("a file where the folder should be")
     g = Game(args, h, "unwritable")
     g.compare(title, "the title with an unwritable settings folder")
+    g.key("alt+Return")  # something to keep
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.end("close")
     err = g.errors()
     check(err.startswith("Mozaikon: the window's settings are not kept: ") and err.count("\n") == 1,
@@ -452,7 +467,7 @@ def scenario_still(args, h, how):
         time.sleep(0.5)
         check(h.quick_capture(g.win) == dim(frames[j]), "F12 ended the pause")
         print("  F12 in the pause: the step's picture saved, undimmed, and the pause went on")
-        g.key("Left")  # ends the pause: swallowed, so the piece does not move
+        g.key("Pause")  # ends the pause, and is the only key swallowed
     else:
         other.destroy()
         h.dpy.sync()

@@ -80,6 +80,9 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r);
 // True once the X server has gone (the connection is dead; the device
 // then ends the program).
 bool X11ConnectionLost();
+// The frame a window manager will put around the window, in pixels on each
+// side, asked for before the window first shows; false when none answers.
+bool X11FrameExtents(int& left, int& right, int& top, int& bottom);
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();

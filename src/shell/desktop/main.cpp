@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The desktop game's executable: reads the command line, opens the window
-// as it was left last time (the options win), runs the whole program in it,
-// and keeps the window's settings for the next start.
+// as it was left last time (the options win, for this run), runs the whole
+// program in it, and keeps what the player changed of the window for the
+// next start.
 #include <string>
 
 #include "devices/window/device_window_options.h"
@@ -26,12 +27,13 @@ int main(int argc, char** argv) {
   if (options.version) return rt::WriteConsoleText(VersionText()) ? exitcode::kOk : exitcode::kFailed;
 
   const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
-  windev::WindowSettings window = ReadWindowSettings(settingsPath);
+  const windev::WindowSettings remembered = ReadWindowSettings(settingsPath);
+  windev::WindowSettings window = remembered;
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
                                               : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
-  windev::SetWindowSettings(window, scaleFrom);
+  windev::SetWindowSettings(window, scaleFrom, options.fullscreen && !*options.fullscreen);
   windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
   windev::GoOnUnfocused(!options.playFile.empty());
@@ -43,9 +45,10 @@ int main(int argc, char** argv) {
   const int code = !options.recordFile.empty() ? RunRecorded(options.recordFile, options.force)
                    : !options.playFile.empty() ? PlayRecording(options.playFile)
                                                : RunMozaikon();
-  windev::WindowSettings left;
+  // Only what the player changed is kept: the options were for this run.
+  windev::WindowSettings kept = remembered;
   std::string why;
-  if (!settingsPath.empty() && windev::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
+  if (!settingsPath.empty() && windev::ChangedWindowSettings(kept) && !WriteWindowSettings(settingsPath, kept, why))
     rt::WriteErrorLine("the window's settings are not kept: " + why);
   return code;
 }
