@@ -17,6 +17,9 @@ Scenarios:
   altenter-bare  Alt+Enter there and back twice without a window manager,
                  every picture equal to the replay's; the icon, the minimum size
   altenter-wm    the same under openbox, which also keeps the minimum size
+  bare-place     without a window manager, full screen and back to the
+                 window's last place and size, also after an outside resize
+  small-screen   a 640 x 480 screen under openbox: the game starts full screen
   screenshot     F12's files equal to the replay's frames, F12 reaching no
                  screen, numbered names, a folder that cannot be written
   pause          the Pause key holds a falling piece, dimmed, for as long as
@@ -353,6 +356,72 @@ def scenario_altenter(args, h, with_wm):
     g.end("close")
 
 
+def root_position(h, win):
+    """The window's top-left corner on the screen."""
+    t = win.xwin.translate_coords(h.root, 0, 0)
+    return (-t.x, -t.y)
+
+
+def scenario_bare_place(args, h):
+    """Without a window manager, full screen and back returns the window to
+    the place and size it had just before; a size given from outside in
+    full screen is the full screen's, not the window's."""
+    h.start_xvfb()
+    pictures, _ = replay(args, "bare-place", MENU_SCRIPT)
+    g = Game(args, h, "bare-place")
+    g.compare(pictures["title"], "the title")
+    h.run(["xdotool", "windowmove", str(g.win.id), "150", "70"])
+    g.win = h.resize(g.win, 700, 520)
+    h.run(["xdotool", "windowmove", str(g.win.id), "150", "70"])
+    wait_until("the window to move", lambda: root_position(h, g.win) == (150, 70), TIMEOUT)
+    for trip, place in ((1, (150, 70)), (2, (200, 90))):
+        h.run(["xdotool", "windowmove", str(g.win.id), str(place[0]), str(place[1])])
+        wait_until("the window to move", lambda: root_position(h, g.win) == place, TIMEOUT)
+        g.key("alt+Return")
+        g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+        check(root_position(h, g.win) == (0, 0), f"full screen at {root_position(h, g.win)}")
+        g.key("alt+Return")
+        g.win = h.wait_size(g.win, 700, 520)
+        wait_until(f"the window back at {place} ({trip})", lambda: root_position(h, g.win) == place, TIMEOUT)
+        g.compare(pictures["title"], f"the title back in its window ({trip})")
+    print("  Alt+Enter twice, from two places: back at each, 700 x 520")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+    h.run(["xdotool", "windowsize", str(g.win.id), "1000", "800"])
+    g.win = h.wait_size(g.win, 1000, 800)
+    g.compare(pictures["title"], "the title in a full screen sized from outside")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, 700, 520)
+    wait_until("the window back at (200, 90)", lambda: root_position(h, g.win) == (200, 90), TIMEOUT)
+    g.compare(pictures["title"], "the title back in its window after the outside resize")
+    print("  resized from outside in full screen: back to 700 x 520 at (200, 90) all the same")
+    g.end("close")
+    check(not os.path.exists(settings_file(h)), "an outside resize or Alt+Enter there and back was written")
+
+
+def scenario_small_screen(args, h):
+    """A 640 x 480 screen under a window manager: the framed window would
+    not fit, so the game starts in full screen and says so."""
+    h.screen = "640x480x24"
+    h.start_xvfb()
+    h.start_wm()
+    pictures, _ = replay(args, "small-screen", MENU_SCRIPT)
+    g = Game(args, h, "small-screen")
+    g.win = h.wait_size(g.win, 640, 480)
+    g.compare(pictures["title"], "the title in full screen on a 640 x 480 screen")
+    check(root_position(h, g.win) == (0, 0), f"the picture is at {root_position(h, g.win)}, not the screen's corner")
+    err = g.errors()
+    check(re.fullmatch(r"Mozaikon: the window and its frame \(\d+ x \d+\) do not fit the screen's work area "
+                       r"\(640 x 480\): starting in full screen\n", err), f"standard error said {err!r}")
+    print(f"  {err.strip()}")
+    g.end("close")
+    check(not os.path.exists(settings_file(h)), "the screen's choice was written as the player's")
+    g = Game(args, h, "small-screen-window", ["--window"])
+    g.end("close")
+    check(g.errors() == "", f"--window said {g.errors()!r}")
+    print("  --window: a window all the same, with no line")
+
+
 # --- screenshots -----------------------------------------------------------------
 def scenario_screenshot(args, h):
     h.start_xvfb()
@@ -597,6 +666,8 @@ SCENARIOS = {
     "settings": scenario_settings,
     "altenter-bare": lambda a, h: scenario_altenter(a, h, False),
     "altenter-wm": lambda a, h: scenario_altenter(a, h, True),
+    "bare-place": scenario_bare_place,
+    "small-screen": scenario_small_screen,
     "screenshot": scenario_screenshot,
     "pause": lambda a, h: scenario_still(a, h, "pause"),
     "focus": lambda a, h: scenario_still(a, h, "focus"),
@@ -613,7 +684,7 @@ def main():
     p.add_argument("--work", required=True, help="folder for pictures and logs (emptied first)")
     p.add_argument("scenario", choices=sorted(SCENARIOS))
     args = p.parse_args()
-    if args.scenario in ("altenter-wm", "focus") and shutil.which("openbox") is None:
+    if args.scenario in ("altenter-wm", "focus", "small-screen") and shutil.which("openbox") is None:
         print("skipped: openbox not found (scripts/install-deps test)")
         return 77
     return run_case(args.scenario, args.work, lambda h: SCENARIOS[args.scenario](args, h), (Failure,))
