@@ -445,6 +445,14 @@ def scenario_screenshot(args, h):
     diff = differences(png_rgb(os.path.join(pics, name)), pictures["title"])
     check(diff is None, f"the screenshot of the title differs from the replay: {diff}")
     print(f"  F12 on the title: {name}, equal to the replay's title")
+    utf8 = h.dpy.intern_atom("UTF8_STRING")
+
+    def title():
+        prop = g.win.xwin.get_full_property(h.dpy.intern_atom("_NET_WM_NAME"), utf8)
+        return bytes(prop.value).decode() if prop is not None else None
+    wait_until(f"the title to name {name}", lambda: title() == f"Mozaikon \u2014 saved {name}", TIMEOUT)
+    wait_until("the title to come back", lambda: title() == "Mozaikon", TIMEOUT)
+    print(f"  the title said \"Mozaikon \u2014 saved {name}\", then \"Mozaikon\" again")
     time.sleep(0.5)
     g.compare(pictures["title"], "the title still there: F12 reached no key read")
     g.key("Return")

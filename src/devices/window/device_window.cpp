@@ -132,11 +132,86 @@ device::Event EndEvent(device::Event::Kind kind) {
   return e;
 }
 
-// F12: the frame the window shows goes to whoever saves pictures.
+// --- the device's own times ---------------------------------------------------
+// The title's sign of a saved picture and the pointer's hiding end at times
+// of their own. A sleep ends no later than the earliest of them, so each
+// costs one wake-up, at its end, and none while it runs.
+constexpr std::int64_t kNoTime = -1;
+constexpr std::int64_t kTitleSignUs = 2000000;  // "saved NAME" stays this long
+constexpr std::int64_t kPointerRestUs = 1000000;  // a pointer at rest this long hides
+std::int64_t titleUntil = kNoTime;
+std::int64_t pointerHidesAt = kNoTime;
+
+std::int64_t Earlier(std::int64_t a, std::int64_t b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+// The earliest time the device has something of its own to do; kNoTime for none.
+std::int64_t OwnDeadline() { return Earlier(titleUntil, pointerHidesAt); }
+
+// --- the pointer -------------------------------------------------------------------
+// Hidden while a game is under way (the program waits on the clock, as only
+// the play loop does) and in full screen; a move shows it until it rests.
+bool playing = false;
+bool pointerShown = true;
+
+void ShowPointer(bool shown) {
+  if (shown == pointerShown || windev::Window() == nullptr) return;
+  pointerShown = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool PointerWanted() { return !playing && !windev::IsFullscreen(); }
+
+// After anything that may change whether the pointer is wanted.
+void FollowPointerRules() {
+  if (PointerWanted()) {
+    pointerHidesAt = kNoTime;
+    ShowPointer(true);
+  } else if (pointerHidesAt == kNoTime) {
+    ShowPointer(false);
+  }
+}
+
+void OnPointerMoved() {
+  ShowPointer(true);
+  pointerHidesAt = PointerWanted() ? kNoTime : Now() + kPointerRestUs;
+}
+
+void ToggleFullscreen() {
+  windev::ToggleFullscreen();
+  pointerHidesAt = kNoTime;
+  FollowPointerRules();
+}
+
+// The window's title: under X11 both its names, as SDL would write them.
+void SetTitle(const std::string& utf8, const std::string& latin1) {
+  if (windev::Window() == nullptr || windev::X11SetTitle(utf8, latin1)) return;
+  SDL_SetWindowTitle(windev::Window(), utf8.c_str());
+}
+
+// F12: the frame the window shows goes to whoever saves pictures, and the
+// title says where it went.
 windev::PictureSaver pictureSaver = nullptr;
 
 void SavePicture() {
-  if (pictureSaver != nullptr) pictureSaver(windev::ShownPixels(), windev::ShownPalette());
+  if (pictureSaver == nullptr) return;
+  const std::string path = pictureSaver(windev::ShownPixels(), windev::ShownPalette());
+  if (path.empty() || windev::Window() == nullptr) return;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  SetTitle("Mozaikon \u2014 saved " + name, "Mozaikon - saved " + name);
+  titleUntil = Now() + kTitleSignUs;
+}
+
+// Ends what is due of the device's own times.
+void RunOwnTimes() {
+  const std::int64_t now = Now();
+  if (titleUntil != kNoTime && now >= titleUntil) {
+    titleUntil = kNoTime;
+    SetTitle("Mozaikon", "Mozaikon");
+  }
+  if (pointerHidesAt != kNoTime && now >= pointerHidesAt) {
+    pointerHidesAt = kNoTime;
+    if (!PointerWanted()) ShowPointer(false);
+  }
 }
 
 // A key-down: the window's own keys act here, the game's are queued. Pause
@@ -154,7 +229,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
     switch (windev::MapKeyDown(sym, k.keysym.mod, k.keysym.scancode).kind) {
       case windev::KeyAction::kPause: SetStill(false, still.unfocused); return;
       case windev::KeyAction::kScreenshot: SavePicture(); return;
-      case windev::KeyAction::kToggleFullscreen: windev::ToggleFullscreen(); return;
+      case windev::KeyAction::kToggleFullscreen: ToggleFullscreen(); return;
       default: SetStill(false, still.unfocused); break;
     }
   }
@@ -162,7 +237,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
   switch (a.kind) {
     case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
     case windev::KeyAction::kToggleFullscreen:
-      if (fresh) windev::ToggleFullscreen();
+      if (fresh) ToggleFullscreen();
       break;
     case windev::KeyAction::kScreenshot:
       if (fresh) SavePicture();
@@ -191,6 +266,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
       }
       break;
     case SDL_KEYDOWN: HandleKeyDown(e.key); break;
+    case SDL_MOUSEMOTION: OnPointerMoved(); break;
     case SDL_TEXTINPUT:
       if (still.paused) break;
       for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
@@ -297,6 +373,10 @@ void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
 
 void ResetInput() {
   SetStill(false, false);  // the clock goes on from where it stood
+  playing = false;
+  FollowPointerRules();
+  if (titleUntil != kNoTime) SetTitle("Mozaikon", "Mozaikon");
+  titleUntil = kNoTime;
   pending.clear();
   translator = KeyTranslator{};
 }
@@ -324,6 +404,11 @@ void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Are
 
 Event WaitEvent(std::int64_t timeoutUs) {
   Event e;
+  RunOwnTimes();
+  if (timeoutUs != 0) {  // a delay: a game is under way; a key read: a menu or a page
+    playing = timeoutUs > 0;
+    FollowPointerRules();
+  }
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
   TakeEvents();
@@ -333,15 +418,18 @@ Event WaitEvent(std::int64_t timeoutUs) {
     left = timeoutUs - (Now() - start);
     if (left <= 0) return e;
   }
+  // The device's own times end a sleep too (the program then sees kNone).
+  const std::int64_t until = Earlier(left < 0 ? -1 : start + timeoutUs, OwnDeadline());
   if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
     windev::X11Flush();
     // Events already read from the connection would not wake the sleep.
-    const bool readable = windev::X11EventsQueued() || SleepOnFiles(left < 0 ? -1 : start + timeoutUs);
+    const bool readable = windev::X11EventsQueued() || SleepOnFiles(until);
     TakeEvents(readable);
   } else {
-    SleepInSdl(left);
+    SleepInSdl(until < 0 ? -1 : std::max<std::int64_t>(0, until - Now()));
     TakeEvents();
   }
+  RunOwnTimes();
   NextEvent(e);
   return e;
 }

@@ -28,11 +28,13 @@ struct WindowSettings {
 void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom, bool windowAsked = false);
 
 // Saves a picture of the screen: the frame the window shows (640 x 480
-// colour indices, or null for the black text screen) in its palette.
-using PictureSaver = void (*)(const std::uint8_t* pixels, const std::uint32_t* palette);
+// colour indices, or null for the black text screen) in its palette;
+// returns the file's path, or "" when it could not be saved.
+using PictureSaver = std::string (*)(const std::uint8_t* pixels, const std::uint32_t* palette);
 
 // Who saves the picture when the player presses F12 (null: nobody, and F12
-// does nothing). The game never sees the key.
+// does nothing). The game never sees the key; the window's title says
+// "Mozaikon — saved NAME" for two seconds after a picture is saved.
 void SetPictureSaver(PictureSaver saver);
 
 // Whether the program goes on while the window has lost the focus (off: it

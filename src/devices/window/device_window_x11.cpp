@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <time.h>
 
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct XCalls {
   XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler);
   void (*setIOErrorExitHandler)(Display*, XIOErrorExitHandler, void*);
   Status (*sendEvent)(Display*, ::Window, Bool, long, XEvent*);
+  int (*changeProperty)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
 };
 XCalls x{};
 Display* display = nullptr;
@@ -129,7 +131,8 @@ bool LinkX11() {
         get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
         get(x.createImage, "XCreateImage") && get(x.putImage, "XPutImage") && get(x.internAtom, "XInternAtom") &&
         get(x.getWindowProperty, "XGetWindowProperty") && get(x.free, "XFree") && get(x.sync, "XSync") &&
-        get(x.setErrorHandler, "XSetErrorHandler") && get(x.sendEvent, "XSendEvent")))
+        get(x.setErrorHandler, "XSetErrorHandler") && get(x.sendEvent, "XSendEvent") &&
+        get(x.changeProperty, "XChangeProperty")))
     return false;
   XWindowAttributes attributes{};
   if (x.getWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
@@ -203,6 +206,18 @@ bool X11FrameExtents(int& left, int& right, int& top, int& bottom) {
     nanosleep(&tenMs, nullptr);
   }
   return false;
+}
+
+bool X11SetTitle(const std::string& utf8, const std::string& latin1) {
+  if (display == nullptr || lost) return false;
+  const Atom name = x.internAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8String = x.internAtom(display, "UTF8_STRING", False);
+  x.changeProperty(display, xwindow, name, utf8String, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  x.changeProperty(display, xwindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+  x.flush(display);
+  return true;
 }
 
 bool X11WindowManagerDoesFullscreen() {

@@ -149,6 +149,69 @@ TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
   EXPECT_EQ(testsupport::ReadFile(home_ / "Pictures"), "in the way");
 }
 
+// The title says which picture was saved, for two seconds: a wait with no
+// limit ends when the title goes back (and not before, but for the dummy
+// video driver's own slices of sleep), the program seeing no event.
+TEST_F(WindowStill, F12SaysTheSavedNameInTheTitleForTwoSeconds) {
+  StderrToFile err(home_ / "stderr");
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << err.Text();
+  EXPECT_EQ(SDL_GetWindowTitle(windev::Window()), "Mozaikon \u2014 saved " + files[0].filename().string());
+  const auto saved = std::chrono::steady_clock::now();
+  while (std::string(SDL_GetWindowTitle(windev::Window())) != "Mozaikon") {
+    ASSERT_EQ(device::WaitEvent(-1).kind, device::Event::kNone);
+    ASSERT_LT(std::chrono::steady_clock::now() - saved, std::chrono::seconds(30)) << "the title never came back";
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - saved, std::chrono::milliseconds(1990));
+  // A picture that cannot be saved leaves the title alone.
+  fs::remove_all(home_ / "Pictures");
+  testsupport::WriteFile(home_ / "Pictures", "in the way");
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_STREQ(SDL_GetWindowTitle(windev::Window()), "Mozaikon");
+}
+
+// The pointer hides in full screen and while a game is under way (the
+// program waits on the clock), shows when it moves, and hides again once it
+// has rested a second; in a window at a menu it stays.
+TEST_F(WindowStill, ThePointerHidesInFullScreenAndInAGameUntilItMoves) {
+  auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+  auto moved = [] {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(windev::Window());
+    e.motion.x = 100;
+    Push(e);
+  };
+  EXPECT_EQ(device::WaitEvent(1).kind, device::Event::kNone);  // a menu's key read would be -1; a delay
+  EXPECT_FALSE(shown()) << "a game under way";
+  moved();
+  EXPECT_EQ(device::WaitEvent(1).kind, device::Event::kNone);
+  EXPECT_TRUE(shown()) << "moved";
+  const auto movedAt = std::chrono::steady_clock::now();
+  while (shown()) {
+    device::WaitEvent(1000);  // the play loop's delays
+    ASSERT_LT(std::chrono::steady_clock::now() - movedAt, std::chrono::seconds(30)) << "the pointer never hid";
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - movedAt, std::chrono::milliseconds(990));
+  // A key read (a menu): the pointer back.
+  PushText("a");
+  EXPECT_EQ(device::WaitEvent(-1).kind, device::Event::kKey);
+  EXPECT_TRUE(shown()) << "at a menu";
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_FALSE(shown()) << "in full screen";
+  moved();
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_TRUE(shown()) << "moved in full screen";
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_TRUE(shown()) << "back in the window";
+}
+
 TEST_F(WindowStill, PauseTogglesDimsThePictureAndHoldsTheKeys) {
   const std::uint32_t yellow = gfx::kPalette[14];
   ASSERT_EQ(Shown(10, 20), yellow);
