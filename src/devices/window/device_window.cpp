@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "devices/device_files.h"
-#include "devices/exit_codes.h"
+#include "base/files.h"
+#include "base/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 #include "devices/window/device_window_options.h"
@@ -111,24 +111,24 @@ void SetStill(bool paused, bool unfocused) {
     still.since = Now();
   else
     still.stood += Now() - still.since;
-  windev::SetDimmed(Still());
+  devices::window::SetDimmed(Still());
 }
 
 // --- events ----------------------------------------------------------------
-windev::KeyTranslator translator;
-std::deque<device::Event> pending;  // taken from SDL, not yet handed out
+devices::window::KeyTranslator translator;
+std::deque<devices::Event> pending;  // taken from SDL, not yet handed out
 
-device::Event KeyEvent(device::KeyPress key) {
-  device::Event e;
-  e.kind = device::Event::kKey;
+devices::Event KeyEvent(devices::KeyPress key) {
+  devices::Event e;
+  e.kind = devices::Event::kKey;
   e.key = key;
   return e;
 }
 
-device::Event EndEvent(device::Event::Kind kind) {
-  device::Event e;
+devices::Event EndEvent(devices::Event::Kind kind) {
+  devices::Event e;
   e.kind = kind;
-  e.exitCode = exitcode::kOk;
+  e.exitCode = base::kOk;
   return e;
 }
 
@@ -154,12 +154,12 @@ bool playing = false;
 bool pointerShown = true;
 
 void ShowPointer(bool shown) {
-  if (shown == pointerShown || windev::Window() == nullptr) return;
+  if (shown == pointerShown || devices::window::Window() == nullptr) return;
   pointerShown = shown;
   SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool PointerWanted() { return !playing && !windev::IsFullscreen(); }
+bool PointerWanted() { return !playing && !devices::window::IsFullscreen(); }
 
 // After anything that may change whether the pointer is wanted.
 void FollowPointerRules() {
@@ -177,25 +177,25 @@ void OnPointerMoved() {
 }
 
 void ToggleFullscreen() {
-  windev::ToggleFullscreen();
+  devices::window::ToggleFullscreen();
   pointerHidesAt = kNoTime;
   FollowPointerRules();
 }
 
 // The window's title: under X11 both its names, as SDL would write them.
 void SetTitle(const std::string& utf8, const std::string& latin1) {
-  if (windev::Window() == nullptr || windev::X11SetTitle(utf8, latin1)) return;
-  SDL_SetWindowTitle(windev::Window(), utf8.c_str());
+  if (devices::window::Window() == nullptr || devices::window::X11SetTitle(utf8, latin1)) return;
+  SDL_SetWindowTitle(devices::window::Window(), utf8.c_str());
 }
 
 // F12: the frame the window shows goes to whoever saves pictures, and the
 // title says where it went.
-windev::PictureSaver pictureSaver = nullptr;
+devices::window::PictureSaver pictureSaver = nullptr;
 
 void SavePicture() {
   if (pictureSaver == nullptr) return;
-  const std::string path = pictureSaver(windev::ShownPixels(), windev::ShownPalette());
-  if (path.empty() || windev::Window() == nullptr) return;
+  const std::string path = pictureSaver(devices::window::ShownPixels(), devices::window::ShownPalette());
+  if (path.empty() || devices::window::Window() == nullptr) return;
   const std::string name = path.substr(path.rfind('/') + 1);
   SetTitle("Mozaikon \u2014 saved " + name, "Mozaikon - saved " + name);
   titleUntil = Now() + kTitleSignUs;
@@ -225,37 +225,37 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const bool fresh = k.repeat == 0;
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
-    if (!fresh || windev::IsModifierKey(sym)) return;
-    switch (windev::MapKeyDown(sym, k.keysym.mod, k.keysym.scancode).kind) {
-      case windev::KeyAction::kPause: SetStill(false, still.unfocused); return;
-      case windev::KeyAction::kScreenshot: SavePicture(); return;
-      case windev::KeyAction::kToggleFullscreen: ToggleFullscreen(); return;
+    if (!fresh || devices::window::IsModifierKey(sym)) return;
+    switch (devices::window::MapKeyDown(sym, k.keysym.mod, k.keysym.scancode).kind) {
+      case devices::window::KeyAction::kPause: SetStill(false, still.unfocused); return;
+      case devices::window::KeyAction::kScreenshot: SavePicture(); return;
+      case devices::window::KeyAction::kToggleFullscreen: ToggleFullscreen(); return;
       default: SetStill(false, still.unfocused); break;
     }
   }
-  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod, k.keysym.scancode);
+  const devices::window::KeyAction a = translator.KeyDown(sym, k.keysym.mod, k.keysym.scancode);
   switch (a.kind) {
-    case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
-    case windev::KeyAction::kToggleFullscreen:
+    case devices::window::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
+    case devices::window::KeyAction::kToggleFullscreen:
       if (fresh) ToggleFullscreen();
       break;
-    case windev::KeyAction::kScreenshot:
+    case devices::window::KeyAction::kScreenshot:
       if (fresh) SavePicture();
       break;
-    case windev::KeyAction::kPause:
+    case devices::window::KeyAction::kPause:
       if (fresh) SetStill(true, still.unfocused);
       break;
-    case windev::KeyAction::kNone: break;
+    case devices::window::KeyAction::kNone: break;
   }
 }
 
 // Turns one SDL event into what the program sees, if anything.
 void Handle(const SDL_Event& e, bool& repaint) {
   switch (e.type) {
-    case SDL_QUIT: pending.push_back(EndEvent(device::Event::kClose)); break;
+    case SDL_QUIT: pending.push_back(EndEvent(devices::Event::kClose)); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(device::Event::kClose)); break;
+        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(devices::Event::kClose)); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -269,7 +269,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
     case SDL_MOUSEMOTION: OnPointerMoved(); break;
     case SDL_TEXTINPUT:
       if (still.paused) break;
-      for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
+      for (const devices::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
     default: break;
   }
@@ -285,10 +285,10 @@ constexpr std::int64_t kPumpAfterUs = 1000000;
 // Takes every event SDL holds into `pending`; under X11, only when the
 // connection has something, or had lately (`readable`: a sleep saw it).
 void TakeEvents(bool readable = false) {
-  if (windev::Window() == nullptr) return;
-  if (windev::X11ConnectionFd() >= 0) {
-    if (!readable && !windev::X11EventsQueued() && Now() >= pumpUntil) {
-      pollfd fd{windev::X11ConnectionFd(), POLLIN, 0};
+  if (devices::window::Window() == nullptr) return;
+  if (devices::window::X11ConnectionFd() >= 0) {
+    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil) {
+      pollfd fd{devices::window::X11ConnectionFd(), POLLIN, 0};
       if (poll(&fd, 1, 0) <= 0) return;
     }
     pumpUntil = Now() + kPumpAfterUs;
@@ -297,27 +297,27 @@ void TakeEvents(bool readable = false) {
   bool repaint = false;
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, repaint);
-  if (repaint) windev::Repaint();
+  if (repaint) devices::window::Repaint();
 }
 
 // The next event for the program: a stop first (a signal, or the X server
 // gone), then what SDL gave; while the program stands still, only a close.
-bool NextEvent(device::Event& out) {
+bool NextEvent(devices::Event& out) {
   if (TakeStop()) {
-    out = EndEvent(device::Event::kStop);
+    out = EndEvent(devices::Event::kStop);
     return true;
   }
-  if (windev::X11ConnectionLost()) {
+  if (devices::window::X11ConnectionLost()) {
     static bool said = false;
-    if (!said) device::WriteError("Mozaikon: the display has gone (its X server ended)\n");
+    if (!said) devices::WriteError("Mozaikon: the display has gone (its X server ended)\n");
     said = true;
-    out = EndEvent(device::Event::kStop);
-    out.exitCode = exitcode::kFailed;
+    out = EndEvent(devices::Event::kStop);
+    out.exitCode = base::kFailed;
     return true;
   }
   if (Still()) {
     for (auto it = pending.begin(); it != pending.end(); ++it)
-      if (it->kind == device::Event::kClose) {
+      if (it->kind == devices::Event::kClose) {
         out = *it;
         pending.erase(it);
         return true;
@@ -336,7 +336,7 @@ bool NextEvent(device::Event& out) {
 // runs to the microsecond, where a poll's own time-out may run late by a
 // thousandth of its length. True when the connection has something.
 bool SleepOnFiles(std::int64_t deadline) {
-  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {devices::window::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
   if (deadline >= 0 && deadlineTimer >= 0) {
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
     if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
@@ -368,7 +368,7 @@ void SleepInSdl(std::int64_t timeoutUs) {
 
 }  // namespace
 
-namespace windev {
+namespace devices::window {
 void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
 
 void ResetInput() {
@@ -384,14 +384,14 @@ void ResetInput() {
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
-}  // namespace windev
+}  // namespace devices::window
 
-namespace device {
+namespace devices {
 
 int OpenDisplay() {
-  if (windev::Window() != nullptr) return 0;
+  if (devices::window::Window() != nullptr) return 0;
   std::string why;
-  if (!windev::OpenWindow(why)) {
+  if (!devices::window::OpenWindow(why)) {
     WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
@@ -399,7 +399,7 @@ int OpenDisplay() {
 }
 
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
-  windev::ShowFrame(pixels, palette, changed);
+  devices::window::ShowFrame(pixels, palette, changed);
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
@@ -420,10 +420,10 @@ Event WaitEvent(std::int64_t timeoutUs) {
   }
   // The device's own times end a sleep too (the program then sees kNone).
   const std::int64_t until = Earlier(left < 0 ? -1 : start + timeoutUs, OwnDeadline());
-  if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
-    windev::X11Flush();
+  if (devices::window::Window() == nullptr || devices::window::X11ConnectionFd() >= 0) {
+    devices::window::X11Flush();
     // Events already read from the connection would not wake the sleep.
-    const bool readable = windev::X11EventsQueued() || SleepOnFiles(until);
+    const bool readable = devices::window::X11EventsQueued() || SleepOnFiles(until);
     TakeEvents(readable);
   } else {
     SleepInSdl(until < 0 ? -1 : std::max<std::int64_t>(0, until - Now()));
@@ -449,8 +449,8 @@ std::uint32_t TimeOfDayMs() {
   return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
 }
 
-bool WriteConsole(std::string_view text) { return devfiles::WriteAll(STDOUT_FILENO, text); }
+bool WriteConsole(std::string_view text) { return base::WriteAll(STDOUT_FILENO, text); }
 
-void WriteError(std::string_view text) { devfiles::WriteAll(STDERR_FILENO, text); }
+void WriteError(std::string_view text) { base::WriteAll(STDERR_FILENO, text); }
 
-}  // namespace device
+}  // namespace devices

@@ -9,10 +9,10 @@
 
 #include <optional>
 
-namespace windev {
+namespace devices::window {
 namespace {
 
-using devkeys::NamedKey;
+using base::NamedKey;
 
 // The named key an SDL key code stands for, if any. Without Num Lock the
 // keypad is a second set of cursor keys; with it, its digits arrive as text.
@@ -64,7 +64,7 @@ char LetterOf(SDL_Keycode sym, SDL_Scancode place) {
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<char>(sym);
   const char letter = PlaceLetter(place);
   if (letter == 0 || (sym & SDLK_SCANCODE_MASK) != 0) return 0;
-  return IsCp437Letter(devkeys::Cp437FromUnicode(static_cast<char32_t>(sym))) ? 0 : letter;
+  return IsCp437Letter(base::Cp437FromUnicode(static_cast<char32_t>(sym))) ? 0 : letter;
 }
 
 // The one character of a UTF-8 text, or 0 when it holds none or more.
@@ -93,8 +93,8 @@ KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod, SDL_Scancode place) {
   const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
   if (sym == SDLK_F12) return {KeyAction::kScreenshot, {}};
   if (sym == SDLK_PAUSE) return {KeyAction::kPause, {}};
-  if (const char letter = LetterOf(sym, place)) return devkeys::MapLetterKey(letter, alt, ctrl);
-  if (const auto named = Named(sym, (mod & KMOD_NUM) != 0)) return devkeys::MapNamedKey(*named, alt, ctrl);
+  if (const char letter = LetterOf(sym, place)) return base::MapLetterKey(letter, alt, ctrl);
+  if (const auto named = Named(sym, (mod & KMOD_NUM) != 0)) return base::MapNamedKey(*named, alt, ctrl);
   return {};
 }
 
@@ -129,7 +129,7 @@ KeyAction KeyTranslator::KeyDown(SDL_Keycode sym, std::uint16_t mod, SDL_Scancod
   return a;
 }
 
-std::vector<device::KeyPress> KeyTranslator::Text(std::string_view utf8) {
+std::vector<devices::KeyPress> KeyTranslator::Text(std::string_view utf8) {
   const char echo = echo_, placeLetter = placeLetter_;
   echo_ = placeLetter_ = 0;
   if (echo != 0 && utf8.size() == 1) {
@@ -141,10 +141,10 @@ std::vector<device::KeyPress> KeyTranslator::Text(std::string_view utf8) {
   // letter of its place.
   if (placeLetter != 0) {
     const char32_t typed = OnlyCharacter(utf8);
-    if (typed != 0 && !IsCp437Letter(devkeys::Cp437FromUnicode(typed)))
-      return {device::KeyPress{static_cast<std::uint8_t>(placeLetter), 0}};
+    if (typed != 0 && !IsCp437Letter(base::Cp437FromUnicode(typed)))
+      return {devices::KeyPress{static_cast<std::uint8_t>(placeLetter), 0}};
   }
   return MapText(utf8);
 }
 
-}  // namespace windev
+}  // namespace devices::window

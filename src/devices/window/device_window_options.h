@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace windev {
+namespace devices::window {
 
 struct WindowSettings {
   bool fullscreen = false;
@@ -50,4 +50,4 @@ void GoOnUnfocused(bool on);
 // which chose how it opened, are never kept.
 bool ChangedWindowSettings(WindowSettings& kept);
 
-}  // namespace windev
+}  // namespace devices::window

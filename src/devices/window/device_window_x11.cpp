@@ -21,7 +21,7 @@
 
 #include "devices/window/device_window.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
 struct XCalls {
@@ -244,4 +244,4 @@ bool X11WindowManagerDoesFullscreen() {
   return does;
 }
 
-}  // namespace windev
+}  // namespace devices::window

@@ -16,27 +16,29 @@
 #include "shell/program.h"
 #include "shell/desktop/window_settings.h"
 
-int main(int argc, char** argv) {
+namespace shell::desktop {
+
+int Main(int argc, char** argv) {
   const ParsedCommandLine command = ParseCommandLine(argc, argv);
   const CommandLine& options = command.options;
   if (!command.error.empty()) {
-    rt::WriteErrorText(UsageErrorLine(command.error));
-    return exitcode::kRefused;
+    machine::WriteErrorText(UsageErrorLine(command.error));
+    return base::kRefused;
   }
-  if (options.help) return rt::WriteConsoleText(HelpText()) ? exitcode::kOk : exitcode::kFailed;
-  if (options.version) return rt::WriteConsoleText(VersionText()) ? exitcode::kOk : exitcode::kFailed;
+  if (options.help) return machine::WriteConsoleText(HelpText()) ? base::kOk : base::kFailed;
+  if (options.version) return machine::WriteConsoleText(VersionText()) ? base::kOk : base::kFailed;
 
-  const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
-  const windev::WindowSettings remembered = ReadWindowSettings(settingsPath);
-  windev::WindowSettings window = remembered;
+  const std::string settingsPath = WindowSettingsPath(session::SystemEnv);
+  const devices::window::WindowSettings remembered = ReadWindowSettings(settingsPath);
+  devices::window::WindowSettings window = remembered;
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
                                               : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
-  windev::SetWindowSettings(window, scaleFrom, options.fullscreen && !*options.fullscreen);
-  windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
+  devices::window::SetWindowSettings(window, scaleFrom, options.fullscreen && !*options.fullscreen);
+  devices::window::SetPictureSaver(session::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
-  windev::GoOnUnfocused(!options.playFile.empty());
+  devices::window::GoOnUnfocused(!options.playFile.empty());
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.
@@ -46,9 +48,13 @@ int main(int argc, char** argv) {
                    : !options.playFile.empty() ? PlayRecording(options.playFile)
                                                : RunMozaikon();
   // Only what the player changed is kept: the options were for this run.
-  windev::WindowSettings kept = remembered;
+  devices::window::WindowSettings kept = remembered;
   std::string why;
-  if (!settingsPath.empty() && windev::ChangedWindowSettings(kept) && !WriteWindowSettings(settingsPath, kept, why))
-    rt::WriteErrorLine("the window's settings are not kept: " + why);
+  if (!settingsPath.empty() && devices::window::ChangedWindowSettings(kept) && !WriteWindowSettings(settingsPath, kept, why))
+    machine::WriteErrorLine("the window's settings are not kept: " + why);
   return code;
 }
+
+}  // namespace shell::desktop
+
+int main(int argc, char** argv) { return shell::desktop::Main(argc, argv); }
