@@ -26,6 +26,7 @@
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 #include "devices/window/device_window_options.h"
+#include "devices/window/device_window_pad.h"
 
 namespace {
 
@@ -107,9 +108,10 @@ void SetStill(bool paused, bool unfocused) {
   still.paused = paused;
   still.unfocused = unfocused;
   if (Still() == was) return;
-  if (Still())
+  if (Still()) {
     still.since = Now();
-  else
+    devices::window::ReleasePads();  // a held direction repeats no more
+  } else
     still.stood += Now() - still.since;
   devices::window::SetDimmed(Still());
 }
@@ -145,7 +147,9 @@ std::int64_t pointerHidesAt = kNoTime;
 std::int64_t Earlier(std::int64_t a, std::int64_t b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 // The earliest time the device has something of its own to do; kNoTime for none.
-std::int64_t OwnDeadline() { return Earlier(titleUntil, pointerHidesAt); }
+std::int64_t OwnDeadline() {
+  return Earlier(Earlier(titleUntil, pointerHidesAt), devices::window::PadRepeatDue());
+}
 
 // --- the pointer -------------------------------------------------------------------
 // Hidden while a game is under way (the program waits on the clock, as only
@@ -201,6 +205,17 @@ void SavePicture() {
   titleUntil = Now() + kTitleSignUs;
 }
 
+// Key presses from the pads (`repeat`: of a held direction). They count as
+// keys: a fresh one ends a pause; none counts while the window has lost the
+// focus.
+void PadPresses(const std::vector<devices::KeyPress>& presses, bool repeat) {
+  for (const devices::KeyPress& k : presses) {
+    if (still.unfocused || (still.paused && repeat)) continue;
+    if (still.paused) SetStill(false, false);
+    pending.push_back(KeyEvent(k));
+  }
+}
+
 // Ends what is due of the device's own times.
 void RunOwnTimes() {
   const std::int64_t now = Now();
@@ -212,6 +227,9 @@ void RunOwnTimes() {
     pointerHidesAt = kNoTime;
     if (!PointerWanted()) ShowPointer(false);
   }
+  std::vector<devices::KeyPress> repeat;
+  devices::window::TakePadRepeat(now, repeat);
+  PadPresses(repeat, true);
 }
 
 // A key-down: the window's own keys act here, the game's are queued. Pause
@@ -271,7 +289,11 @@ void Handle(const SDL_Event& e, bool& repaint) {
       if (still.paused) break;
       for (const devices::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
-    default: break;
+    default: {
+      std::vector<devices::KeyPress> presses;
+      if (devices::window::HandlePadEvent(e, Now(), presses)) PadPresses(presses, false);
+      break;
+    }
   }
 }
 
@@ -282,15 +304,28 @@ void Handle(const SDL_Event& e, bool& repaint) {
 std::int64_t pumpUntil = 0;
 constexpr std::int64_t kPumpAfterUs = 1000000;
 
+// True when the X11 connection or a pad has something now (a pad's files
+// are emptied: SDL reads its own).
+bool ReadableNow() {
+  constexpr int kMostPadFds = 8;
+  pollfd fds[1 + kMostPadFds];
+  int padFds[kMostPadFds];
+  const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
+  fds[0] = {devices::window::X11ConnectionFd(), POLLIN, 0};
+  for (int i = 0; i < pads; ++i) fds[1 + i] = {padFds[i], POLLIN, 0};
+  if (poll(fds, static_cast<nfds_t>(1 + pads), 0) <= 0) return false;
+  bool padInput = false;
+  for (int i = 1; i <= pads; ++i) padInput |= fds[i].revents != 0;
+  if (padInput) devices::window::PadFdsReadable();
+  return true;
+}
+
 // Takes every event SDL holds into `pending`; under X11, only when the
-// connection has something, or had lately (`readable`: a sleep saw it).
+// connection or a pad has something, or had lately (`readable`: a sleep saw it).
 void TakeEvents(bool readable = false) {
   if (devices::window::Window() == nullptr) return;
   if (devices::window::X11ConnectionFd() >= 0) {
-    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil) {
-      pollfd fd{devices::window::X11ConnectionFd(), POLLIN, 0};
-      if (poll(&fd, 1, 0) <= 0) return;
-    }
+    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil && !ReadableNow()) return;
     pumpUntil = Now() + kPumpAfterUs;
   }
   SDL_PumpEvents();
@@ -330,25 +365,40 @@ bool NextEvent(devices::Event& out) {
   return true;
 }
 
-// Sleeps on the signal pipe and the X11 connection (when there is one)
-// until one has something or the clock reaches `deadline` (negative: no
-// limit): one sleep, ended at the deadline by a timer file, which the kernel
-// runs to the microsecond, where a poll's own time-out may run late by a
-// thousandth of its length. True when the connection has something.
+// Sleeps on the signal pipe, the X11 connection (when there is one) and the
+// pads' files until one has something or the clock reaches `deadline`
+// (negative: no limit): one sleep, ended at the deadline by a timer file,
+// which the kernel runs to the microsecond, where a poll's own time-out may
+// run late by a thousandth of its length. True when the connection or a
+// pad has something for SDL to read.
 bool SleepOnFiles(std::int64_t deadline) {
-  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {devices::window::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  constexpr int kMostPadFds = 8;
+  pollfd fds[3 + kMostPadFds];
+  int n = 0;
+  fds[n++] = {signalPipe[0], POLLIN, 0};
+  fds[n++] = {devices::window::X11ConnectionFd(), POLLIN, 0};
+  int padFds[kMostPadFds];
+  const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
+  for (int i = 0; i < pads; ++i) fds[n++] = {padFds[i], POLLIN, 0};
+  bool timed = false;
   if (deadline >= 0 && deadlineTimer >= 0) {
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
-    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
+    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+      fds[n++] = {deadlineTimer, POLLIN, 0};
+      timed = true;
+    }
   }
-  if (deadline >= 0 && fds[2].fd < 0) {  // no timer file: the poll's own time-out
+  if (deadline >= 0 && !timed) {  // no timer file: the poll's own time-out
     const std::int64_t us = std::max<std::int64_t>(0, deadline - Now());
     const timespec limit{us / 1000000, (us % 1000000) * 1000};
-    ppoll(fds, 2, &limit, nullptr);
+    ppoll(fds, n, &limit, nullptr);
   } else {
-    ppoll(fds, 3, nullptr, nullptr);
+    ppoll(fds, n, nullptr, nullptr);
   }
-  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  bool padInput = false;
+  for (int i = 2; i < 2 + pads; ++i) padInput |= fds[i].revents != 0;
+  if (padInput) devices::window::PadFdsReadable();
+  return padInput || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 // Other video systems: SDL's own wait, which takes milliseconds, in slices
@@ -375,6 +425,7 @@ void ResetInput() {
   SetStill(false, false);  // the clock goes on from where it stood
   playing = false;
   FollowPointerRules();
+  devices::window::ReleasePads();
   if (titleUntil != kNoTime) SetTitle("Mozaikon", "Mozaikon");
   titleUntil = kNoTime;
   pending.clear();
@@ -395,6 +446,7 @@ int OpenDisplay() {
     WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
+  devices::window::StartPads();
   return 0;
 }
 
