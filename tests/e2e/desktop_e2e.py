@@ -20,6 +20,7 @@ Scenarios:
   bare-place     without a window manager, full screen and back to the
                  window's last place and size, also after an outside resize
   small-screen   a 640 x 480 screen under openbox: the game starts full screen
+  layouts        on a Russian layout, the P and Q places are the game's P and Q
   screenshot     F12's files equal to the replay's frames, F12 reaching no
                  screen, numbered names, a folder that cannot be written
   pause          the Pause key holds a falling piece, dimmed, for as long as
@@ -422,6 +423,33 @@ def scenario_small_screen(args, h):
     print("  --window: a window all the same, with no line")
 
 
+# --- keyboard layouts ---------------------------------------------------------------
+def scenario_layouts(args, h):
+    """On a Russian layout the keys labelled P and Q, which type "з" and
+    "й" there, are the game's P and Q by their place: a capital P moves the
+    menu's bar down, and Q quits a game."""
+    h.start_xvfb()
+    h.run(["setxkbmap", "-display", h.display_name, "ru"])
+    pictures, _ = replay(args, "layouts", MENU_SCRIPT)
+    g = Game(args, h, "layouts")
+    g.compare(pictures["title"], "the title")
+    g.key("Return")
+    g.compare(pictures["menu"], "the menu")
+    g.key("Cyrillic_ZE")  # Shift and the P place
+    g.compare(pictures["menu-down"], "the menu's bar moved down by the P place's capital")
+    g.key("Cyrillic_ze")  # small: no menu key
+    g.key("Up")
+    g.compare(pictures["menu"], "the bar back up (the small one did nothing)")
+    g.key("Return")  # 1. Play the game
+    g.key("Return")  # the speed menu's first speed
+    time.sleep(0.5)
+    g.key("Cyrillic_shorti")  # the Q place: quits, the score box shows
+    g.key("Return")  # the score box's key: back to the main menu
+    g.compare(pictures["menu"], "the main menu again after Q's place quit the game")
+    print("  ru: \"З\" moved the bar as P, \"й\" quit the game as q")
+    g.end("quit", downs=3)
+
+
 # --- screenshots -----------------------------------------------------------------
 def scenario_screenshot(args, h):
     h.start_xvfb()
@@ -676,6 +704,7 @@ SCENARIOS = {
     "altenter-wm": lambda a, h: scenario_altenter(a, h, True),
     "bare-place": scenario_bare_place,
     "small-screen": scenario_small_screen,
+    "layouts": scenario_layouts,
     "screenshot": scenario_screenshot,
     "pause": lambda a, h: scenario_still(a, h, "pause"),
     "focus": lambda a, h: scenario_still(a, h, "focus"),
@@ -692,6 +721,9 @@ def main():
     p.add_argument("--work", required=True, help="folder for pictures and logs (emptied first)")
     p.add_argument("scenario", choices=sorted(SCENARIOS))
     args = p.parse_args()
+    if args.scenario == "layouts" and shutil.which("setxkbmap") is None:
+        print("skipped: setxkbmap not found (scripts/install-deps test)")
+        return 77
     if args.scenario in ("altenter-wm", "focus", "small-screen") and shutil.which("openbox") is None:
         print("skipped: openbox not found (scripts/install-deps test)")
         return 77
