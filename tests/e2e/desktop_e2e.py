@@ -215,8 +215,12 @@ def scenario_options(args, h):
     check(g.errors() == want, f"--scale 7 said {g.errors()!r}")
     g.compare(title, "the title at --scale 7")
     g.end("sigterm")
-    # The player's 7 is kept: only the screen's picture was cut to 2.
-    check(read_settings(h).get("scale") == "7", f"settings after --scale 7: {read_settings(h)}")
+    # Options are for their run: nothing is written.
+    check(not os.path.exists(settings_file(h)), "--scale wrote the settings file")
+    # A remembered 7 is cut the same way, and kept as it is.
+    os.makedirs(os.path.dirname(settings_file(h)), exist_ok=True)
+    with open(settings_file(h), "w") as f:
+        f.write("fullscreen=yes\nscale=7\n")
     g = Game(args, h, "fullscreen", ["--fullscreen"])
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.compare(title, "the title with --fullscreen")
@@ -225,10 +229,12 @@ def scenario_options(args, h):
     check(g.errors() == want, f"a remembered scale 7 said {g.errors()!r}")
     check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --fullscreen: {read_settings(h)}")
     g = Game(args, h, "window", ["--window"])
-    # The scale remembered from --scale 7 (shown as 2) outlived the full screen.
+    # The remembered scale 7, shown as 2, in the window the option asked for.
     check((g.win.width, g.win.height) == (1280, 960), f"--window opened {g.win.width} x {g.win.height}")
     g.compare(title, "the title with --window over a remembered full screen")
     g.end()
+    check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --window: {read_settings(h)}")
+    print("  --scale, --fullscreen and --window: for their run, the file as it was")
 
 
 # --- settings ---------------------------------------------------------------------
