@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The window device, linked into the game: SDL2 events, the window's own
-// keys (Alt+Enter, F12's picture, Pause), standing still, waits, the stop signals,
-// clocks and the console. The window's picture is in
-// device_window_screen.cpp, the key mapping in device_window_keys.cpp.
+// keys (Alt+Enter, F12's picture and the title's word of it, Pause),
+// standing still, the pointer, waits, the stop signals, clocks and the
+// console. The window's picture is in device_window_screen.cpp, the key
+// mapping in device_window_keys.cpp, the gamepads in device_window_pad.cpp.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
