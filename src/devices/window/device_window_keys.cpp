@@ -115,7 +115,8 @@ KeyAction KeyTranslator::KeyDown(SDL_Keycode sym, std::uint16_t mod, SDL_Scancod
   // delivered here must not come a second time from that text.
   echo_ = 0;
   placeLetter_ = 0;
-  if (a.kind != KeyAction::kKey && PlaceLetter(place) != 0) {
+  // AltGr picks a character of its own (a German "@" on the Q place): not the place's.
+  if (a.kind != KeyAction::kKey && PlaceLetter(place) != 0 && (mod & (KMOD_MODE | KMOD_CTRL | KMOD_ALT)) == 0) {
     const bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
     placeLetter_ = static_cast<char>(upper ? PlaceLetter(place) - 'a' + 'A' : PlaceLetter(place));
   }
