@@ -578,6 +578,15 @@ def scenario_still(args, h, how):
         time.sleep(0.5)
         check(h.quick_capture(g.win) == dim(frames[j]), "F12 ended the pause")
         print("  F12 in the pause: the step's picture saved, undimmed, and the pause went on")
+        # Alt+Enter switches full screen there and back; the pause goes on.
+        for size in ((SCREEN_W, SCREEN_H), (640, 480)):
+            g.key("alt+Return")
+            g.win = h.wait_size(g.win, *size)
+            wait_until(f"the pause's picture at {size[0]} x {size[1]}",
+                       lambda: h.quick_capture(g.refresh()) == dim(frames[j]), TIMEOUT)
+        time.sleep(0.5)
+        check(h.quick_capture(g.win) == dim(frames[j]), "Alt+Enter ended the pause")
+        print("  Alt+Enter in the pause: full screen and back, still paused")
         g.key("Pause")  # ends the pause, and is the only key swallowed
     else:
         other.destroy()
