@@ -21,6 +21,7 @@ Scenarios:
                  window's last place and size, also after an outside resize
   small-screen   a 640 x 480 screen under openbox: the game starts full screen
   layouts        on a Russian layout, the P and Q places are the game's P and Q
+  pointer        the pointer hidden in full screen and in a game, until it moves
   screenshot     F12's files equal to the replay's frames, F12 reaching no
                  screen, numbered names, a folder that cannot be written
   pause          the Pause key holds a falling piece, dimmed, for as long as
@@ -429,6 +430,48 @@ def scenario_small_screen(args, h):
     print("  --window: a window all the same, with no line")
 
 
+# --- the pointer ----------------------------------------------------------------------
+def scenario_pointer(args, h):
+    """The pointer over the window: shown at a menu, hidden in full screen
+    until it moves, and again once it rests; hidden in a game."""
+    h.start_xvfb()
+    if not h.dpy.has_extension("XFIXES"):
+        print("skipped: the X server has no XFIXES")
+        sys.exit(77)
+    h.dpy.xfixes_query_version()
+    pictures, _ = replay(args, "pointer", MENU_SCRIPT)
+    g = Game(args, h, "pointer")
+    g.compare(pictures["title"], "the title")
+
+    def shown():
+        image = h.dpy.xfixes_get_cursor_image(h.root)
+        return any(image.cursor_image)  # a hidden pointer is a blank one
+
+    def expect(want, what):
+        wait_until(f"the pointer {'shown' if want else 'hidden'} {what}", lambda: shown() == want, TIMEOUT)
+    h.run(["xdotool", "mousemove", "--window", str(g.win.id), "300", "200"])
+    g.key("Return")
+    g.compare(pictures["menu"], "the menu")
+    expect(True, "at a menu in a window")
+    time.sleep(1.5)
+    check(shown(), "the pointer hid at a menu in a window")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+    expect(False, "in full screen")
+    h.run(["xdotool", "mousemove", "400", "300"])
+    expect(True, "after it moved")
+    expect(False, "once it rested")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, 640, 480)
+    h.run(["xdotool", "mousemove", "--window", str(g.win.id), "300", "200"])
+    expect(True, "back in the window")
+    g.key("Return")  # 1. Play the game
+    g.key("Return")  # the first speed: pieces fall
+    expect(False, "in a game")
+    print("  the pointer: shown at a menu, hidden in full screen and in a game, back when it moved")
+    g.end("sigterm")
+
+
 # --- keyboard layouts ---------------------------------------------------------------
 def scenario_layouts(args, h):
     """On a Russian layout the keys labelled P and Q, which type "з" and
@@ -720,6 +763,7 @@ SCENARIOS = {
     "bare-place": scenario_bare_place,
     "small-screen": scenario_small_screen,
     "layouts": scenario_layouts,
+    "pointer": scenario_pointer,
     "screenshot": scenario_screenshot,
     "pause": lambda a, h: scenario_still(a, h, "pause"),
     "focus": lambda a, h: scenario_still(a, h, "focus"),
