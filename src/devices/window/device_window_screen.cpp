@@ -297,13 +297,14 @@ bool OpenWindow(std::string& why) {
     // A screen too small for the window and the frame a window manager puts
     // around it (a 640 x 480 one, say) would cut the picture: full screen.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (!X11FrameExtents(left, right, top, bottom) && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+    if (!X11FrameExtents(left, right, top, bottom) &&
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
       top = left = bottom = right = 0;
     const int needW = kW + left + right, needH = kH + top + bottom;
     if (needW > usable.w || needH > usable.h) {
-      devices::WriteError("Mozaikon: the window and its frame (" + std::to_string(needW) + " x " + std::to_string(needH) +
-                         ") do not fit the screen's work area (" + std::to_string(usable.w) + " x " +
-                         std::to_string(usable.h) + "): starting in full screen\n");
+      devices::WriteError("Mozaikon: the window and its frame (" + std::to_string(needW) + " x " +
+                          std::to_string(needH) + ") do not fit the screen's work area (" + std::to_string(usable.w) +
+                          " x " + std::to_string(usable.h) + "): starting in full screen\n");
       fullscreen = true;
     }
   }

@@ -50,7 +50,8 @@ int Main(int argc, char** argv) {
   // Only what the player changed is kept: the options were for this run.
   devices::window::WindowSettings kept = remembered;
   std::string why;
-  if (!settingsPath.empty() && devices::window::ChangedWindowSettings(kept) && !WriteWindowSettings(settingsPath, kept, why))
+  if (!settingsPath.empty() && devices::window::ChangedWindowSettings(kept) &&
+      !WriteWindowSettings(settingsPath, kept, why))
     machine::WriteErrorLine("the window's settings are not kept: " + why);
   return code;
 }
