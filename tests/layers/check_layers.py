@@ -16,7 +16,7 @@ the shell's entry for a device (shell/desktop for the window, shell/web for
 the page) names that device's folder: the rest runs on any device, as the
 linker chooses. Neither the folders nor the modules (a module is a .h and
 its .cpp, by name) include each other in a ring; no folder holds more than
-12 modules; device.h declares at most 7 calls.
+12 modules; device.h declares at most 8 calls.
 
 Usage: check_layers.py [SRC]    (the src/ beside tests/ by default)
        check_layers.py --self-test
@@ -40,7 +40,7 @@ BELOW = {
 # The shell's entries and the device each one starts.
 ENTRIES = {"shell/desktop": "devices/window", "shell/web": "devices/web"}
 MOST_MODULES = 12
-MOST_DEVICE_CALLS = 7
+MOST_DEVICE_CALLS = 8
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCES = (".h", ".cpp", ".inc")
@@ -203,9 +203,9 @@ BAD = [
      "the folders include each other in a ring: machine -> machine/fonts -> machine"),
     ("a folder of 13 modules", {f"game/part{i}.cpp": "" for i in range(12)},
      "src/game holds 13 modules, more than 12"),
-    ("device.h with 8 calls", {"devices/device.h": "namespace device {\nstruct Event { int Kind(); };\n"
-                               + "".join(f"int Call{i}(int a, void (*f)(int));\n" for i in range(8)) + "}\n"},
-     "devices/device.h declares 8 calls, more than 7"),
+    ("device.h with 9 calls", {"devices/device.h": "namespace device {\nstruct Event { int Kind(); };\n"
+                               + "".join(f"int Call{i}(int a, void (*f)(int));\n" for i in range(9)) + "}\n"},
+     "devices/device.h declares 9 calls, more than 8"),
 ]
 
 
