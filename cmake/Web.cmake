@@ -67,7 +67,8 @@ foreach(target moz_base moz_machine moz_session moz_game moz_shell moz_device_we
 endforeach()
 set_target_properties(mozaikon PROPERTIES CXX_LINKER_LAUNCHER "${em_env}")
 
-set(page_files index.html page.css page.js manifest.webmanifest)
+set(page_files index.html page.css main.js canvas.js layout.js clock.js keys.js touch.js program.js load.js
+  manifest.webmanifest)
 foreach(file IN LISTS page_files)
   configure_file(src/devices/web/page/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)
 endforeach()
