@@ -88,9 +88,19 @@ def is_device_file(path):
     return layer(path) == "devices" or os.path.basename(path).startswith("device")
 
 
+def without_comments(text):
+    return re.sub(r"//[^\n]*|/\*.*?\*/", " ", text, flags=re.S)
+
+
 def code_of(text):
     """The text without comments and string literals (so that words in them count for nothing)."""
-    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', " ", text, flags=re.S)
+    return re.sub(r'"(?:\\.|[^"\\\n])*"', " ", without_comments(text))
+
+
+def entry_device(path):
+    """The device folder whose entry in the shell `path` is in, or None."""
+    entry = next((e for e in ENTRIES if path.startswith(e + "/")), None)
+    return ENTRIES.get(entry)
 
 
 def read_sources(src):
@@ -118,27 +128,14 @@ def code_problems(texts):
         for condition in PLATFORM_IF.findall(text):
             problems.append(f"{path} asks for the platform ({condition}): platform conditions belong in src/devices only")
         code = code_of(text)
-        if re.search(r'\bextern\s+"C"', re.sub(r'//[^\n]*|/\*.*?\*/', " ", text, flags=re.S)):
+        if re.search(r'\bextern\s+"C"', without_comments(text)):
             problems.append(f'{path} declares C symbols (extern "C"): only a device does, in src/devices')
         for match in DEVICE_NAMESPACE.finditer(code):
             name = "devices/" + (match.group(1) or match.group(2))
-            entry = next((e for e in ENTRIES if path.startswith(e + "/")), None)
-            if entry is None or ENTRIES[entry] != name:
+            if entry_device(path) != name:
                 problems.append(f"{path} names {name}'s namespace: only a device's own entry in the shell names it")
                 break
     return problems
-
-
-def read_includes(src):
-    """{file: [included file, ...]}, every path relative to src."""
-    includes = {}
-    for root, _dirs, files in os.walk(src):
-        for name in sorted(files):
-            if name.endswith(SOURCES):
-                path = os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/")
-                with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                    includes[path] = INCLUDE.findall(f.read())
-    return includes
 
 
 def include_problem(path, target):
@@ -153,8 +150,7 @@ def include_problem(path, target):
     if there not in BELOW.get(here, set()) | {here}:
         return f"{here} may include only {', '.join(sorted(BELOW.get(here, set()))) or 'itself'}"
     if there == "devices" and folder(target) != "devices":
-        entry = next((e for e in ENTRIES if path.startswith(e + "/")), None)
-        if entry is None or ENTRIES[entry] != folder(target):
+        if entry_device(path) != folder(target):
             return "only a device's own entry in the shell names its folder"
     return None
 
@@ -201,8 +197,9 @@ def device_calls(text):
 
 def check(src, build=None):
     """The broken rules under src (and in the build's objects), one line each, and a summary."""
-    includes = read_includes(src)
-    problems = code_problems(read_sources(src))
+    texts = read_sources(src)
+    includes = {path: INCLUDE.findall(text) for path, text in texts.items()}
+    problems = code_problems(texts)
     folders, modules = {}, {}
     for path, targets in sorted(includes.items()):
         for target in targets:
