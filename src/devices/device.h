@@ -33,8 +33,13 @@ using KeyPress = base::KeyPress;
 //   given (a script's, a recording's) is still queued for the program, and
 //   only at a wait without end (a negative time-out): a program that looks
 //   or waits a while still has its time to run. A stop signal, a lost
-//   display or a closed window may come at any wait; keys queued then are
-//   left unread, as on a PC switched off.
+//   display, a closed window or a device's own guard (the scripted device
+//   stopping a run whose clock stands still) may come at any wait; keys
+//   queued then are left unread, as on a PC switched off.
+// - End of input: the device will bring no key again (its script or pipe
+//   has run out) and has handed over every key it had. A wait with a
+//   time-out then lets its time pass and brings kNone; a wait without end
+//   brings kStop, since nothing could ever end it.
 // - A look never blocks: it brings at once a key already due, an end, or
 //   kNone.
 // - kNone may come early, at any wait; callers loop on the clock.
