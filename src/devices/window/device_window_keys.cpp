@@ -67,17 +67,6 @@ char LetterOf(SDL_Keycode sym, SDL_Scancode place) {
   return IsCp437Letter(base::Cp437FromUnicode(static_cast<char32_t>(sym))) ? 0 : letter;
 }
 
-// The one character of a UTF-8 text, or 0 when it holds none or more.
-char32_t OnlyCharacter(std::string_view utf8) {
-  if (utf8.empty()) return 0;
-  const auto b = static_cast<unsigned char>(utf8[0]);
-  const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-  if (n == 0 || utf8.size() != n) return 0;
-  char32_t c = n == 1 ? b : b & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-  return c;
-}
-
 }  // namespace
 
 char PlaceLetter(SDL_Scancode place) {
@@ -140,12 +129,10 @@ std::vector<devices::KeyPress> KeyTranslator::Text(std::string_view utf8) {
   }
   // The text of a letter key: its letter if the code page has it, else the
   // letter of its place.
-  if (placeLetter != 0) {
-    const char32_t typed = OnlyCharacter(utf8);
-    if (typed != 0 && !IsCp437Letter(base::Cp437FromUnicode(typed)))
-      return {devices::KeyPress{static_cast<std::uint8_t>(placeLetter), 0}};
-  }
-  return MapText(utf8);
+  std::vector<devices::KeyPress> typed = MapText(utf8);
+  if (placeLetter != 0 && typed.size() <= 1 && (typed.empty() || !IsCp437Letter(typed[0].code)))
+    return {devices::KeyPress{static_cast<std::uint8_t>(placeLetter), 0}};
+  return typed;
 }
 
 }  // namespace devices::window
