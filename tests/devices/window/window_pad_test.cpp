@@ -27,6 +27,7 @@ class WindowPad : public WindowDevice {
  protected:
   void SetUp() override {
     WindowDevice::SetUp();
+    before_ = devices::window::OpenPads();  // a real pad on the machine counts too
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -38,7 +39,7 @@ class WindowPad : public WindowDevice {
     stick_ = SDL_JoystickOpen(index_);
     ASSERT_NE(stick_, nullptr) << SDL_GetError();
     EXPECT_FALSE(Keys());  // the device takes the pad in
-    ASSERT_EQ(devices::window::OpenPads(), 1);
+    ASSERT_EQ(devices::window::OpenPads(), before_ + 1);
   }
   void TearDown() override {
     if (stick_ != nullptr) Unplug();
@@ -48,7 +49,7 @@ class WindowPad : public WindowDevice {
     stick_ = nullptr;
     SDL_JoystickDetachVirtual(index_);
     EXPECT_FALSE(Keys());
-    EXPECT_EQ(devices::window::OpenPads(), 0);
+    EXPECT_EQ(devices::window::OpenPads(), before_);
   }
   void Button(SDL_GameControllerButton b, bool down) {
     ASSERT_EQ(SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0), 0) << SDL_GetError();
@@ -65,6 +66,7 @@ class WindowPad : public WindowDevice {
     return s;
   }
 
+  int before_ = 0;
   int index_ = -1;
   SDL_Joystick* stick_ = nullptr;
 };
