@@ -6,7 +6,6 @@
 #include "devices/window/device_window_pad.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -121,7 +120,6 @@ bool StartPads() {
   // through a socket of its own, later than the folder tells the wait).
   SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
   SDL_SetHint("SDL_JOYSTICK_DISABLE_UDEV", "1");
-  setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);  // read from the environment by some SDL 2 releases
   // Pad input comes to the window device whatever has the focus; it drops
   // what comes while the window has lost it.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
