@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/canvas_internal.h"
+#include "machine/canvas.h"
 #include "devices/device.h"
 #include "machine/runtime.h"
 #include "machine/font_files.h"
@@ -26,87 +26,27 @@ const std::uint32_t kPalette[16] = {
 
 namespace {
 
-// The canvas's pixels, zero at the start: kept out of the state below,
-// whose other fields start at other values, so that they take no room in
-// the program file.
-std::array<std::uint8_t, kWidth * kHeight> canvasPixels{};
-
-// Everything else the canvas holds; both are reset at the program's start.
-struct CanvasState {
-  bool graphicsOn = false;
+// The rest of the graphics state (the canvas's own is in canvas.h), reset
+// as one with it at the program's start.
+struct GraphicsState {
   bool shownGraphicsOn = false;  // what the device shows now
-  devices::Area changed;          // what changed since the last present (empty: nothing)
   int result = 0;
-  std::uint8_t colour = 15;
   std::uint8_t fillColour = 15;
   FontStyle style{0, 0, 1};
 };
-CanvasState g;
+GraphicsState g;
 
 // Every pixel changed, or none.
 constexpr devices::Area kWhole{};
 constexpr devices::Area kNothing{kWidth, kHeight, 0, 0};
 
-// Pixels x1 .. x2 of row y changed (on the canvas already). Called for
-// every pixel drawn: the area is written only when it grows, so that most
-// calls only read it.
-void MarkChanged(std::int64_t x1, std::int64_t x2, std::int64_t y) {
-  devices::Area& a = g.changed;
-  if (x1 < a.left) a.left = static_cast<int>(x1);
-  if (x2 >= a.right) a.right = static_cast<int>(x2) + 1;
-  if (y < a.top) a.top = static_cast<int>(y);
-  if (y >= a.bottom) a.bottom = static_cast<int>(y) + 1;
-}
-
 void SetDefaults() {
-  g.colour = 15;
+  canvas.colour = 15;
   g.fillColour = 15;
   g.style = {0, 0, 1};
 }
 
-void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t c) {
-  if (y < 0 || y >= kHeight) return;
-  if (x1 > x2) std::swap(x1, x2);
-  x1 = std::max<std::int64_t>(x1, 0);
-  x2 = std::min<std::int64_t>(x2, kWidth - 1);
-  if (x1 > x2) return;
-  std::memset(&canvasPixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
-  MarkChanged(x1, x2, y);
-}
-
 }  // namespace
-
-// Bresenham's line, both end points included. Pixel k along the major axis
-// (0 .. major) lies floor((2 minor k + major) / (2 major)) steps along the
-// minor one, so the walk can start and stop at the canvas's edges: only the
-// at most 640 steps that can land on it are taken, however far off the
-// ends lie.
-void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  // A line wholly beside the canvas draws nothing.
-  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kWidth && x2 >= kWidth) ||
-      (y1 >= kHeight && y2 >= kHeight))
-    return;
-  if (y1 == y2) return HorizontalSpan(x1, x2, y1, g.colour);
-  const std::int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2, sx = x1 < x2 ? 1 : -1;
-  const std::int64_t dy = y2 > y1 ? y2 - y1 : y1 - y2, sy = y1 < y2 ? 1 : -1;
-  const bool xMajor = dx >= dy;
-  const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  // The steps k whose major coordinate lies on the canvas.
-  const std::int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
-  const std::int64_t limit = (xMajor ? kWidth : kHeight) - 1;
-  std::int64_t k0 = step > 0 ? -start : start - limit, k1 = step > 0 ? limit - start : start;
-  k0 = std::max<std::int64_t>(k0, 0);
-  k1 = std::min(k1, major);
-  using Wide = __int128;  // 2 * minor * k needs up to 66 bits
-  for (std::int64_t k = k0; k <= k1; ++k) {
-    const auto steps = static_cast<std::int64_t>((Wide{2} * minor * k + major) / (Wide{2} * major));
-    const std::int64_t along = start + step * k;
-    if (xMajor)
-      Plot(along, y1 + sy * steps);
-    else
-      Plot(x1 + sx * steps, along);
-  }
-}
 
 namespace {
 
@@ -146,7 +86,7 @@ void Ring(std::int64_t cx, std::int64_t cy, std::int64_t r) {
     const std::int64_t d2 = dy * dy;
     const std::int64_t xmax = ISqrt(hi - d2);
     const std::int64_t xmin = lo - d2 <= 0 ? 0 : ISqrt(lo - d2 - 1) + 1;
-    MirroredSpans(cx, xmin, xmax, cy + dy, g.colour);
+    MirroredSpans(cx, xmin, xmax, cy + dy, canvas.colour);
   }
 }
 
@@ -176,35 +116,21 @@ void EllipseOutline(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int6
   EllipseRows(cy, ry, [&](std::int64_t dy, std::int64_t y) {
     const std::int64_t outer = HalfWidth(rx, ry, dy);
     const std::int64_t inner = dy == ry ? 0 : std::min(outer, HalfWidth(rx, ry, dy + 1) + 1);
-    MirroredSpans(cx, inner, outer, y, g.colour);
+    MirroredSpans(cx, inner, outer, y, canvas.colour);
   });
 }
 
 }  // namespace
 
-void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  canvasPixels[y * kWidth + x] = c;
-  MarkChanged(x, x, y);
-}
-
-void Plot(std::int64_t x, std::int64_t y) { PlotColour(x, y, g.colour); }
-
-void RequireGraphics() {
-  if (g.graphicsOn) return;
-  machine::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
-  machine::EndProgram(base::kFailed);
-}
-
 void EnterGraphics() {
   g.result = devices::OpenDisplay();
   if (g.result != 0) {
-    g.graphicsOn = false;
+    canvas.graphicsOn = false;
     return;
   }
-  g.graphicsOn = true;
+  canvas.graphicsOn = true;
   canvasPixels.fill(0);
-  g.changed = kWhole;
+  canvas.changed = kWhole;
   SetDefaults();
 }
 
@@ -233,22 +159,22 @@ std::string GraphicsErrorText(int code) {
 }
 
 void LeaveGraphics() {
-  if (!g.graphicsOn) return;
-  g.graphicsOn = false;
-  g.changed = kWhole;
+  if (!canvas.graphicsOn) return;
+  canvas.graphicsOn = false;
+  canvas.changed = kWhole;
 }
 
-bool GraphicsOn() { return g.graphicsOn; }
+bool GraphicsOn() { return canvas.graphicsOn; }
 
 void ClearScreen() {
   RequireGraphics();
   canvasPixels.fill(0);
-  g.changed = kWhole;
+  canvas.changed = kWhole;
 }
 
 void SetColour(int c) {
   RequireGraphics();
-  g.colour = static_cast<std::uint8_t>(c & 15);
+  canvas.colour = static_cast<std::uint8_t>(c & 15);
 }
 
 void UseFont(int font, int direction, int size) {
@@ -361,20 +287,21 @@ std::uint8_t PixelAt(int x, int y) {
   return canvasPixels[y * kWidth + x];
 }
 
-int CurrentColour() { return g.colour; }
+int CurrentColour() { return canvas.colour; }
 FontStyle CurrentFontStyle() { return g.style; }
 
 void PresentFrame() {
-  const bool nothing = g.changed.left >= g.changed.right;
-  if (nothing && g.shownGraphicsOn == g.graphicsOn) return;
-  devices::Present(g.graphicsOn ? canvasPixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
-  g.shownGraphicsOn = g.graphicsOn;
-  g.changed = kNothing;
+  const bool nothing = canvas.changed.left >= canvas.changed.right;
+  if (nothing && g.shownGraphicsOn == canvas.graphicsOn) return;
+  devices::Present(canvas.graphicsOn ? canvasPixels.data() : nullptr, kPalette, g.shownGraphicsOn == canvas.graphicsOn ? canvas.changed : kWhole);
+  g.shownGraphicsOn = canvas.graphicsOn;
+  canvas.changed = kNothing;
 }
 
 void ResetGraphics() {
-  g = CanvasState{};
+  canvas = Canvas{};
   canvasPixels.fill(0);
+  g = GraphicsState{};
 }
 
 }  // namespace machine

@@ -66,7 +66,7 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
   return "";
 }
 
-void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
+std::string SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
   // The text screen is all black: made when asked for, not kept in the program file.
   std::vector<std::uint8_t> textScreen;
   if (pixels == nullptr) {
@@ -82,6 +82,7 @@ void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
   if (folder.empty()) why = "there is no home folder to find a pictures folder in";
   devices::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
                                   : "Mozaikon: screenshot saved as " + path + "\n");
+  return path;
 }
 
 }  // namespace session

@@ -64,9 +64,9 @@ void SetDimmed(bool dimmed);
 // The largest whole factor at which the canvas fits in w x h, at least 1.
 int LargestScale(int w, int h);
 
-// Under X11, finds the window's display connection so that waits can sleep
+// Under X11, finds `window`'s display connection so that waits can sleep
 // on it; false on other video systems (waits then use SDL's own).
-bool LinkX11();
+bool LinkX11(SDL_Window* window);
 // The X11 connection's file descriptor, -1 when not linked.
 int X11ConnectionFd();
 // True when events were read from the connection already and wait in the
@@ -80,6 +80,14 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r);
 // True once the X server has gone (the connection is dead; the device
 // then ends the program).
 bool X11ConnectionLost();
+// The frame a window manager will put around the window, in pixels on each
+// side, asked for before the window first shows; false when none answers.
+bool X11FrameExtents(int& left, int& right, int& top, int& bottom);
+// Sets the window's title: `utf8` for window managers that read the
+// Unicode name, `latin1` (the same in Latin-1) for the older ones. SDL 2.26
+// writes only the older name, and in the C locale garbles what is not ASCII
+// in it. False when not linked.
+bool X11SetTitle(const std::string& utf8, const std::string& latin1);
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
@@ -88,14 +96,15 @@ bool X11WindowManagerDoesFullscreen();
 // made, to present through shared-memory buffers of our own and to sleep
 // on the connection; false, with the reason in `why`, where the compositor
 // lacks what that needs (SDL's own path is then used).
-bool LinkWayland(std::string& why);
+bool LinkWayland(SDL_Window* window, std::string& why);
 void UnlinkWayland();
 bool WaylandLinked();
 // The connection's file descriptor, -1 when not linked.
 int WaylandConnectionFd();
-// The buffer to paint the picture into for a window of windowW x windowH:
-// a surface of the picture's own size, brought up to date with what was
-// shown; `p` becomes the picture's place in it (all of it). `whole` says
+// The buffer to paint the picture into for a window of windowW x windowH
+// with the picture at `p` (PlaceCanvas): a surface of the picture's own
+// size, brought up to date with what was shown; `p` becomes the picture's
+// place in it (all of it). `whole` says
 // whether all of it is to be painted (the window surface then commits too),
 // and is set when all of it must be. Null when none can be had.
 SDL_Surface* WaylandPictureSurface(int windowW, int windowH, Placement& p, bool& whole);

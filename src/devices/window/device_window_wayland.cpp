@@ -194,11 +194,11 @@ void DispatchOurs() {
 
 }  // namespace
 
-bool LinkWayland(std::string& why) {
+bool LinkWayland(SDL_Window* window, std::string& why) {
   if (link.display != nullptr) return true;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (Window() == nullptr || !SDL_GetWindowWMInfo(Window(), &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
     why = "SDL gives no Wayland surface";
     return false;
   }
@@ -258,9 +258,7 @@ bool WaylandLinked() { return link.display != nullptr && !link.lost; }
 int WaylandConnectionFd() { return WaylandLinked() ? wl_display_get_fd(link.display) : -1; }
 
 SDL_Surface* WaylandPictureSurface(int windowW, int windowH, Placement& p, bool& whole) {
-  if (!WaylandLinked()) return nullptr;
-  p = PlaceCanvas(windowW, windowH);
-  if (p.w == 0) return nullptr;
+  if (!WaylandLinked() || p.w == 0) return nullptr;
   // A whole repaint (an expose: libdecor has drawn the title bar anew, on
   // sub-surfaces of the window surface that wait for its commit) commits
   // the window surface too.
