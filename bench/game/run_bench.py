@@ -471,6 +471,10 @@ class Bench:
                      "<= 0.3", cpu <= 0.3)
             self.row(f"Wayland: fall steps at {ms} ms: weston's processor time a step (ms)", f"{weston:.3f}",
                      "-", "-", "-", True)
+            period = [(s1 - s0) / 1e6 - ms for s0, _, _, s1, _ in game.steps(n0, periods - 1)]
+            pm = statistics.median(period)
+            self.row(f"Wayland: fall steps at {ms} ms: period - FallDelay, median (ms)", f"{pm:.3f}", "-", "-",
+                     "< 0.5", abs(pm) < 0.5)
             game.end()
         self.steps_and_keys(WaylandProgram, "Wayland", calls=False)
 
