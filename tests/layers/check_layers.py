@@ -4,7 +4,8 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""The house's rules, read from the includes under src/.
+"""The house's rules, read from the includes and the code under src/, and from
+the objects built from it.
 
 Includes run one way, downwards: shell -> game -> machine -> devices ->
 base, and shell -> session -> machine, with the game and the session side
@@ -299,7 +300,8 @@ def link_problems(objects, calls):
                 targets = there
             whys = [include_problem(source, t) for t in targets]
             if all(whys):
-                problems.append(f"{source}.o takes {symbol} from {targets[0]}.o: {whys[0]}")
+                where = targets[0] if targets[0].endswith(".h") else targets[0] + ".o"
+                problems.append(f"{source}.o takes {symbol} from {where}: {whys[0]}")
     for what, graph in (("objects", object_edges), ("libraries", library_edges)):
         for ring in find_rings(graph):
             problems.append(f"the {what} use each other in a ring: {' -> '.join(ring)}")
