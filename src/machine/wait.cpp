@@ -24,7 +24,7 @@ devices::Event Checked(const devices::Event& e) {
 devices::Event ShowAndWait(std::int64_t timeoutUs) {
   // The wait began when it was asked for: the present's own time is part of it.
   const std::uint64_t asked = devices::Micros();
-  machine::PresentFrame();
+  PresentFrame();
   if (timeoutUs > 0)
     timeoutUs = std::max<std::int64_t>(0, timeoutUs - static_cast<std::int64_t>(devices::Micros() - asked));
   return Checked(devices::WaitEvent(timeoutUs));
