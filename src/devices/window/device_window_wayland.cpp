@@ -8,9 +8,9 @@
 // rectangle that changed, and the program sleeps on the compositor's
 // connection itself. The picture is a sub-surface of SDL's window surface,
 // which holds one black buffer the size of the window (the bands around
-// the picture): so the window surface's own frame callbacks, which SDL
-// keeps asking for, come only when the window changes size, and nothing
-// runs while the picture stands. Our objects have an event queue of their
+// the picture) and is committed only when the window changes (its size,
+// an expose): so the frame callbacks SDL keeps asking for on it come only
+// then, and nothing runs while the picture stands. Our objects have an event queue of their
 // own, which SDL never dispatches.
 #include <SDL.h>
 #include <SDL_syswm.h>
