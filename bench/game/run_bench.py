@@ -251,6 +251,10 @@ class Bench:
         game = Program(self, "game", [self.game])
         game.first_picture()
         game.key("x")  # the main menu, blocked in its key read
+        # The pointer out of the way: the bare program's window, opening
+        # over the game's under it, would tell the game that it left.
+        self.h.run(["xdotool", "mousemove", "0", "0"])
+        time.sleep(0.2)
         bare = Program(self, "bare-idle", [self.bare])
         bare.first_picture()
         self.idle(game, bare)

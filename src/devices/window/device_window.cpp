@@ -313,6 +313,7 @@ int DisplayFd() {
 // held key's next repeat under Wayland (SDL makes the repeats itself, from
 // the compositor's figures). kNoTime: nothing due.
 std::int64_t focusDue = kNoTime, repeatDue = kNoTime;
+int focusComing = 0;  // the change held back: +1 gained, -1 lost
 constexpr std::int64_t kFocusHeldUs = 250000;
 
 // The key SDL repeats under Wayland: the last pressed that is held.
@@ -357,10 +358,13 @@ void TakeEvents(bool readable = false) {
     const bool queued = x11 ? devices::window::X11EventsQueued() : devices::window::WaylandEventsQueued();
     const bool due = Earlier(focusDue, repeatDue) != kNoTime && now >= Earlier(focusDue, repeatDue);
     if (!readable && !queued && !due) return;
-    if (x11 && readable && devices::window::X11FocusChangeComing())
+    const int focus = x11 && readable ? devices::window::X11FocusChangeComing() : 0;
+    if (focus != 0) {
+      focusComing = focus;
       focusDue = now + kFocusHeldUs;
-    else if (focusDue != kNoTime && now >= focusDue)
+    } else if (focusDue != kNoTime && now >= focusDue) {
       focusDue = kNoTime;
+    }
   }
   SDL_PumpEvents();
   bool repaint = false;
@@ -370,6 +374,10 @@ void TakeEvents(bool readable = false) {
     Handle(e, repaint);
   }
   PlanRepeat();
+  // SDL is asked again for a change of focus it holds back only where it
+  // would change the window's standing still (a key has ended it, say).
+  if ((focusComing > 0 && !still.unfocused) || (focusComing < 0 && (still.unfocused || still.goOnUnfocused)))
+    focusDue = kNoTime;
   if (repaint) devices::window::Repaint();
 }
 

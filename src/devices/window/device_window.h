@@ -122,10 +122,11 @@ bool WaylandConnectionLost();
 // taken): false when they do not.
 bool WaylandKeyRepeat(int& rateHz, int& delayMs);
 
-// Under X11, whether the events read from the connection and not yet
-// taken by SDL hold a change of focus (SDL hands those out only a moment
-// later). Reads the connection once: call it when a sleep saw data.
-bool X11FocusChangeComing();
+// Under X11, the last change of focus among the events read from the
+// connection and not yet taken by SDL (SDL hands those out only a moment
+// later): +1 the window gains it, -1 it loses it, 0 none. Reads the
+// connection once: call it when a sleep saw data.
+int X11FocusChangeComing();
 
 // Forgets every event not handed out yet and ends standing still, as for
 // a program that starts afresh in this process (tests).

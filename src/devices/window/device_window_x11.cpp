@@ -195,16 +195,16 @@ bool X11ConnectionLost() { return lost; }
 namespace {
 // Looks at each event in the X library's queue, takes none.
 Bool NoteFocusChange(Display*, XEvent* e, XPointer seen) {
-  if (e->type == FocusIn || e->type == FocusOut) *reinterpret_cast<bool*>(seen) = true;
+  if (e->type == FocusIn || e->type == FocusOut) *reinterpret_cast<int*>(seen) = e->type == FocusIn ? 1 : -1;
   return False;
 }
 }  // namespace
 
 // The X library reads the connection into its queue once, while it looks
 // (the read SDL's pump would make first), and flushes nothing new.
-bool X11FocusChangeComing() {
-  if (display == nullptr || lost) return false;
-  bool seen = false;
+int X11FocusChangeComing() {
+  if (display == nullptr || lost) return 0;
+  int seen = 0;
   XEvent unused;
   x.checkIfEvent(display, &unused, NoteFocusChange, reinterpret_cast<XPointer>(&seen));
   return seen;
