@@ -104,9 +104,9 @@ int WaylandConnectionFd();
 // The buffer to paint the picture into for a window of windowW x windowH
 // with the picture at `p` (PlaceCanvas): a surface of the picture's own
 // size, brought up to date with what was shown; `p` becomes the picture's
-// place in it (all of it). `whole` says
-// whether all of it is to be painted (the window surface then commits too),
-// and is set when all of it must be. Null when none can be had.
+// place in it (all of it). `whole` says whether all of it is to be painted
+// (the window surface then commits too), and is set when all of it must
+// be. Null when none can be had.
 SDL_Surface* WaylandPictureSurface(int windowW, int windowH, Placement& p, bool& whole);
 // Sends rectangle r of the buffer just painted to the compositor.
 void WaylandPresent(const SDL_Rect& r);

@@ -157,8 +157,10 @@ int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(di
 
 bool X11EventsQueued() { return display != nullptr && !lost && x.eventsQueued(display, QueuedAlready) > 0; }
 
+namespace {
 // The request number when the X library last wrote everything out for us.
 unsigned long flushedAt = 0;
+}  // namespace
 
 // XFlush reads the connection twice after it writes, whether anything came
 // or not. A write alone is the X library's inner flush; but while it waits
