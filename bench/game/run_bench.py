@@ -20,7 +20,10 @@ delay begins as the step's present does, its wait ends when the sleep does
 and presenting from there to the next present's end, and the period, from
 present to present, is their sum. Presenting's own cost comes from
 bench_device (the game's window device) and bench_present_paths "surface"
-(a bare program presenting the same way). Prints one table; exit code 1 when
+(a bare program presenting the same way). Then the system calls of a fall
+step (strace), the wake-ups a key costs, the same counts and times for the
+game under weston (Wayland) with weston's own processor time, and the
+stripped size of the game's file. Prints one table; exit code 1 when
 a goal is missed, 77 when a needed program is missing.
 """
 
@@ -94,11 +97,11 @@ def status_kib(pid, field):
 class Program:
     """A program in the X server whose presents are logged."""
 
-    def __init__(self, bench, name, argv):
+    def __init__(self, bench, name, argv, env=None):
         self.log = os.path.join(bench.work, name + ".presents")
         if os.path.exists(self.log):
             os.remove(self.log)
-        env = {"LD_PRELOAD": bench.preload, "MOZ_PRESENT_LOG": self.log}
+        env = dict(env or {}, LD_PRELOAD=bench.preload, MOZ_PRESENT_LOG=self.log)
         self.started_ns = time.monotonic_ns()
         with open(os.path.join(bench.work, name + ".log"), "wb") as out:
             self.proc = bench.h.spawn(argv, env=env, stdout=out, stderr=subprocess.STDOUT)
@@ -187,16 +190,8 @@ class WaylandProgram(Program):
 
     def __init__(self, bench, name, argv):
         self.weston_win = bench.weston_win
-        env = {"DISPLAY": "", "WAYLAND_DISPLAY": bench.weston_socket, "XDG_RUNTIME_DIR": bench.runtime}
-        self.log = os.path.join(bench.work, name + ".presents")
-        if os.path.exists(self.log):
-            os.remove(self.log)
-        env.update({"LD_PRELOAD": bench.preload, "MOZ_PRESENT_LOG": self.log})
-        self.started_ns = time.monotonic_ns()
-        with open(os.path.join(bench.work, name + ".log"), "wb") as out:
-            self.proc = bench.h.spawn(argv, env=env, stdout=out, stderr=subprocess.STDOUT)
-        self.h, self.name = bench.h, name
-        self.win = None
+        super().__init__(bench, name, argv, {"DISPLAY": "", "WAYLAND_DISPLAY": bench.weston_socket,
+                                             "XDG_RUNTIME_DIR": bench.runtime})
 
     def press(self, keysym):
         self.h.run(["xdotool", "windowfocus", "--sync", str(self.weston_win)])
@@ -475,7 +470,7 @@ class Bench:
                      "<= 0.3", cpu <= 0.3)
             self.row(f"Wayland: fall steps at {ms} ms: weston's processor time a step (ms)", f"{weston:.3f}",
                      "-", "-", "-", True)
-            period = [(s1 - s0) / 1e6 - ms for s0, _, _, s1, _ in game.steps(n0, periods - 1)]
+            period = [(b - a) / 1e6 - ms for a, _, _, b, _ in game.steps(n0, periods - 1)]
             pm = statistics.median(period)
             self.row(f"Wayland: fall steps at {ms} ms: period - FallDelay, median (ms)", f"{pm:.3f}", "-", "-",
                      "< 0.5", abs(pm) < 0.5)
