@@ -21,10 +21,10 @@
 #include <cstring>
 #include <vector>
 
-namespace gfx {
+namespace session {
 namespace {
 
-constexpr int kWidth = device::kCanvasWidth, kHeight = device::kCanvasHeight;
+constexpr int kWidth = devices::kCanvasWidth, kHeight = devices::kCanvasHeight;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -280,4 +280,4 @@ bool WriteCanvasPng(std::FILE* f, const std::uint8_t* pixels, const std::uint32_
   return std::fwrite(out.data(), 1, out.size(), f) == out.size() && std::fflush(f) == 0 && std::ferror(f) == 0;
 }
 
-}  // namespace gfx
+}  // namespace session
