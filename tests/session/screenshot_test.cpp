@@ -177,12 +177,12 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
 // bytes), and black rows to the bottom.
 std::vector<std::uint8_t> RunsCanvas() {
   constexpr int kRuns[] = {1, 2, 3, 4, 33, 97, 129, 130, 131, 260};
-  std::vector<std::uint8_t> px(gfx::kWidth * gfx::kHeight);
+  std::vector<std::uint8_t> px(machine::kWidth * machine::kHeight);
   for (int y = 0; y < 300; ++y) {
     const int row = y < 100 ? y : y < 131 ? 100 : 101;
-    for (int x = 0, i = row, colour = row % 3 == 0 ? 0 : row % 16; x < gfx::kWidth; colour = (colour + 5) % 16)
-      for (int k = 0; k < kRuns[i++ % 10] && x < gfx::kWidth; ++k, ++x)
-        px[y * gfx::kWidth + x] = static_cast<std::uint8_t>(colour | 0x30);
+    for (int x = 0, i = row, colour = row % 3 == 0 ? 0 : row % 16; x < machine::kWidth; colour = (colour + 5) % 16)
+      for (int k = 0; k < kRuns[i++ % 10] && x < machine::kWidth; ++k, ++x)
+        px[y * machine::kWidth + x] = static_cast<std::uint8_t>(colour | 0x30);
   }
   return px;
 }
