@@ -367,9 +367,9 @@ class Bench:
                 took = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
                 rates.append(len([f for f in os.listdir(out) if f.startswith("frame-")]) / took)
             fps = statistics.median(rates)
-            shown = "" if scale == 1 else f", scale {scale}"
-            self.row(f"replay tool: frames a processor second, -a -o on docs/screens/game.keys{shown}", f"{fps:.0f}",
-                     "-", "-", f">= {goal}", fps >= goal)
+            shown = " on docs/screens/game.keys" if scale == 1 else f", scale {scale}"
+            self.row(f"replay tool: frames a processor second, -a -o{shown}", f"{fps:.0f}", "-", "-", f">= {goal}",
+                     fps >= goal)
 
     def table(self):
         print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)
