@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,7 @@ namespace session {
 namespace {
 
 constexpr int kWidth = devices::kCanvasWidth, kHeight = devices::kCanvasHeight;
+constexpr int kMaxScale = 8;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -254,7 +256,8 @@ void CompressScaledRows(std::vector<std::uint8_t>& out, const std::uint8_t* pixe
 }  // namespace
 
 bool WriteCanvasPng(std::FILE* f, const std::uint8_t* pixels, const std::uint32_t* palette, int scale) {
-  scale = scale < 1 ? 1 : scale;
+  // A scaled row must lie within deflate's 32 KiB window, for its copies.
+  scale = std::clamp(scale, 1, kMaxScale);
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<std::uint8_t> out(kSignature, kSignature + 8);
   std::size_t chunk = OpenChunk(out, "IHDR");
