@@ -27,6 +27,10 @@ struct Placement {
 // still with square pixels. Empty for an empty window.
 Placement PlaceCanvas(int windowW, int windowH);
 
+// Writes one pixel of a three- or one-byte surface format: `value` as
+// SDL_MapRGB gives it for that format, laid out as SDL lays it out.
+void PutPixelBytes(std::uint8_t* at, std::uint32_t value, int bytesPerPixel);
+
 // The whole factor for a new window: the largest that fits in about 85% of
 // the desktop's usable area, at least 1.
 int InitialScale(int usableW, int usableH);

@@ -79,10 +79,15 @@ inline void PushWindowEvent(std::uint8_t what) {
   Push(e);
 }
 
+// SDL's dummy video driver for the window the test opens, as a hint above
+// the environment: SDL reads its environment once (with SDL 2 over SDL 3,
+// as the process starts), so a test never changes it to choose.
+inline void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
+
 class WindowDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    UseDummyVideo();
     rt::ResetKeyboard();
     ASSERT_EQ(device::OpenDisplay(), 0);
     // Each test starts with the window as it opened.
