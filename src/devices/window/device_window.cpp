@@ -18,6 +18,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/device.h"
@@ -211,10 +212,19 @@ void Handle(const SDL_Event& e, bool& repaint) {
 std::int64_t pumpUntil = 0;
 constexpr std::int64_t kPumpAfterUs = 1000000;
 
+// Events handed to the device behind SDL's queue (windev::DeliverEvent),
+// after the ones SDL held before them: taken before SDL's next ones.
+std::vector<SDL_Event> delivered;
+
 // Takes every event SDL holds into `pending`; under X11, only when the
 // connection has something, or had lately (`readable`: a sleep saw it).
 void TakeEvents(bool readable = false) {
   if (windev::Window() == nullptr) return;
+  if (!delivered.empty()) {
+    bool repaint = false;
+    for (const SDL_Event& e : std::exchange(delivered, {})) Handle(e, repaint);
+    if (repaint) windev::Repaint();
+  }
   if (windev::X11ConnectionFd() >= 0) {
     if (!readable && !windev::X11EventsQueued() && Now() >= pumpUntil) {
       pollfd fd{windev::X11ConnectionFd(), POLLIN, 0};
@@ -304,12 +314,20 @@ void ResetInput() {
   SetStill(false, false);  // the clock goes on from where it stood
   still.swallowText = false;
   pending.clear();
+  delivered.clear();
   translator = KeyTranslator{};
 }
 
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
+void DeliverEvent(const SDL_Event& e) {
+  SDL_PumpEvents();
+  SDL_Event queued;
+  while (SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) delivered.push_back(queued);
+  delivered.push_back(e);
+}
+
 }  // namespace windev
 
 namespace device {

@@ -88,6 +88,12 @@ bool X11ConnectionLost();
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
 
+// Hands the device one event as if SDL had queued it after every event it
+// holds now, on the thread that reads events; it is taken in with them. For
+// tests: with SDL 2 over SDL 3, a text event pushed into SDL's queue comes
+// out without its text.
+void DeliverEvent(const SDL_Event& e);
+
 // Forgets every event not handed out yet and ends standing still, as for
 // a program that starts afresh in this process (tests).
 void ResetInput();

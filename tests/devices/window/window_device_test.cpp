@@ -224,9 +224,9 @@ TEST_F(WindowDevice, KeylessWaitsReturnAndDelayNeverEndsEarly) {
 TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    PushText("k");
+    PushKeyDown(SDLK_RETURN);
   });
-  EXPECT_EQ(rt::TakeKeyCode(), 'k');
+  EXPECT_EQ(rt::TakeKeyCode(), 13);
   typist.join();
 }
 

@@ -63,12 +63,14 @@ inline void PushKeyDown(SDL_Keycode sym, std::uint16_t mod = 0) {
   Push(e);
 }
 
+// Text typed: handed to the device behind the events SDL holds, not pushed
+// (SDL 2 over SDL 3 loses a pushed text event's text).
 inline void PushText(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
   e.text.windowID = SDL_GetWindowID(windev::Window());
   std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  Push(e);
+  windev::DeliverEvent(e);
 }
 
 inline void PushWindowEvent(std::uint8_t what) {
