@@ -32,8 +32,8 @@ if(TARGET mozaikon-icon)
     install(FILES ${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   add_custom_command(OUTPUT ${icon_files}
-    COMMAND mozaikon-icon ${icon_args}
-    DEPENDS mozaikon-icon
+    COMMAND ${MOZ_ICON_TOOL} ${icon_args}
+    DEPENDS ${MOZ_ICON_TOOL_DEPENDS}
     COMMENT "Drawing the desktop icon from the tiles")
   add_custom_target(mozaikon_icons ALL DEPENDS ${icon_files})
 endif()
