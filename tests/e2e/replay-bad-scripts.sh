@@ -19,7 +19,7 @@ expect() {
   name=$1 want=$2 path=$3
   shift 3
   set +e
-  "$replay" -q -o "$work/out" "$@" "$path" >"$work/$name.out" 2>"$work/$name.err"
+  ${MOZ_RUN:-} "$replay" -q -o "$work/out" "$@" "$path" >"$work/$name.out" 2>"$work/$name.err"
   code=$?
   set -e
   got=$(head -c 300 "$work/$name.err")

@@ -69,6 +69,10 @@ inline OwnProcessRun RunInOwnProcess(const std::vector<std::string>& changes) {
   const std::filesystem::path dir = ScratchFolder();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::vector<std::string> args = {self, "--gtest_filter=" + RunningTestName()};
+#ifdef MOZ_TEST_EMULATOR
+  // A cross build's test program runs under the emulator that runs this one.
+  if (const std::string emulator = MOZ_TEST_EMULATOR; !emulator.empty()) args.insert(args.begin(), emulator);
+#endif
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -81,10 +85,10 @@ inline OwnProcessRun RunInOwnProcess(const std::vector<std::string>& changes) {
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   OwnProcessRun run;
-  const int failed = posix_spawn(&pid, self.c_str(), &files, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawnp(&pid, args[0].c_str(), &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (failed != 0) {
-    ADD_FAILURE() << "cannot start " << self << ": " << std::strerror(failed);
+    ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(failed);
     return run;
   }
   int status = 0;

@@ -426,15 +426,14 @@ TEST(WindowDeviceOwnProcess, AnEmptyDriverVariableCountsAsUnset) {
                            "\\([^\n]*\\)\n"));
 }
 
-TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
-        const int result = device::OpenDisplay();
-        std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
-      },
-      ::testing::ExitedWithCode(3), "^Mozaikon: cannot open a display: [^\n]+\n$");
+TEST(WindowDeviceOwnProcess, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
+  if (testsupport::InOwnProcess()) {
+    const int result = device::OpenDisplay();
+    std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
+  }
+  const auto run = testsupport::RunInOwnProcess({"SDL_VIDEODRIVER=no-such-driver"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err, ::testing::MatchesRegex("Mozaikon: cannot open a display: [^\n]+\n"));
 }
 
 }  // namespace
