@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+constexpr int kW = devices::kCanvasWidth, kH = devices::kCanvasHeight;
 using Pixels = std::vector<std::uint8_t>;
 
 Pixels Black() { return Pixels(std::size_t{kW} * kH, 0); }
@@ -109,7 +109,7 @@ Decoded Decode(const std::string& path) {
 
 // A GIF in the test's scratch folder.
 struct TempGif {
-  explicit TempGif(const char* name) : path((testsupport::ScratchFolder() / (std::string(name) + ".gif")).string()) {}
+  explicit TempGif(const char* name) : path((support::ScratchFolder() / (std::string(name) + ".gif")).string()) {}
   operator const std::string&() const { return path; }
   std::string path;
 };
@@ -145,7 +145,7 @@ TEST(ReplayGif, StoresChangedRectanglesMergesEqualFramesAndKeepsTime) {
   EXPECT_EQ(g.height, kH);
   EXPECT_TRUE(g.loops);
   ASSERT_EQ(g.palette.size(), 16u);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(g.palette[i], gfx::kPalette[i]) << "colour " << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(g.palette[i], machine::kPalette[i]) << "colour " << i;
 
   struct Expect {
     const Pixels* picture;
@@ -209,7 +209,7 @@ TEST(ReplayGif, ScaledPixelsAndStillsLongerThanOneFrameCanLast) {
 
 TEST(ReplayGif, CannotBeCreated) {
   replay::GifWriter gif;
-  const std::string missing = (testsupport::ScratchFolder() / "no-such-folder" / "x.gif").string();
+  const std::string missing = (support::ScratchFolder() / "no-such-folder" / "x.gif").string();
   EXPECT_FALSE(gif.Open(missing, 1));
   EXPECT_EQ(gif.Error(), "cannot write " + missing + ": No such file or directory");
 }

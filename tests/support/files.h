@@ -18,7 +18,7 @@
 
 #include "support/scratch.h"
 
-namespace testsupport {
+namespace support {
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -63,4 +63,4 @@ inline std::vector<std::uint8_t> PaletteRgb(const std::uint8_t* pixels, std::siz
   return rgb;
 }
 
-}  // namespace testsupport
+}  // namespace support

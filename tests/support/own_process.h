@@ -8,8 +8,8 @@
 // test may go unseen; a new process sees it from the start.
 //
 //   TEST(Suite, Name) {
-//     if (testsupport::InOwnProcess()) { ...; std::_Exit(code); }
-//     const auto run = testsupport::RunInOwnProcess({"SDL_VIDEODRIVER=", "DISPLAY"});
+//     if (support::InOwnProcess()) { ...; std::_Exit(code); }
+//     const auto run = support::RunInOwnProcess({"SDL_VIDEODRIVER=", "DISPLAY"});
 //     EXPECT_EQ(run.exitCode, code);
 //   }
 #pragma once
@@ -30,7 +30,7 @@
 
 extern char** environ;
 
-namespace testsupport {
+namespace support {
 
 inline constexpr const char* kOwnProcessVariable = "MOZ_TEST_OWN_PROCESS";
 
@@ -98,4 +98,4 @@ inline OwnProcessRun RunInOwnProcess(const std::vector<std::string>& changes) {
   return run;
 }
 
-}  // namespace testsupport
+}  // namespace support

@@ -9,7 +9,7 @@
 // (for a pipe to another program, or /dev/null) and a file size limit (for
 // a full disk).
 //
-//   const std::filesystem::path dir = testsupport::ScratchFolder();
+//   const std::filesystem::path dir = support::ScratchFolder();
 #pragma once
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace support {
 
 namespace scratch_detail {
 
@@ -143,4 +143,4 @@ class DrainedFifo {
   std::thread reader_;
 };
 
-}  // namespace testsupport
+}  // namespace support

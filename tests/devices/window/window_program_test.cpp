@@ -20,18 +20,18 @@
 namespace {
 
 TEST(WindowProgramOwnProcess, NoDisplayEndsTheProgramWithCodeOne) {
-  if (testsupport::InOwnProcess()) {
+  if (support::InOwnProcess()) {
     std::fflush(stdout);  // what the test runner wrote before is not the program's
     int out[2];
     if (pipe2(out, O_NONBLOCK) != 0 || dup2(out[1], STDOUT_FILENO) < 0) std::_Exit(90);
-    const int code = RunMozaikon();
+    const int code = shell::RunMozaikon();
     std::fflush(stdout);
     char byte;
     if (read(out[0], &byte, 1) > 0) std::_Exit(91);  // something reached standard output
     std::_Exit(code);
   }
   // An X11 desktop's program started where no X server can be reached.
-  const auto run = testsupport::RunInOwnProcess({"DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER=x11"});
+  const auto run = support::RunInOwnProcess({"DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER=x11"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, ::testing::MatchesRegex("Mozaikon: cannot open a display: [^\n]+\n"));
 }
