@@ -8,9 +8,7 @@
 #pragma once
 #include <string>
 
-// Zeroes every program-wide variable of every layer, as at the program's
-// start. The display device is left as it is.
-void ResetProgramState();
+namespace shell {
 
 // Zeroes every program-wide variable, runs the program and returns its exit
 // code (0 after "4. Quit").
@@ -29,3 +27,5 @@ int RunRecorded(const std::string& path, bool replace);
 // 2 when the file cannot be read or is no recording (said on standard
 // error before anything is shown); else the program's own exit code.
 int PlayRecording(const std::string& path);
+
+}  // namespace shell

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "devices/device.h"
-#include "devices/device_keys.h"
+#include "base/keys.h"
 #include "devices/web/device_web_frame.h"
 #include "devices/web/device_web_keys.h"
 
@@ -63,10 +63,10 @@ EM_JS(void, moz_page_console, (const char* utf8, int length, int isError), {
 namespace {
 
 bool opened = false;
-std::deque<device::KeyPress> keys;  // handed over by the page, not yet taken
+std::deque<devices::KeyPress> keys;  // handed over by the page, not yet taken
 
-webdev::ShownFrame shown;
-webdev::PendingFrame pending;
+devices::web::ShownFrame shown;
+devices::web::PendingFrame pending;
 
 // Where the page writes a key-down's key value and code (UTF-8, ended by 0).
 constexpr std::size_t kKeyTextBytes = 64;
@@ -80,7 +80,7 @@ std::string_view Text(const char* s, std::size_t max) {
 
 // Converts the pending frame's changed part and puts it on the canvas.
 void PutPendingFrame() {
-  const device::Area put = webdev::TakePending(pending, shown);
+  const devices::Area put = devices::web::TakePending(pending, shown);
   if (put.left < put.right && put.top < put.bottom)
     moz_page_present(reinterpret_cast<const std::uint8_t*>(shown.rgba.data()), put.left, put.top, put.right,
                      put.bottom);
@@ -101,25 +101,18 @@ EMSCRIPTEN_KEEPALIVE char* moz_web_key_text() { return keyText; }
 // the browser must leave the key alone, plus 2 when it toggles full screen,
 // plus 4 when it brought the program a key.
 EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
-  webdev::KeyDown e;
+  devices::web::KeyDown e;
   e.key = Text(keyText, kKeyTextBytes - 1);
   e.code = Text(keyText + kKeyTextBytes, kKeyTextBytes - 1);
   e.alt = (modifiers & 1) != 0;
   e.ctrl = (modifiers & 2) != 0;
   e.meta = (modifiers & 4) != 0;
   e.repeat = (modifiers & 8) != 0;
-  const webdev::KeyResult r = webdev::MapKeyDown(e);
-  const bool key = r.action.kind == devkeys::KeyAction::kKey;
+  const devices::web::KeyResult r = devices::web::MapKeyDown(e);
+  const bool key = r.action.kind == base::KeyAction::kKey;
   if (key) keys.push_back(r.action.key);
-  return (r.keepFromPage ? 1 : 0) | (r.action.kind == devkeys::KeyAction::kToggleFullscreen ? 2 : 0) |
+  return (r.keepFromPage ? 1 : 0) | (r.action.kind == base::KeyAction::kToggleFullscreen ? 2 : 0) |
          (key ? 4 : 0);
-}
-
-// The program's end (called by the run-time): nothing of it is cleaned up,
-// as a PC program's end leaves the screen as it was.
-[[noreturn]] void moz_web_end_program(int code) {
-  moz_page_end_program(code, emscripten_stack_get_base());
-  __builtin_unreachable();
 }
 
 // The program is about to start again on a cleared canvas: keys nobody read
@@ -132,7 +125,16 @@ EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
 
 }  // extern "C"
 
-namespace device {
+namespace devices {
+
+// The browser edition is built without C++ exceptions, which would make its
+// code half as large again: the page ends the program instead, leaving the
+// whole of it at once. Nothing of it is cleaned up, as a PC program's end
+// leaves the screen as it was.
+void EndProgram(int code) {
+  moz_page_end_program(code, emscripten_stack_get_base());
+  __builtin_unreachable();
+}
 
 int OpenDisplay() {
   if (opened) return 0;
@@ -167,14 +169,14 @@ std::uint64_t Micros() { return static_cast<std::uint64_t>(moz_page_micros()); }
 std::uint32_t TimeOfDayMs() { return static_cast<std::uint32_t>(moz_page_time_of_day_ms()) % (24u * 3600u * 1000u); }
 
 bool WriteConsole(std::string_view text) {
-  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  const std::string utf8 = base::Cp437ToUtf8(text);
   moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 0);
   return true;
 }
 
 void WriteError(std::string_view text) {
-  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  const std::string utf8 = base::Cp437ToUtf8(text);
   moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 1);
 }
 
-}  // namespace device
+}  // namespace devices

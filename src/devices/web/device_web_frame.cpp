@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-namespace webdev {
+namespace devices::web {
 
-using device::kCanvasWidth;
+using devices::kCanvasWidth;
 
 namespace {
 
-device::Area Union(const device::Area& a, const device::Area& b) {
+devices::Area Union(const devices::Area& a, const devices::Area& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
 }
@@ -21,20 +21,20 @@ device::Area Union(const device::Area& a, const device::Area& b) {
 }  // namespace
 
 void PendingFrame::Add(const std::uint8_t* framePixels, const std::uint32_t* framePalette,
-                       const device::Area& area) {
+                       const devices::Area& area) {
   const bool wasText = text;
   changed = due && !wasText ? Union(changed, area) : area;
   due = true;
   text = framePixels == nullptr;
   if (framePixels == nullptr) return;
-  if (wasText) changed = device::Area{};
+  if (wasText) changed = devices::Area{};
   for (int y = area.top; y < area.bottom; ++y)
     std::memcpy(&pixels[y * kCanvasWidth + area.left], framePixels + y * kCanvasWidth + area.left,
                 static_cast<std::size_t>(area.right - area.left));
   std::copy(framePalette, framePalette + 16, palette.begin());
 }
 
-device::Area TakePending(PendingFrame& pending, ShownFrame& shown) {
+devices::Area TakePending(PendingFrame& pending, ShownFrame& shown) {
   if (!pending.due) return {0, 0, 0, 0};
   pending.due = false;
   if (pending.text) {
@@ -42,7 +42,7 @@ device::Area TakePending(PendingFrame& pending, ShownFrame& shown) {
     shown.valid = false;
     return {};
   }
-  const device::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : device::Area{};
+  const devices::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : devices::Area{};
   // Little-endian RGBA words, opaque.
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) {
@@ -58,4 +58,4 @@ device::Area TakePending(PendingFrame& pending, ShownFrame& shown) {
   return a;
 }
 
-}  // namespace webdev
+}  // namespace devices::web

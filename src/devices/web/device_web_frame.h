@@ -14,7 +14,7 @@
 
 #include "devices/device.h"
 
-namespace webdev {
+namespace devices::web {
 
 // The frame on the canvas: its RGBA pixels (little-endian words, opaque)
 // and the palette they came from. Not `valid` while the canvas shows
@@ -22,24 +22,24 @@ namespace webdev {
 struct ShownFrame {
   bool valid = false;
   std::array<std::uint32_t, 16> palette{};
-  std::array<std::uint32_t, device::kCanvasWidth * device::kCanvasHeight> rgba{};
+  std::array<std::uint32_t, devices::kCanvasWidth * devices::kCanvasHeight> rgba{};
 };
 
 // The frames presented since the last wait.
 struct PendingFrame {
   bool due = false;
   bool text = false;  // the black text screen
-  device::Area changed;
-  std::array<std::uint8_t, device::kCanvasWidth * device::kCanvasHeight> pixels{};
+  devices::Area changed;
+  std::array<std::uint8_t, devices::kCanvasWidth * devices::kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
 
-  // One more present (device::Present's arguments).
-  void Add(const std::uint8_t* pixels, const std::uint32_t* palette, const device::Area& changed);
+  // One more present (devices::Present's arguments).
+  void Add(const std::uint8_t* pixels, const std::uint32_t* palette, const devices::Area& changed);
 };
 
 // Converts the pending frame's changed part into `shown` (all of it where
 // the palette changed or the canvas showed something else) and returns
 // the area to put on the canvas, empty when nothing is due.
-device::Area TakePending(PendingFrame& pending, ShownFrame& shown);
+devices::Area TakePending(PendingFrame& pending, ShownFrame& shown);
 
-}  // namespace webdev
+}  // namespace devices::web

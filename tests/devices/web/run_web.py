@@ -168,22 +168,27 @@ PLACES = """
 
 def placed(facts, name):
     """The picture's place in device pixels, as the room rule puts it:
-    (canvas left, top, picture x, y, width, height), after checking that the
-    canvas covers the room at whole device pixels with a backing store of
-    one pixel a device pixel."""
+    (canvas left, top, picture x, y in it, width, height), after checking
+    that the canvas holds the picture at whole device pixels with a backing
+    store of one pixel a device pixel. The canvas's edges lie on whole CSS
+    pixels that are whole device pixels (a multiple of `step` device
+    pixels), the picture centred in it, the canvas in the room."""
     ratio = facts["ratio"]
-    left, top, right, bottom = facts["canvas"]
-    if any(abs(v * ratio - round(v * ratio)) > 0.01 for v in facts["canvas"]):
-        raise Failure(f"{name}: the canvas {facts['canvas']} is not at whole device pixels (ratio {ratio})")
-    size = [round((right - left) * ratio), round((bottom - top) * ratio)]
-    if size != facts["store"]:
-        raise Failure(f"{name}: the canvas shows {size} device pixels from a backing store of {facts['store']}")
+    step = next((n for n in range(1, 64) if abs(n / ratio - round(n / ratio)) <= 1e-3), 1)
     rl, rt, rr, rb = facts["room"]
-    if left < rl - 0.01 or top < rt - 0.01 or right > rr + 0.01 or bottom > rb + 0.01 or \
-            (rr - rl - (right - left)) * ratio > 64 or (rb - rt - (bottom - top)) * ratio > 64:
-        raise Failure(f"{name}: the canvas {facts['canvas']} does not cover the room {facts['room']}")
-    w, h = picture_size(*size, ratio)
-    return round(left * ratio), round(top * ratio), (size[0] - w) // 2, (size[1] - h) // 2, w, h
+    x0, y0 = (math.ceil(v * ratio / step - 1e-3) * step for v in (rl, rt))
+    room_w = max(step, math.floor(rr * ratio / step + 1e-3) * step - x0)
+    room_h = max(step, math.floor(rb * ratio / step + 1e-3) * step - y0)
+    w, h = picture_size(room_w, room_h, ratio)
+    cw, ch = min(room_w, math.ceil(w / step) * step), min(room_h, math.ceil(h / step) * step)
+    cx, cy = x0 + (room_w - cw) // 2 // step * step, y0 + (room_h - ch) // 2 // step * step
+    got = [v * ratio for v in facts["canvas"]]
+    if any(abs(g - e) > 0.01 for g, e in zip(got, (cx, cy, cx + cw, cy + ch))):
+        raise Failure(f"{name}: the canvas lies at {facts['canvas']} CSS px, not at device pixels "
+                      f"{[cx, cy, cx + cw, cy + ch]} (ratio {ratio}, picture {w} x {h} in a room of {room_w} x {room_h})")
+    if facts["store"] != [cw, ch]:
+        raise Failure(f"{name}: the canvas shows {cw} x {ch} device pixels from a backing store of {facts['store']}")
+    return cx, cy, (cw - w) // 2, (ch - h) // 2, w, h
 
 
 def check_on_screen(h, mark, want):
@@ -200,7 +205,6 @@ def check_on_screen(h, mark, want):
     stride = sw * 3
     colour = [bytes(((c >> 16) & 255, (c >> 8) & 255, c & 255)) for c in PALETTE]
     xs, ys = edges(WIDTH, pw), edges(HEIGHT, ph)
-    black = bytes(3 * facts["store"][0])
     for j in range(HEIGHT):
         if ys[j] == ys[j + 1]:
             continue
@@ -213,10 +217,12 @@ def check_on_screen(h, mark, want):
                 raise Failure(f"{mark}: at ratio {ratio} the screen shows game pixel ({i}, {j}) "
                               f"(device pixel {cx + px + d}, {y}) as #{got[d * 3:d * 3 + 3].hex()}, not "
                               f"#{colour[want[j * WIDTH + i]].hex()} (picture {pw} x {ph} at {px}, {py})")
-    for y in range(cy, cy + facts["store"][1]):
-        row = rgb[y * stride + cx * 3:y * stride + (cx + facts["store"][0]) * 3]
-        if py <= y - cy < py + ph:
-            row = row[:px * 3] + row[(px + pw) * 3:]
+    rl, rt, rr, rb = facts["room"]
+    x0, x1 = math.ceil(rl * ratio - 0.01), math.floor(rr * ratio + 0.01)
+    for y in range(math.ceil(rt * ratio - 0.01), math.floor(rb * ratio + 0.01)):
+        row = rgb[y * stride + x0 * 3:y * stride + x1 * 3]
+        if cy + py <= y < cy + py + ph:
+            row = row[:(cx + px - x0) * 3] + row[(cx + px + pw - x0) * 3:]
         if any(row):
             raise Failure(f"{mark}: the room is not black around the picture (device row {y})")
     whole = pw % WIDTH == 0 and ph == HEIGHT * (pw // WIDTH)

@@ -16,9 +16,9 @@
 
 namespace {
 
-using device::Area;
-using device::kCanvasHeight;
-using device::kCanvasWidth;
+using devices::Area;
+using devices::kCanvasHeight;
+using devices::kCanvasWidth;
 constexpr int kPixels = kCanvasWidth * kCanvasHeight;
 
 using Palette = std::array<std::uint32_t, 16>;
@@ -58,8 +58,8 @@ const Step kFirst = Frame({}, 255);
 class FrameMerging : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameMerging, TheCanvasShowsTheLastFrameAfterEveryWait) {
-  webdev::PendingFrame pending;
-  webdev::ShownFrame shown;
+  devices::web::PendingFrame pending;
+  devices::web::ShownFrame shown;
   std::vector<std::uint8_t> frame(kPixels, 0);
   const Palette* palette = &kPalette;
   bool text = true;  // what the program last presented
@@ -78,7 +78,7 @@ TEST_P(FrameMerging, TheCanvasShowsTheLastFrameAfterEveryWait) {
       pending.Add(nullptr, nullptr, {});
     } else {
       ++wait;
-      const Area put = webdev::TakePending(pending, shown);
+      const Area put = devices::web::TakePending(pending, shown);
       for (int y = put.top; y < put.bottom; ++y)
         for (int x = put.left; x < put.right; ++x) canvas[y * kCanvasWidth + x] = shown.rgba[y * kCanvasWidth + x];
       int wrong = 0, first = -1;

@@ -267,7 +267,7 @@ class Harness:
                 todo.append(c)
         return out
 
-    def chrome_pids(self):
+    def browser_processes(self):
         """Every process of the browser now (chromedriver's descendants)."""
         pids = self._descendants(self.service.process.pid)
         self.browser_pids = sorted(set(self.browser_pids) | set(pids))
@@ -278,7 +278,10 @@ class Harness:
         return self.driver.execute_script(script, *args)
 
     def open(self, path=""):
-        self.driver.get(self.url + path)
+        self.open_url(self.url + path)
+
+    def open_url(self, url):
+        self.driver.get(url)
 
     def set_viewport(self, width, height):
         """Resizes the browser's window so that the page gets width x height."""
@@ -438,8 +441,14 @@ class FirefoxHarness(Harness):
     def js(self, script, *args):
         return self.call("js", body=script, args=list(args))
 
-    def open(self, path=""):
-        self.call("open", url=self.url + path)
+    def open_url(self, url):
+        self.call("open", url=url)
+
+    def browser_processes(self):
+        """Every process of the browser now (the driver's descendants)."""
+        pids = self._descendants(self.node.pid)
+        self.browser_pids = sorted(set(self.browser_pids) | set(pids))
+        return pids
 
     def set_viewport(self, width, height):
         self.call("viewport", width=width, height=height)

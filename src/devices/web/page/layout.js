@@ -3,10 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // Where the picture goes, and the page's controls. page.css lays out the
-// buttons and leaves the picture the room #screen; the canvas covers that
-// room at whole device pixels, its backing store one pixel a device pixel
-// (the browser's own measure of it where it has one), and the picture takes
-// its size in it by the room rule (pictureSize). A new layout follows every
+// buttons and leaves the picture the room #screen; the picture takes its
+// size in it by the room rule (pictureSize), and the canvas holds it at
+// whole device pixels, its backing store one pixel a device pixel (the
+// browser's own measure of it where it has one). A new layout follows every
 // change of the room, the window, the screen's orientation, full screen
 // and the pixel ratio. Where the buttons do not fit the screen, the picture
 // gives way to them.
@@ -105,43 +105,46 @@ export class Layout {
     for (const name of ["side", "short"]) classes.toggle(name, mode.includes(name));
   }
 
-  // The canvas over the room, at whole device pixels. The browser keeps
-  // places and sizes in 64ths of a CSS pixel and scales a canvas whose size
-  // there is not whole device pixels (a row lost in the middle), so the
-  // canvas's edges lie where both are whole: on a multiple of `step`
-  // device pixels (3 at ratio 3, 5 at 1.25), the rest of the room black.
+  // The canvas in the room at whole device pixels, the picture's size by
+  // the room rule, black around it. A browser scales a canvas whose place
+  // or size is not whole CSS pixels as well (a row or a column lost in the
+  // middle), so the canvas's edges lie where both are whole: on a multiple
+  // of `step` device pixels (2 at ratio 2, 3 at 1.5 and 3, 5 at 1.25), the
+  // picture centred in it. Returns the picture's area.
   cover() {
     const ratio = window.devicePixelRatio || 1;
     let step = 1;
-    while (step < 64 && Math.abs(step * 64 / ratio - Math.round(step * 64 / ratio)) > 1e-3) ++step;
+    while (step < 64 && Math.abs(step / ratio - Math.round(step / ratio)) > 1e-3) ++step;
     if (step === 64) step = 1;  // no such multiple: the nearest device pixel
     const r = this.screen.getBoundingClientRect();
     const inward = (v, up) => (up ? Math.ceil(v * ratio / step - 1e-3) : Math.floor(v * ratio / step + 1e-3)) * step;
     const x0 = inward(r.left, true), y0 = inward(r.top, true);
     const roomW = Math.max(step, inward(r.right, false) - x0);
     const roomH = Math.max(step, inward(r.bottom, false) - y0);
-    const style = this.canvas.style;
-    style.width = roomW / ratio + "px";
-    style.height = roomH / ratio + "px";
-    style.left = x0 / ratio - r.left + "px";
-    style.top = y0 / ratio - r.top + "px";
-    style.visibility = "visible";
-    this.room = { w: roomW, h: roomH, ratio };
     const [w, h] = pictureSize(roomW, roomH, ratio);
+    const cw = Math.min(roomW, Math.ceil(w / step) * step), ch = Math.min(roomH, Math.ceil(h / step) * step);
+    const cx = x0 + Math.floor((roomW - cw) / 2 / step) * step, cy = y0 + Math.floor((roomH - ch) / 2 / step) * step;
+    const style = this.canvas.style;
+    style.width = cw / ratio + "px";
+    style.height = ch / ratio + "px";
+    style.left = cx / ratio - r.left + "px";
+    style.top = cy / ratio - r.top + "px";
+    style.visibility = "visible";
+    this.room = { w: cw, h: ch, pw: w, ph: h, ratio };
     return w * h;
   }
 
   // The backing store at the canvas's device-pixel size, the picture
   // centred in it.
   place() {
-    const { w: roomW, h: roomH, ratio } = this.room;
+    const { w: cw, h: ch, ratio } = this.room;
     // The browser's measure where it is for this size and ratio (it rounds
     // the canvas's edges itself, at most a pixel from the page's own).
     const m = this.measured;
-    const browsers = m && m.ratio === ratio && m.css === this.cssSize() && Math.abs(m.w - roomW) <= 1 &&
-      Math.abs(m.h - roomH) <= 1;
-    const [storeW, storeH] = browsers ? [m.w, m.h] : [roomW, roomH];
-    const [w, h] = pictureSize(storeW, storeH, ratio);
+    const browsers = m && m.ratio === ratio && m.css === this.cssSize() && Math.abs(m.w - cw) <= 1 &&
+      Math.abs(m.h - ch) <= 1;
+    const [storeW, storeH] = browsers ? [m.w, m.h] : [cw, ch];
+    const w = Math.min(storeW, this.room.pw), h = Math.min(storeH, this.room.ph);
     this.picture.setPlace(storeW, storeH, Math.floor((storeW - w) / 2), Math.floor((storeH - h) / 2), w, h);
   }
 
