@@ -17,7 +17,8 @@ and its first painted frame after navigation (a cold load, then warm
 reloads); the bytes of the page's files; the period of the fall steps at
 50, 300 and 400 ms and the browser's processor time while the pieces fall
 at 50 ms; the browser's processor time idle at the main menu, beside a
-blank page's, and a fall step's above it, beside a bare page's that puts
+blank page's (the same browser, just before), what the page sets running
+there (nothing), and a fall step's above it, beside a bare page's that puts
 the same rectangle on a canvas each 50 ms the cheapest way (a fillRect);
 the size of the WebAssembly and of the page gzipped. Prints one table a
 browser; exit code 1 when a goal is missed, 77 when Chromium is missing (a
@@ -71,6 +72,20 @@ function step() {
 }
 window.__go = step;
 </script></body></html>
+"""
+
+
+# Counts what the page sets running: timers, animation frames, messages.
+COUNTS = """
+(() => {
+  const n = window.__mozSet = { timers: 0 };
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
+    const f = window[name];
+    window[name] = function (...a) { ++n.timers; return f.apply(this, a); };
+  }
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (...a) { ++n.timers; return post.apply(this, a); };
+})();
 """
 
 
@@ -145,7 +160,7 @@ class Bench:
                  "< 1000", warm_paint < 1000)
 
     def session(self):
-        with self.browser(self.args.page, self.args.work).start() as h:
+        with self.browser(self.args.page, self.args.work).start(before_page=COUNTS) as h:
             # The same browser on a blank page first, settled, over the same
             # span as the menu's.
             h.open_url("about:blank")
@@ -155,7 +170,11 @@ class Bench:
             wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
             h.key("x")  # the main menu, blocked in its key read
             time.sleep(2)
+            set_before = h.js("return __mozSet.timers")
             idle = self.idle = cpu_percent(h, 10.0)
+            set_running = h.js("return __mozSet.timers") - set_before
+            self.row("idle at the main menu, 10 s: timers, frames and messages the page sets", f"{set_running}",
+                     "-", "0", set_running == 0)
             above = idle - self.blank_cpu
             self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
                      f"{self.blank_cpu:.2f}", "<= about:blank + 0.1", above <= 0.1)
@@ -198,7 +217,11 @@ class Bench:
         steps = h.presents(count)[-(periods + 1):]
         errors = [abs(b - a - ms) for a, b in zip(steps, steps[1:])]
         med, p99 = statistics.median(errors), percentile(errors, 0.99)
-        self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{med:.2f}", "-", "< 1", med < 1.0)
+        # Firefox gives pages a clock to the millisecond: a period is
+        # measured to a millisecond either way.
+        grain = self.browser is FirefoxHarness
+        self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{med:.2f}", "-",
+                 "<= 1 (clock to 1 ms)" if grain else "< 1", med <= 1.0 if grain else med < 1.0)
         self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)
         if cpu is not None:
             self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
