@@ -65,7 +65,7 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
   return "";
 }
 
-void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
+std::string SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
   static const std::array<std::uint8_t, devices::kCanvasWidth * devices::kCanvasHeight> kTextScreen{};
   if (pixels == nullptr) pixels = kTextScreen.data();
   const std::time_t now = std::time(nullptr);
@@ -77,6 +77,7 @@ void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
   if (folder.empty()) why = "there is no home folder to find a pictures folder in";
   devices::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
                                   : "Mozaikon: screenshot saved as " + path + "\n");
+  return path;
 }
 
 }  // namespace session
