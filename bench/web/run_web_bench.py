@@ -169,7 +169,10 @@ class Bench:
             h.open()
             wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
             h.key("x")  # the main menu, blocked in its key read
-            time.sleep(2)
+            # Settled: the browser compiles the WebAssembly again, optimised,
+            # and the service worker fetches the build's files in the first
+            # seconds after a load.
+            time.sleep(8)
             set_before = h.js("return __mozSet.timers")
             idle = self.idle = cpu_percent(h, 10.0)
             set_running = h.js("return __mozSet.timers") - set_before

@@ -185,7 +185,8 @@ def placed(facts, name):
     got = [v * ratio for v in facts["canvas"]]
     if any(abs(g - e) > 0.01 for g, e in zip(got, (cx, cy, cx + cw, cy + ch))):
         raise Failure(f"{name}: the canvas lies at {facts['canvas']} CSS px, not at device pixels "
-                      f"{[cx, cy, cx + cw, cy + ch]} (ratio {ratio}, picture {w} x {h} in a room of {room_w} x {room_h})")
+                      f"{[cx, cy, cx + cw, cy + ch]} (ratio {ratio}, picture {w} x {h} in a room of "
+                      f"{room_w} x {room_h})")
     if facts["store"] != [cw, ch]:
         raise Failure(f"{name}: the canvas shows {cw} x {ch} device pixels from a backing store of {facts['store']}")
     return cx, cy, (cw - w) // 2, (ch - h) // 2, w, h

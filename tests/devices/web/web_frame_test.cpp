@@ -38,7 +38,9 @@ struct Step {
   const Palette* palette = &kPalette;
 };
 
-Step Frame(Area a, std::uint8_t colour, const Palette* palette = &kPalette) { return {Step::kFrame, a, colour, palette}; }
+Step Frame(Area a, std::uint8_t colour, const Palette* palette = &kPalette) {
+  return {Step::kFrame, a, colour, palette};
+}
 const Step kTextScreen{Step::kText};
 const Step kWait{Step::kWait};
 
