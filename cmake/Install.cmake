@@ -136,7 +136,7 @@ find_program(MOZ_FILE file)
 if(MOZ_DPKG_SHLIBDEPS AND MOZ_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16, libgif7")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16, libgif7, zlib1g")
 endif()
 # Reproducible: every file and folder dated SOURCE_DATE_EPOCH (the last
 # commit's time when it is unset, cmake/CPackProject.cmake), with fixed

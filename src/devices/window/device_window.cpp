@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "base/files.h"
 #include "base/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
@@ -501,9 +500,5 @@ std::uint32_t TimeOfDayMs() {
   const std::uint32_t seconds = (local.tm_hour * 60u + local.tm_min) * 60u + local.tm_sec;
   return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
 }
-
-bool WriteConsole(std::string_view text) { return base::WriteAll(STDOUT_FILENO, text); }
-
-void WriteError(std::string_view text) { base::WriteAll(STDERR_FILENO, text); }
 
 }  // namespace devices
