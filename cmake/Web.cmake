@@ -23,6 +23,7 @@ endif()
 
 add_library(moz_device_web OBJECT
   src/devices/web/device_web.cpp
+  src/devices/web/device_web_frame.cpp
   src/devices/web/device_web_keys.cpp)
 target_include_directories(moz_device_web PUBLIC src)
 target_link_libraries(moz_device_web PUBLIC moz_base)

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/device.h"
@@ -298,6 +299,10 @@ void Handle(const SDL_Event& e, bool& repaint) {
   }
 }
 
+// Events handed to the device behind SDL's queue (devices::window::DeliverEvent),
+// after the ones SDL held before them: taken before SDL's next ones.
+std::vector<SDL_Event> delivered;
+
 // --- the display connection --------------------------------------------------
 // Under X11 and Wayland the program sleeps on the display's connection
 // itself (and the pads' files), and SDL is asked for events only when
@@ -352,6 +357,14 @@ void PlanRepeat() {
 // already wait, or something SDL holds back is due.
 void TakeEvents(bool readable = false) {
   if (devices::window::Window() == nullptr) return;
+  if (!delivered.empty()) {
+    bool repaint = false;
+    for (const SDL_Event& e : std::exchange(delivered, {})) {
+      NoteHeldKey(e);
+      Handle(e, repaint);
+    }
+    if (repaint) devices::window::Repaint();
+  }
   if (DisplayFd() >= 0) {
     const std::int64_t now = Now();
     const bool x11 = devices::window::X11ConnectionFd() >= 0;
@@ -502,6 +515,7 @@ void ResetInput() {
   if (titleUntil != kNoTime) SetTitle("Mozaikon", "Mozaikon");
   titleUntil = kNoTime;
   pending.clear();
+  delivered.clear();
   translator = KeyTranslator{};
   held = HeldKey{};
 }
@@ -509,6 +523,13 @@ void ResetInput() {
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : WaylandLinked() ? "wayland" : "sdl"; }
+
+void DeliverEvent(const SDL_Event& e) {
+  SDL_PumpEvents();
+  SDL_Event queued;
+  while (SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) delivered.push_back(queued);
+  delivered.push_back(e);
+}
 }  // namespace devices::window
 
 namespace devices {
