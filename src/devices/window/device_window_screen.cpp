@@ -207,8 +207,10 @@ int LargestScale(int w, int h) { return std::max(1, std::min(w / kW, h / kH)); }
 namespace {
 
 void SetIcon() {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconRgba), kIconSize, kIconSize,
-                                                         32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::uint8_t> rgba(sizeof kIconPixels * 4);
+  for (std::size_t i = 0; i < sizeof kIconPixels; ++i) std::memcpy(&rgba[i * 4], &kIconColours[kIconPixels[i] * 4], 4);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
