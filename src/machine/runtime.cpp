@@ -68,7 +68,7 @@ bool WriteConsoleText(std::string_view text) { return device::WriteConsole(text)
 void WriteErrorText(std::string_view text) { device::WriteError(text); }
 
 void WriteErrorLine(std::string_view what) {
-  std::string line = "Mozaikon: ";
+  std::string line = "mozaikon: ";
   line += what;
   line += '\n';
   device::WriteError(line);

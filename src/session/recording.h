@@ -73,7 +73,8 @@ bool LooksLikeRecording(std::string_view text);
 
 // Whether `text` was meant as a recording: its first word is the magic
 // with at most two letters wrong, missing or added (no key name comes
-// near), so a damaged header is no recording rather than a key script.
+// near), or it begins with a NUL byte (a recording cut while it was
+// written), so a damaged header is no recording rather than a key script.
 bool MeantAsRecording(std::string_view text);
 
 // Reads a recording. False, with the reason in `error`, when it is not one
@@ -90,14 +91,19 @@ bool ReadRecordingFile(const std::string& path, std::string& text, std::string& 
 // --- recording -------------------------------------------------------------
 
 // Creates `path` and writes the header; the clock starts now. An existing
-// file is refused unless `replace`. False, with the reason in `why`.
+// file is refused unless `replace`, and a file another session is recording
+// to (each locks its file while it writes) is refused always. False, with
+// the reason in `why`.
 bool StartRecording(const std::string& path, bool replace, std::string& why);
 
 // Writes the end line with the program's exit code and closes the file.
+// A session that ended before its first input point leaves no recording:
+// the file is removed when this session made it.
 void FinishRecording(int exitCode);
 
 // True while recording. A failed write ends the recording (one line on
-// standard error); the session goes on.
+// standard error), as does a file that another program cut short, removed
+// or replaced (looked at after each line); the session goes on.
 bool IsRecording();
 
 // Back to no recording: the file closed as it is, the keyboard's tap off.

@@ -75,8 +75,8 @@ void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
   std::string why;
   const std::string path = folder.empty() ? "" : SavePicture(folder, local, pixels, palette, why);
   if (folder.empty()) why = "there is no home folder to find a pictures folder in";
-  device::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
-                                  : "Mozaikon: screenshot saved as " + path + "\n");
+  device::WriteError(path.empty() ? "mozaikon: the screenshot was not saved: " + why + "\n"
+                                  : "mozaikon: screenshot saved as " + path + "\n");
 }
 
 }  // namespace gfx

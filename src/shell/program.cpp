@@ -82,7 +82,7 @@ int RunRecorded(const std::string& path, bool replace) {
   });
   if (!tried) return stopped;
   if (!made) {
-    rt::WriteErrorLine("cannot record to " + path + ": " + why);
+    rt::WriteErrorLine("cannot record to " + devfiles::Printable(path) + ": " + why);
     return exitcode::kRefused;
   }
   const int code = RunMozaikon();
@@ -100,7 +100,7 @@ int PlayRecording(const std::string& path) {
   });
   if (!tried) return stopped;  // a stop signal while the file blocked
   if (!parsed) {
-    rt::WriteErrorLine("cannot play " + path + ": " + why);
+    rt::WriteErrorLine("cannot play " + devfiles::Printable(path) + ": " + why);
     return exitcode::kRefused;
   }
   text = {};
@@ -108,7 +108,7 @@ int PlayRecording(const std::string& path) {
   const int code = RunMozaikon();
   const rec::Outcome o = rec::FinishPlaying();
   if (o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch) {
-    rt::WriteErrorLine(path + ": " + o.why);
+    rt::WriteErrorLine(devfiles::Printable(path) + ": " + o.why);
     return exitcode::kFailed;
   }
   return o.ended ? exitcode::kOk : code;

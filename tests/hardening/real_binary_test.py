@@ -436,7 +436,7 @@ def x_server_killed(args, _h):
                 raise Failure(f"{screen}: {took:.3f} s to end (limit {X_DEATH_LIMIT} s)")
             if spent > took / 2 + 0.05:
                 raise Failure(f"{screen}: {spent:.2f} s of CPU in {took:.2f} s: it spun")
-            if g.log() != "Mozaikon: the display has gone (its X server ended)\n":
+            if g.log() != "mozaikon: the display has gone (its X server ended)\n":
                 raise Failure(f"{screen}: standard error is not the game's one line: {g.log()!r}")
             if not os.path.exists(conf):
                 raise Failure(f"{screen}: the window's settings were not written")
@@ -592,7 +592,7 @@ def bad_font_files(args, h):
     g.shows("menu")
     g.quit()
     fonts = os.path.join(bin_dir, "fonts")
-    want = sorted(f"Mozaikon: invalid font file: {os.path.join(fonts, stem + '.CHR')}; "
+    want = sorted(f"mozaikon: invalid font file: {os.path.join(fonts, stem + '.CHR')}; "
                   "using the built-in font instead" for stem in FONT_STEMS)
     said = sorted(g.log().splitlines())
     if said != want:

@@ -263,7 +263,7 @@ bool OpenWindow(std::string& why) {
   if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
   int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
   if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
-    device::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
+    device::WriteError("mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
                        " x " + std::to_string(usable.h) + "): using " + std::to_string(fits) + "\n");
     scale = modes.cutTo = fits;
   }

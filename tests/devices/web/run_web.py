@@ -365,7 +365,7 @@ def scenario_nodisplay(args):
     says so under the canvas and in the browser's console, and ends with
     exit code 1 (no tiles can be drawn); playing again gives the same."""
     broken = "HTMLCanvasElement.prototype.getContext = function () { return null; };"
-    want = "Mozaikon: cannot open a display: the page's canvas gives no 2D drawing context"
+    want = "mozaikon: cannot open a display: the page's canvas gives no 2D drawing context"
     with Harness(args.page, args.work).start(before_page=broken) as h:
         h.open()
         for attempt in ("", " after \"Play again\""):

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "devices/device.h"
+#include "devices/device_files.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_options.h"
 #include "devices/window/window_support.h"
@@ -29,6 +33,7 @@
 #include "machine/runtime.h"
 #include "machine/delay.h"
 #include "machine/random.h"
+#include "support/files.h"
 
 namespace {
 
@@ -254,6 +259,71 @@ TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
   sender.join();
 }
 
+// A reader that does not read (a pipe into a stalled program) holds a
+// write only until a stop comes, on whichever thread the signal lands (the
+// handler wakes the write through its pipe); after the stop no write waits
+// until the program waits for an event again, so its ending gets through.
+TEST_F(WindowDevice, AStalledReaderHoldsAWriteOnlyUntilAStop) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  const std::string block(4096, 'x');
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  while (write(fds[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(fds[1], F_SETFL, 0);
+  const pthread_t writer = pthread_self();
+  for (const bool onTheWriter : {false, true}) {
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      if (onTheWriter)
+        pthread_kill(writer, SIGTERM);
+      else
+        raise(SIGTERM);  // lands on this thread, as on one of SDL's
+      // A write that never gives up would hang the test: make room after a
+      // long while instead, so that it fails.
+      for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      char sink[1 << 16];
+      if (!done) [[maybe_unused]] ssize_t n = read(fds[0], sink, sizeof sink);
+    });
+    errno = 0;
+    EXPECT_FALSE(devfiles::WriteAll(fds[1], "a line\n")) << (onTheWriter ? "on the writer" : "on another thread");
+    EXPECT_EQ(errno, EINTR);
+    EXPECT_FALSE(devfiles::WriteAll(fds[1], "after the stop\n"));
+    EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kStop);
+    EXPECT_FALSE(devfiles::WriteAll(fds[1], "the ending's line\n"));
+    done = true;
+    sender.join();
+    EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  }
+  char sink[4096];
+  ASSERT_GT(read(fds[0], sink, sizeof sink), 0);
+  EXPECT_TRUE(devfiles::WriteAll(fds[1], "room again\n")) << "the program went on";
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A file grown to the size limit (ulimit -f, in a child process) is a
+// failed write, as a full disk is, not the end of the program.
+TEST_F(WindowDevice, AFileAtTheSizeLimitIsAFailedWrite) {
+  const auto dir = testsupport::ScratchFolder();
+  const std::string file = (dir / "big").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit small{100, 100};
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
+    const bool failed = !devfiles::WriteAll(fd, std::string(200, 'x')) && errno == EFBIG;
+    _exit(failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::filesystem::remove_all(dir);
+}
+
 // Runs `body` with standard error on a pipe; returns what reached it.
 std::string WithStderrOnPipe(const std::function<void()>& body) {
   int fds[2];
@@ -292,7 +362,7 @@ TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) 
   windev::SetWindowSettings({false, 3}, "--scale 3");
   const std::string said = WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); });
   // The dummy desktop is 1024 x 768.
-  EXPECT_EQ(said, "Mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
+  EXPECT_EQ(said, "mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
   int w = 0, h = 0;
   SDL_GetWindowSize(windev::Window(), &w, &h);
   EXPECT_EQ(w, 640);
@@ -315,7 +385,7 @@ TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsIsSaidAndKept) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   windev::SetWindowSettings({false, 1000}, "scale=1000 in /home/ann/.config/mozaikon/window.conf");
   EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); }),
-            "Mozaikon: scale=1000 in /home/ann/.config/mozaikon/window.conf is too large for the screen (1024 x 768): "
+            "mozaikon: scale=1000 in /home/ann/.config/mozaikon/window.conf is too large for the screen (1024 x 768): "
             "using 1\n");
   int w = 0, h = 0;
   SDL_GetWindowSize(windev::Window(), &w, &h);
@@ -395,7 +465,7 @@ TEST(WindowDeviceDeathTest, AnEmptyDriverVariableCountsAsUnset) {
         std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
       },
       ::testing::ExitedWithCode(3),
-      "^Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen \\([^\n]*\\)\n$");
+      "^mozaikon: cannot open a display: DISPLAY is not set and the console has no screen \\([^\n]*\\)\n$");
 }
 
 TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
@@ -406,7 +476,7 @@ TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
         const int result = device::OpenDisplay();
         std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
       },
-      ::testing::ExitedWithCode(3), "^Mozaikon: cannot open a display: [^\n]+\n$");
+      ::testing::ExitedWithCode(3), "^mozaikon: cannot open a display: [^\n]+\n$");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(WindowProgramDeathTest, NoDisplayEndsTheProgramWithCodeOne) {
         if (read(out[0], &byte, 1) > 0) std::_Exit(91);  // something reached standard output
         std::_Exit(code);
       },
-      ::testing::ExitedWithCode(1), "^Mozaikon: cannot open a display: [^\n]+\n$");
+      ::testing::ExitedWithCode(1), "^mozaikon: cannot open a display: [^\n]+\n$");
 }
 
 }  // namespace

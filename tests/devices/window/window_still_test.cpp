@@ -105,7 +105,7 @@ TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << said;
-  EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
+  EXPECT_EQ(said, "mozaikon: screenshot saved as " + files[0].string() + "\n");
   EXPECT_EQ(files[0].filename().string().rfind("mozaikon-", 0), 0u);
   const testsupport::RgbPicture pic = testsupport::ReadPngRgb(files[0]);
   EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
@@ -138,7 +138,7 @@ TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
   EXPECT_EQ(rt::TakeKeyCode(), 'a');
   EXPECT_EQ(rt::TakeKeyCode(), 'b');
   const std::string said = err.Text();
-  EXPECT_EQ(said.rfind("Mozaikon: the screenshot was not saved: " + (home_ / "Pictures").string() + ": ", 0), 0u)
+  EXPECT_EQ(said.rfind("mozaikon: the screenshot was not saved: " + (home_ / "Pictures").string() + ": ", 0), 0u)
       << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_TRUE(std::equal(before.begin(), before.end(), gfx::Pixels()));
@@ -202,7 +202,7 @@ TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << said;
-  EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
+  EXPECT_EQ(said, "mozaikon: screenshot saved as " + files[0].string() + "\n");
   // The game's own picture, not the dimmed one.
   EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb ==
               testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
