@@ -12,17 +12,15 @@
 #include <cstdint>
 #include <string_view>
 
-namespace device {
+#include "base/keys.h"
+
+namespace devices {
 
 constexpr int kCanvasWidth = 640;
 constexpr int kCanvasHeight = 480;
 
-// One key press as a PC keyboard buffer holds it. `code` 0 means a key
-// without a character, and `scan` is then the second code a read returns.
-struct KeyPress {
-  std::uint8_t code = 0;
-  std::uint8_t scan = 0;
-};
+// One key press as a PC keyboard buffer holds it (base/keys.h).
+using KeyPress = base::KeyPress;
 
 // What a wait brings back.
 struct Event {
@@ -73,4 +71,4 @@ bool WriteConsole(std::string_view text);
 // Writes diagnostic text on standard error.
 void WriteError(std::string_view text);
 
-}  // namespace device
+}  // namespace devices

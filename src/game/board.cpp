@@ -11,6 +11,8 @@
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
+namespace game {
+
 BoardCells Board;
 std::int16_t Score;
 long BoardOutsideAccesses;
@@ -55,7 +57,7 @@ void TurnPiece(std::int16_t& pieceCode) {
       case 3: pieceCode -= 2; break;
     }
   }
-  rt::Pause(100);
+  machine::Pause(100);
 }
 
 namespace {
@@ -73,12 +75,12 @@ bool CompleteAt(int c, int r) {
 // Rewrites the score in the score board's band, where the play screen
 // first writes "0".
 void DrawScore() {
-  gfx::SetColour(16);
-  for (int y = 350; y <= 380; ++y) gfx::DrawLine(484, y, 540, y);
-  gfx::SetColour(6);
-  const std::string text = rt::DecimalText(Score);
-  gfx::UseFont(3, 0, 1);
-  gfx::DrawText(487, 348, text);
+  machine::SetColour(16);
+  for (int y = 350; y <= 380; ++y) machine::DrawLine(484, y, 540, y);
+  machine::SetColour(6);
+  const std::string text = machine::DecimalText(Score);
+  machine::UseFont(3, 0, 1);
+  machine::DrawText(487, 348, text);
 }
 
 }  // namespace
@@ -95,12 +97,14 @@ void RemoveSquare() {
       Board(c + 1, r) = kEmpty;
       Board(c, r + 1) = kEmpty;
       Board(c + 1, r + 1) = kEmpty;
-      gfx::PasteImage(CellX(c + 1), CellY(r + 1), BlankImage);
-      gfx::PasteImage(CellX(c), CellY(r + 1), BlankImage);
-      gfx::PasteImage(CellX(c + 1), CellY(r), BlankImage);
-      gfx::PasteImage(CellX(c), CellY(r), BlankImage);
+      machine::PasteImage(CellX(c + 1), CellY(r + 1), BlankImage);
+      machine::PasteImage(CellX(c), CellY(r + 1), BlankImage);
+      machine::PasteImage(CellX(c + 1), CellY(r), BlankImage);
+      machine::PasteImage(CellX(c), CellY(r), BlankImage);
       Score = Score > kMaxScore - 10 ? kMaxScore : static_cast<std::int16_t>(Score + 10);
       DrawScore();
       return;
     }
 }
+
+}  // namespace game

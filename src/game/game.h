@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cstdint>
 
+namespace game {
+
 // --- piece codes -------------------------------------------------------------
 // 0 is empty, 1..20 are quarter pieces, 21 is the bomb. Shape s (1..5) and
 // quarter q (1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right) give
@@ -74,3 +76,5 @@ void ClearBoard();        // empties all 198 cells
 void TurnPiece(std::int16_t& pieceCode);  // next quarter clockwise, then 100 ms
 void RemoveSquare();      // removes at most one complete square and scores it
 void PlayGame();          // one game, until game over or quit and its closing key
+
+}  // namespace game

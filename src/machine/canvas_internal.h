@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-namespace gfx::internal {
+namespace machine {
 
 // Sets one pixel in the drawing colour; off-canvas points are dropped.
 void Plot(std::int64_t x, std::int64_t y);
@@ -17,8 +17,8 @@ void Plot(std::int64_t x, std::int64_t y);
 void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t colour);
 // A line in the drawing colour, both end points included, clipped to the
 // canvas before it is walked.
-void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 // Ends the program when graphics mode is off (every drawing call runs it).
 void RequireGraphics();
 
-}  // namespace gfx::internal
+}  // namespace machine

@@ -17,7 +17,7 @@
 #include "machine/font_files.h"
 #include "machine/text.h"
 
-namespace gfx {
+namespace machine {
 
 const std::uint32_t kPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -31,7 +31,7 @@ struct CanvasState {
   std::array<std::uint8_t, kWidth * kHeight> pixels{};
   bool graphicsOn = false;
   bool shownGraphicsOn = false;  // what the device shows now
-  device::Area changed;          // what changed since the last present (empty: nothing)
+  devices::Area changed;          // what changed since the last present (empty: nothing)
   int result = 0;
   std::uint8_t colour = 15;
   std::uint8_t fillColour = 15;
@@ -40,14 +40,14 @@ struct CanvasState {
 CanvasState g;
 
 // Every pixel changed, or none.
-constexpr device::Area kWhole{};
-constexpr device::Area kNothing{kWidth, kHeight, 0, 0};
+constexpr devices::Area kWhole{};
+constexpr devices::Area kNothing{kWidth, kHeight, 0, 0};
 
 // Pixels x1 .. x2 of row y changed (on the canvas already). Called for
 // every pixel drawn: the area is written only when it grows, so that most
 // calls only read it.
 void MarkChanged(std::int64_t x1, std::int64_t x2, std::int64_t y) {
-  device::Area& a = g.changed;
+  devices::Area& a = g.changed;
   if (x1 < a.left) a.left = static_cast<int>(x1);
   if (x2 >= a.right) a.right = static_cast<int>(x2) + 1;
   if (y < a.top) a.top = static_cast<int>(y);
@@ -77,7 +77,7 @@ void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8
 // minor one, so the walk can start and stop at the canvas's edges: only the
 // at most 640 steps that can land on it are taken, however far off the
 // ends lie.
-void internal::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   // A line wholly beside the canvas draws nothing.
   if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kWidth && x2 >= kWidth) ||
       (y1 >= kHeight && y2 >= kHeight))
@@ -98,9 +98,9 @@ void internal::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int6
     const auto steps = static_cast<std::int64_t>((Wide{2} * minor * k + major) / (Wide{2} * major));
     const std::int64_t along = start + step * k;
     if (xMajor)
-      internal::Plot(along, y1 + sy * steps);
+      Plot(along, y1 + sy * steps);
     else
-      internal::Plot(x1 + sx * steps, along);
+      Plot(x1 + sx * steps, along);
   }
 }
 
@@ -135,7 +135,7 @@ void MirroredSpans(std::int64_t centre, std::int64_t a, std::int64_t b, std::int
 // the plane, so drawing radius 1..n gives a disc with no holes. Only the
 // rows on the canvas are visited.
 void Ring(std::int64_t cx, std::int64_t cy, std::int64_t r) {
-  if (r == 0) return internal::Plot(cx, cy);
+  if (r == 0) return Plot(cx, cy);
   const std::int64_t lo = r * r - r + 1, hi = r * r + r;
   const Range rows = OnCanvas(cy, -r, r, kHeight);
   for (std::int64_t dy = rows.lo; dy <= rows.hi; ++dy) {
@@ -178,8 +178,6 @@ void EllipseOutline(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int6
 
 }  // namespace
 
-namespace internal {
-
 void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   g.pixels[y * kWidth + x] = c;
@@ -190,14 +188,12 @@ void Plot(std::int64_t x, std::int64_t y) { PlotColour(x, y, g.colour); }
 
 void RequireGraphics() {
   if (g.graphicsOn) return;
-  rt::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
-  rt::EndProgram(exitcode::kFailed);
+  machine::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
+  machine::EndProgram(base::kFailed);
 }
 
-}  // namespace internal
-
 void EnterGraphics() {
-  g.result = device::OpenDisplay();
+  g.result = devices::OpenDisplay();
   if (g.result != 0) {
     g.graphicsOn = false;
     return;
@@ -220,12 +216,12 @@ std::string GraphicsErrorText(int code) {
     case -5: return "Not enough memory to load driver";
     case -6: return "Out of memory in scan fill";
     case -7: return "Out of memory in flood fill";
-    case -8: return "Font file not found (" + text::LastFontFile() + ")";
+    case -8: return "Font file not found (" + LastFontFile() + ")";
     case -9: return "Not enough memory to load font";
     case -10: return "Invalid graphics mode for selected driver";
     case -11: return "Graphics error";
     case -12: return "Graphics I/O error";
-    case -13: return "Invalid font file (" + text::LastFontFile() + ")";
+    case -13: return "Invalid font file (" + LastFontFile() + ")";
     case -14: return "Invalid font number";
     case -18: return "Invalid version";
     default: return "Graphics error (" + std::to_string(code) + ")";
@@ -241,46 +237,46 @@ void LeaveGraphics() {
 bool GraphicsOn() { return g.graphicsOn; }
 
 void ClearScreen() {
-  internal::RequireGraphics();
+  RequireGraphics();
   g.pixels.fill(0);
   g.changed = kWhole;
 }
 
 void SetColour(int c) {
-  internal::RequireGraphics();
+  RequireGraphics();
   g.colour = static_cast<std::uint8_t>(c & 15);
 }
 
 void UseFont(int font, int direction, int size) {
-  internal::RequireGraphics();
+  RequireGraphics();
   g.style = {font, direction, size};
 }
 
 void DrawText(int x, int y, std::string_view s) {
-  internal::RequireGraphics();
-  text::Draw(x, y, s.substr(0, rt::kMaxText), g.style.font, g.style.direction, g.style.size);
+  RequireGraphics();
+  DrawFontText(x, y, s.substr(0, machine::kMaxText), g.style.font, g.style.direction, g.style.size);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
-  internal::RequireGraphics();
-  internal::Line(x1, y1, x2, y2);
+  RequireGraphics();
+  PlotLine(x1, y1, x2, y2);
 }
 
 void DrawRect(int x1, int y1, int x2, int y2) {
-  internal::RequireGraphics();
-  internal::Line(x1, y1, x2, y1);
-  internal::Line(x2, y1, x2, y2);
-  internal::Line(x2, y2, x1, y2);
-  internal::Line(x1, y2, x1, y1);
+  RequireGraphics();
+  PlotLine(x1, y1, x2, y1);
+  PlotLine(x2, y1, x2, y2);
+  PlotLine(x2, y2, x1, y2);
+  PlotLine(x1, y2, x1, y1);
 }
 
 void DrawCircle(int x, int y, int r) {
-  internal::RequireGraphics();
+  RequireGraphics();
   Ring(x, y, std::abs(std::int64_t{r}));
 }
 
 void DrawSolidEllipse(int x, int y, int rx, int ry) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const std::int64_t a = std::abs(std::int64_t{rx}), b = std::abs(std::int64_t{ry});
   EllipseRows(y, b, [&](std::int64_t dy, std::int64_t row) {
     const std::int64_t w = HalfWidth(a, b, dy);
@@ -306,13 +302,13 @@ ImageRect RectOf(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 unsigned ImageBytes(int x1, int y1, int x2, int y2) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const ImageRect r = RectOf(x1, y1, x2, y2);
   return static_cast<unsigned>(4 + r.w * r.h);
 }
 
 void CaptureImage(int x1, int y1, int x2, int y2, void* store) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const ImageRect r = RectOf(x1, y1, x2, y2);
   auto* out = static_cast<std::uint8_t*>(store);
   out[0] = static_cast<std::uint8_t>(r.w & 0xFF);
@@ -338,7 +334,7 @@ int ImageHeight(const void* store) {
 }
 
 void PasteImage(int x, int y, const void* store) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const std::int64_t w = ImageWidth(store), h = ImageHeight(store);
   auto* px = static_cast<const std::uint8_t*>(store) + 4;
   // Only the rows and columns that land on the canvas.
@@ -367,11 +363,11 @@ FontStyle CurrentFontStyle() { return g.style; }
 void PresentFrame() {
   const bool nothing = g.changed.left >= g.changed.right;
   if (nothing && g.shownGraphicsOn == g.graphicsOn) return;
-  device::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
+  devices::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
   g.shownGraphicsOn = g.graphicsOn;
   g.changed = kNothing;
 }
 
 void ResetGraphics() { g = CanvasState{}; }
 
-}  // namespace gfx
+}  // namespace machine

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "devices/exit_codes.h"
+#include "base/exit_codes.h"
 
-namespace rt {
+namespace machine {
 
 // Thrown by EndProgram; the program's entry catches it and returns `code`.
 // Nothing else may catch it, so an in-process run gets the exit code back.
@@ -60,4 +60,4 @@ std::string DecimalText(std::int32_t value);
 // Joins two texts, keeping at most 255 characters.
 std::string JoinText(std::string_view a, std::string_view b);
 
-}  // namespace rt
+}  // namespace machine

@@ -8,6 +8,8 @@
 #pragma once
 #include <string>
 
+namespace shell {
+
 // Zeroes every program-wide variable of every layer, as at the program's
 // start. The display device is left as it is.
 void ResetProgramState();
@@ -29,3 +31,5 @@ int RunRecorded(const std::string& path, bool replace);
 // 2 when the file cannot be read or is no recording (said on standard
 // error before anything is shown); else the program's own exit code.
 int PlayRecording(const std::string& path);
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 // credits pages, and the menu choice the program's flow acts on.
 #pragma once
 
+namespace shell {
+
 // The main menu's last result: 0.0 until a main menu completes, then exactly
 // 1.0, 2.0, 3.0 or 4.0. Written only by MainMenu; zero at start.
 extern double MenuChoice;
@@ -27,3 +29,5 @@ void ShowTitleScreen();
 // code is read, and return with graphics mode still on.
 void ShowHelp();
 void ShowCredits();
+
+}  // namespace shell

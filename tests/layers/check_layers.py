@@ -6,9 +6,10 @@
 
 """The house's rules, read from the includes under src/.
 
-Includes run one way, downwards: shell -> game -> machine -> devices, and
-shell -> session -> machine, with the game and the session side by side.
-The devices are the ground floor: a device file (one in src/devices/, or one
+Includes run one way, downwards: shell -> game -> machine -> devices ->
+base, and shell -> session -> machine, with the game and the session side
+by side. src/base is the ground floor, which every floor may include and
+which includes only itself. A device file (one in src/devices/, or one
 whose name starts with "device") includes only device files, and a device's
 own folder only itself and the top of src/devices/. Above the devices, only
 the shell's entry for a device (shell/desktop for the window, shell/web for
@@ -29,11 +30,12 @@ import tempfile
 
 # Which layers each layer may include (besides itself).
 BELOW = {
-    "shell": {"game", "session", "machine", "devices"},
-    "game": {"machine", "devices"},
-    "session": {"machine", "devices"},
-    "machine": {"devices"},
-    "devices": set(),
+    "shell": {"game", "session", "machine", "devices", "base"},
+    "game": {"machine", "devices", "base"},
+    "session": {"machine", "devices", "base"},
+    "machine": {"devices", "base"},
+    "devices": {"base"},
+    "base": set(),
 }
 # The shell's entries and the device each one starts.
 ENTRIES = {"shell/desktop": "devices/window", "shell/web": "devices/web"}
@@ -75,7 +77,7 @@ def read_includes(src):
 def include_problem(path, target):
     """Why `path` may not include `target`, or None."""
     here, there = layer(path), layer(target)
-    if is_device_file(path):
+    if is_device_file(path) and layer(target) != "base":
         if not is_device_file(target):
             return "a device file includes only device files"
         if folder(target) not in ("devices", folder(path)):
@@ -183,12 +185,12 @@ BAD = [
      "devices/window/device_window.cpp includes machine/keyboard.h: a device file includes only device files"),
     ("one device includes another", {"devices/window/device_window.cpp": '#include "devices/web/device_web.h"\n'},
      "devices/window/device_window.cpp includes devices/web/device_web.h: a device file includes only its own"),
-    ("the devices' shared files include a device", {"devices/device_keys.cpp": '#include "devices/window/device_window.h"\n'},
-     "devices/device_keys.cpp includes devices/window/device_window.h: a device file includes only its own"),
+    ("the ground floor includes a device", {"base/keys.cpp": '#include "devices/device.h"\n'},
+     "base/keys.cpp includes devices/device.h: base may include only itself"),
     ("the machine includes the game", {"machine/graphics.cpp": '#include "game/play.h"\n'},
-     "machine/graphics.cpp includes game/play.h: machine may include only devices"),
+     "machine/graphics.cpp includes game/play.h: machine may include only base, devices"),
     ("the game includes the session", {"game/play.cpp": '#include "session/recording.h"\n'},
-     "game/play.cpp includes session/recording.h: game may include only devices, machine"),
+     "game/play.cpp includes session/recording.h: game may include only base, devices, machine"),
     ("the machine names a device", {"machine/graphics.cpp": '#include "devices/window/device_window.h"\n'},
      "machine/graphics.cpp includes devices/window/device_window.h: only a device's own entry"),
     ("the page's entry names the window", {"shell/web/main_web.cpp": '#include "devices/window/device_window.h"\n'},

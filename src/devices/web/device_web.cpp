@@ -3,12 +3,12 @@
 // SPDX-License-Identifier: MIT
 
 // The web page's device, linked into the browser edition (emscripten): the
-// C++ half of the page. The other half, src/platform/web/page.js, owns the
-// canvas, the key events, the clock and the console lines; this file turns
-// frames into the canvas's pixels (at the next wait, when the browser can
-// show them), keeps the keys the page hands over and blocks the program
-// (through Asyncify) until a key comes or time passes, so the browser runs
-// meanwhile and a blocked key read costs nothing.
+// C++ half of the page. The other half, page/main.js and the modules it
+// imports, owns the canvas, the key events, the clock and the console
+// lines; this file turns frames into the canvas's pixels (at the next wait,
+// when the browser can show them), keeps the keys the page hands over and
+// blocks the program (through Asyncify) until a key comes or time passes,
+// so the browser runs meanwhile and a blocked key read costs nothing.
 #include <emscripten.h>
 #include <emscripten/stack.h>
 
@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "devices/device.h"
-#include "devices/device_keys.h"
+#include "base/keys.h"
 #include "devices/web/device_web_keys.h"
 
 // --- the page's half, called from here ------------------------------------------
@@ -64,11 +64,11 @@ EM_JS(void, moz_page_console, (const char* utf8, int length, int isError), {
 
 namespace {
 
-using device::kCanvasHeight;
-using device::kCanvasWidth;
+using devices::kCanvasHeight;
+using devices::kCanvasWidth;
 
 bool opened = false;
-std::deque<device::KeyPress> keys;  // handed over by the page, not yet taken
+std::deque<devices::KeyPress> keys;  // handed over by the page, not yet taken
 
 // The frame on the canvas: its RGBA pixels and the palette they came
 // from, so that a present converts and puts only what changed (a fall step
@@ -88,13 +88,13 @@ Shown shown;
 struct Pending {
   bool due = false;
   bool text = false;  // the black text screen
-  device::Area changed;
+  devices::Area changed;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
 };
 Pending pending;
 
-device::Area Union(const device::Area& a, const device::Area& b) {
+devices::Area Union(const devices::Area& a, const devices::Area& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
 }
@@ -113,13 +113,13 @@ std::string_view Text(const char* s, std::size_t max) {
 void PutPendingFrame() {
   if (!pending.due) return;
   pending.due = false;
-  device::Area put;  // all of it
+  devices::Area put;  // all of it
   std::uint32_t* out = shown.rgba.data();
   if (pending.text) {
     std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
     shown.valid = false;
   } else {
-    const device::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : device::Area{};
+    const devices::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : devices::Area{};
     put = a;
     // Little-endian RGBA words, opaque.
     std::uint32_t colours[16];
@@ -152,17 +152,17 @@ EMSCRIPTEN_KEEPALIVE char* moz_web_key_text() { return keyText; }
 // the browser must leave the key alone, plus 2 when it toggles full screen,
 // plus 4 when it brought the program a key.
 EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
-  webdev::KeyDown e;
+  devices::web::KeyDown e;
   e.key = Text(keyText, kKeyTextBytes - 1);
   e.code = Text(keyText + kKeyTextBytes, kKeyTextBytes - 1);
   e.alt = (modifiers & 1) != 0;
   e.ctrl = (modifiers & 2) != 0;
   e.meta = (modifiers & 4) != 0;
   e.repeat = (modifiers & 8) != 0;
-  const webdev::KeyResult r = webdev::MapKeyDown(e);
-  const bool key = r.action.kind == devkeys::KeyAction::kKey;
+  const devices::web::KeyResult r = devices::web::MapKeyDown(e);
+  const bool key = r.action.kind == base::KeyAction::kKey;
   if (key) keys.push_back(r.action.key);
-  return (r.keepFromPage ? 1 : 0) | (r.action.kind == devkeys::KeyAction::kToggleFullscreen ? 2 : 0) |
+  return (r.keepFromPage ? 1 : 0) | (r.action.kind == base::KeyAction::kToggleFullscreen ? 2 : 0) |
          (key ? 4 : 0);
 }
 
@@ -183,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
 
 }  // extern "C"
 
-namespace device {
+namespace devices {
 
 int OpenDisplay() {
   if (opened) return 0;
@@ -228,14 +228,14 @@ std::uint64_t Micros() { return static_cast<std::uint64_t>(moz_page_micros()); }
 std::uint32_t TimeOfDayMs() { return static_cast<std::uint32_t>(moz_page_time_of_day_ms()) % (24u * 3600u * 1000u); }
 
 bool WriteConsole(std::string_view text) {
-  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  const std::string utf8 = base::Cp437ToUtf8(text);
   moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 0);
   return true;
 }
 
 void WriteError(std::string_view text) {
-  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  const std::string utf8 = base::Cp437ToUtf8(text);
   moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 1);
 }
 
-}  // namespace device
+}  // namespace devices

@@ -19,7 +19,7 @@
 
 #include "devices/window/device_window.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
 struct XCalls {
@@ -192,4 +192,4 @@ bool X11WindowManagerDoesFullscreen() {
   return does;
 }
 
-}  // namespace windev
+}  // namespace devices::window

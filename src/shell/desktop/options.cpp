@@ -17,6 +17,8 @@
 #define MOZ_VERSION "0.0.0"
 #endif
 
+namespace shell::desktop {
+
 namespace {
 
 // A whole factor of 1 or more, written in decimal digits only.
@@ -38,7 +40,7 @@ std::string FileName(std::string& into, const char* value) {
 
 using Place = OptionInfo::Place;
 
-// Every option, in the order --help, the README and the man page list them.
+// Every option, in the order --help, docs/desktop.md and the man page list them.
 // An option's `apply` sets what it asks for; for a value it cannot take it
 // returns what it takes instead.
 const OptionInfo kOptions[] = {
@@ -219,3 +221,5 @@ std::string UsageErrorLine(const std::string& error) {
 }
 
 std::string VersionText() { return std::string("mozaikon ") + MOZ_VERSION + "\n"; }
+
+}  // namespace shell::desktop

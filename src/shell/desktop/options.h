@@ -4,13 +4,15 @@
 
 // The desktop program's command line: one table of its options, from which
 // come the parser (it touches nothing: main acts on its result), the
-// synopsis, --help and the one-line usage; the README and the man page list
+// synopsis, --help and the one-line usage; docs/desktop.md and the man page list
 // the same options, and a test holds them to the table.
 #pragma once
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace shell::desktop {
 
 // What the command line asks for. Unset fields leave the remembered window
 // (or the defaults) as they are.
@@ -72,3 +74,5 @@ std::string UsageErrorLine(const std::string& error);
 
 // What --version prints.
 std::string VersionText();
+
+}  // namespace shell::desktop

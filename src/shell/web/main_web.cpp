@@ -6,4 +6,4 @@
 // no command line and no window to remember, and gets its exit code back.
 #include "shell/program.h"
 
-int main() { return RunMozaikon(); }
+int main() { return shell::RunMozaikon(); }

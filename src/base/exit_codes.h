@@ -7,7 +7,7 @@
 // them, the tools and the tests tell them apart.
 #pragma once
 
-namespace exitcode {
+namespace base {
 
 constexpr int kOk = 0;      // the player quit, closed the window or stopped the program
 constexpr int kFailed = 1;  // no graphics screen could be had (or it was lost), or a showing stopped short
@@ -19,4 +19,4 @@ constexpr int kScriptStuck = 251;   // the scripted device stopped a run whose c
 constexpr int kPlaybackStopped = 252;  // a playback stopped where its recording stops being whole
 constexpr int kRunaway = 253;          // a test stopped a run that went on past its bound
 
-}  // namespace exitcode
+}  // namespace base

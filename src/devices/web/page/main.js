@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
+// The web page's half of the display device (the C++ half is
+// device_web.cpp), put together: the page object the program calls
+// (Module.mozPage: open, present, wait, micros, console), the page's
+// elements and events, and the program's files on their way. Runs once the
+// page is parsed (a module script), and loads mozaikon.js itself, which
+// finds its Module here. Each part has a module of its own: canvas.js,
+// layout.js, clock.js, keys.js, touch.js, program.js and load.js.
+
+import { Picture } from "./canvas.js";
+import { Clock } from "./clock.js";
+import { sendKey, toggleFullscreen, watchKeys } from "./keys.js";
+import { Layout } from "./layout.js";
+import { keepOffline, load } from "./load.js";
+import { Program } from "./program.js";
+import { watchTouch } from "./touch.js";
+
+const byId = (id) => document.getElementById(id);
+const canvas = byId("canvas");
+
+const page = {
+  running: false,   // the program runs
+  playing: false,   // a game is under way
+  keyTaken: false,  // the player has given the program a key
+  picture: new Picture(canvas),
+  layout: new Layout(byId("screen"), canvas),
+
+  // What the program calls (device_web.cpp).
+  open() { return this.picture.open(); },
+  present(rgba, left, top, right, bottom) { this.picture.present(rgba, left, top, right, bottom); },
+  wait(deadlineUs) { return this.clock.wait(deadlineUs); },
+  micros() { return this.clock.micros(); },
+  console(text, isError) { this.program.console(text, isError); },
+
+  sendKey(key, code, modifiers) { return sendKey(this, key, code, modifiers); },
+};
+page.program = new Program(page, {
+  canvas, consoleBox: byId("console"), status: byId("status"), ending: byId("ending"),
+  endingText: byId("ending-text"), again: byId("again"),
+});
+page.clock = new Clock((playing) => page.program.setPlaying(playing));
+
+watchKeys(page);
+watchTouch(page, canvas, document.querySelectorAll(".pad button"));
+document.addEventListener("visibilitychange", () => page.clock.setHidden(document.hidden));
+// A canvas that the browser dropped and gave back blank gets the whole
+// frame again.
+canvas.addEventListener("contextrestored", () => page.running && page.picture.repaint());
+byId("fullscreen").addEventListener("click", () => {
+  toggleFullscreen();
+  canvas.focus({ preventScroll: true });
+});
+if (document.hidden) page.clock.setHidden(true);
+// The canvas in its place (it shows only from then on, so nothing shifts).
+page.layout.watch();
+page.layout.layout();
+canvas.focus({ preventScroll: true });
+
+window.Module = {
+  mozPage: page,
+  print: (line) => page.program.showLine(line, false),
+  printErr: (line) => page.program.showLine(line, true),
+  onRuntimeInitialized: () => page.program.start(),
+  onAbort: (what) => page.program.crashed(what),
+};
+load((text, reload) => page.program.cannotStart(text, reload));
+keepOffline(page);
