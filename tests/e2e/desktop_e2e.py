@@ -68,7 +68,7 @@ def replay(args, name, script):
     path = os.path.join(out, "keys.txt")
     with open(path, "w") as f:
         f.write(script)
-    r = subprocess.run([args.replay, "-q", "-o", out, path], capture_output=True, timeout=120)
+    r = subprocess.run([args.replay, "-q", "-f", "-o", out, path], capture_output=True, timeout=120)
     if "exit code:" not in r.stdout.decode():
         raise Failure(f"the replay tool failed: {r.stderr.decode().strip()}")
     names = [line.split()[1] for line in script.splitlines() if line.startswith("mark ")]

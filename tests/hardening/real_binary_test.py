@@ -225,7 +225,7 @@ def replay_pictures(args, replay=None, name="replay"):
     script = os.path.join(out, "keys.txt")
     with open(script, "w") as f:
         f.write(REPLAY_SCRIPT)
-    subprocess.run([replay or args.replay, "-q", "-o", out, script], check=True,
+    subprocess.run([replay or args.replay, "-q", "-f", "-o", out, script], check=True,
                    stdout=subprocess.DEVNULL, timeout=120)
     return {n[:-4]: png_rgb(os.path.join(out, n)) for n in os.listdir(out) if n.endswith(".png")}
 
