@@ -87,4 +87,18 @@ TEST(WholeFile, WritesEverythingOrSaysWhy) {
   close(full);
 }
 
+// A name in a message shows what it holds: control characters and DEL as
+// \xNN, everything else (UTF-8 too) as it is.
+TEST(PrintableText, EscapesOnlyControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/ann/Pictures", "/home/ann/Pictures"},
+      {"/home/\x1b[31mred", "/home/\\x1b[31mred"},
+      {"a\nb\tc\rd", "a\\x0ab\\x09c\\x0dd"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xc3\xa9 \\ \"", "caf\xc3\xa9 \\ \""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(base::Printable(text), shown) << shown;
+}
+
 }  // namespace

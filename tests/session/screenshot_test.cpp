@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "session/png.h"
 #include "session/screenshot.h"
 #include "session/user_folders.h"
+#include "devices/script/device_script.h"
 #include "support/files.h"
 
 namespace {
@@ -235,6 +237,30 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   EXPECT_EQ(saved, "");
   EXPECT_NE(why.find("File too large"), std::string::npos) << why;
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A home folder whose name holds an escape sequence and a line end: the
+// line that says where the picture went shows them escaped.
+TEST(Screenshot, TheSavedLineShowsControlCharactersEscaped) {
+  const fs::path root = ScratchFolder();
+  const std::string home = (root / "\x1b[2Jhome\nx").string();
+  std::map<std::string, std::string> saved;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
+    if (const char* v = std::getenv(name)) saved[name] = v;
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_PICTURES_DIR");
+  devices::script::Reset();
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  session::SaveScreenshot(canvas.data(), machine::kPalette);
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
+    if (saved.count(name)) setenv(name, saved[name].c_str(), 1); else unsetenv(name);
+  const std::string said = devices::script::ErrorText();
+  EXPECT_TRUE(said.starts_with("mozaikon: screenshot saved as " + (root / "\\x1b[2Jhome\\x0ax").string() + "/Pictures/mozaikon-"))
+      << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  fs::remove_all(root);
 }
 
 }  // namespace
