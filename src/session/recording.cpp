@@ -173,8 +173,10 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   }
   state.startUs = devices::Micros();
   if (!base::WriteAll(fd, std::string(kHeader) + "\n")) {
-    why = std::string("the header cannot be written (") + std::strerror(errno) + ")";
+    const int err = errno;
+    why = std::string("the header cannot be written (") + std::strerror(err) + ")";
     DropFile();
+    if (err == EINTR) machine::LookForEvent();  // a stop while the reader did not read ends the program here
     return false;
   }
   state.bytes = kHeader.size() + 1;
