@@ -19,7 +19,12 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/machine.h"
 #include "machine/graphics.h"
 #include "pictures/png_rgb.h"

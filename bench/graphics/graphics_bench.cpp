@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_screen.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
 #include "machine/font_files.h"

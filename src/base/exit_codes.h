@@ -9,6 +9,14 @@
 
 namespace base {
 
+// The program's end in flight: the devices that end a program by unwinding
+// it (the window and the scripted device) throw it, and the program's entry
+// catches it and returns `code`. Nothing else may catch it, so an
+// in-process run gets the exit code back.
+struct ProgramExit {
+  int code;
+};
+
 constexpr int kOk = 0;      // the player quit, closed the window or stopped the program
 constexpr int kFailed = 1;  // no graphics screen could be had (or it was lost), or a showing stopped short
 constexpr int kRefused = 2;  // the command line, a script or a file it names was refused

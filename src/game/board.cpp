@@ -4,39 +4,15 @@
 
 // The board model: clearing the board, the quarter turn of a piece, and the
 // square rule that removes a complete 2 x 2 pattern and scores it.
-#include <cstring>
+#include "game/board.h"
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/delay.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
 namespace game {
-
-BoardCells Board;
-std::int16_t Score;
-long BoardOutsideAccesses;
-
-std::int16_t& BoardOutside([[maybe_unused]] int column, [[maybe_unused]] int row) {
-  assert(!"board access outside 11 x 18");
-  static std::int16_t spare;
-  ++BoardOutsideAccesses;
-  spare = kEmpty;
-  return spare;
-}
-
-void ResetBoard() {
-  std::memset(&Board, 0, sizeof Board);
-  Score = 0;
-  BoardOutsideAccesses = 0;
-}
-
-// The game's one list: each module's reset beside its own variables.
-void ResetGameState() {
-  ResetBoard();
-  ResetFallDelay();
-  ForgetTileImages();
-}
 
 // Called by the program flow before each game: all 198 cells to empty,
 // column by column. Draws nothing and leaves Score alone.

@@ -6,7 +6,9 @@
 // of name texts, the legend of shapes, the controls and the score board.
 #include <string>
 
-#include "game/game.h"
+#include "game/game_screen.h"
+
+#include "game/game_state.h"
 #include "machine/draw_steps.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"

@@ -6,9 +6,13 @@
 // falling piece steps down the well at the fall delay's pace, is steered
 // and turned by the keys read between fall cycles, lands in the board (or,
 // for a bomb, destroys what it falls on), and a score box ends the game.
+#include "game/play.h"
+
 #include <string>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
@@ -16,10 +20,6 @@
 #include "machine/random.h"
 
 namespace game {
-
-std::uint16_t FallDelay;
-
-void ResetFallDelay() { FallDelay = 0; }
 
 namespace {
 

@@ -5,21 +5,14 @@
 // The piece artwork: five 40 x 40 square patterns and the bomb, drawn by
 // their recipes down the left edge of the screen, then cut into the 21
 // piece images and the all-black blank image.
-#include "game/game.h"
+#include "game/tiles.h"
+
+#include "game/game_state.h"
 #include "machine/draw_steps.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
 namespace game {
-
-void* TileImages[kPieceCodes + 1];
-void* BlankImage;
-
-// The images are never released: a fresh start simply forgets them.
-void ForgetTileImages() {
-  for (void*& image : TileImages) image = nullptr;
-  BlankImage = nullptr;
-}
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/canvas_internal.h"
+#include "machine/canvas.h"
 #include "devices/device.h"
 #include "machine/runtime.h"
 #include "machine/font_files.h"
@@ -26,83 +26,27 @@ const std::uint32_t kPalette[16] = {
 
 namespace {
 
-// Everything the canvas holds, reset as one at the program's start.
-struct CanvasState {
-  std::array<std::uint8_t, kWidth * kHeight> pixels{};
-  bool graphicsOn = false;
+// The rest of the graphics state (the canvas's own is in canvas.h), reset
+// as one with it at the program's start.
+struct GraphicsState {
   bool shownGraphicsOn = false;  // what the device shows now
-  devices::Area changed;          // what changed since the last present (empty: nothing)
   int result = 0;
-  std::uint8_t colour = 15;
   std::uint8_t fillColour = 15;
   FontStyle style{0, 0, 1};
 };
-CanvasState g;
+GraphicsState g;
 
 // Every pixel changed, or none.
 constexpr devices::Area kWhole{};
 constexpr devices::Area kNothing{kWidth, kHeight, 0, 0};
 
-// Pixels x1 .. x2 of row y changed (on the canvas already). Called for
-// every pixel drawn: the area is written only when it grows, so that most
-// calls only read it.
-void MarkChanged(std::int64_t x1, std::int64_t x2, std::int64_t y) {
-  devices::Area& a = g.changed;
-  if (x1 < a.left) a.left = static_cast<int>(x1);
-  if (x2 >= a.right) a.right = static_cast<int>(x2) + 1;
-  if (y < a.top) a.top = static_cast<int>(y);
-  if (y >= a.bottom) a.bottom = static_cast<int>(y) + 1;
-}
-
 void SetDefaults() {
-  g.colour = 15;
+  canvas.colour = 15;
   g.fillColour = 15;
   g.style = {0, 0, 1};
 }
 
-void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t c) {
-  if (y < 0 || y >= kHeight) return;
-  if (x1 > x2) std::swap(x1, x2);
-  x1 = std::max<std::int64_t>(x1, 0);
-  x2 = std::min<std::int64_t>(x2, kWidth - 1);
-  if (x1 > x2) return;
-  std::memset(&g.pixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
-  MarkChanged(x1, x2, y);
-}
-
 }  // namespace
-
-// Bresenham's line, both end points included. Pixel k along the major axis
-// (0 .. major) lies floor((2 minor k + major) / (2 major)) steps along the
-// minor one, so the walk can start and stop at the canvas's edges: only the
-// at most 640 steps that can land on it are taken, however far off the
-// ends lie.
-void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  // A line wholly beside the canvas draws nothing.
-  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kWidth && x2 >= kWidth) ||
-      (y1 >= kHeight && y2 >= kHeight))
-    return;
-  if (y1 == y2) return HorizontalSpan(x1, x2, y1, g.colour);
-  const std::int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2, sx = x1 < x2 ? 1 : -1;
-  const std::int64_t dy = y2 > y1 ? y2 - y1 : y1 - y2, sy = y1 < y2 ? 1 : -1;
-  const bool xMajor = dx >= dy;
-  const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  // The steps k whose major coordinate lies on the canvas.
-  const std::int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
-  const std::int64_t limit = (xMajor ? kWidth : kHeight) - 1;
-  std::int64_t k0 = step > 0 ? -start : start - limit, k1 = step > 0 ? limit - start : start;
-  k0 = std::max<std::int64_t>(k0, 0);
-  k1 = std::min(k1, major);
-  using Wide = __int128;  // 2 * minor * k needs up to 66 bits
-  for (std::int64_t k = k0; k <= k1; ++k) {
-    const auto steps = static_cast<std::int64_t>((Wide{2} * minor * k + major) / (Wide{2} * major));
-    const std::int64_t along = start + step * k;
-    if (xMajor)
-      Plot(along, y1 + sy * steps);
-    else
-      Plot(x1 + sx * steps, along);
-  }
-}
 
 namespace {
 
@@ -142,7 +86,7 @@ void Ring(std::int64_t cx, std::int64_t cy, std::int64_t r) {
     const std::int64_t d2 = dy * dy;
     const std::int64_t xmax = ISqrt(hi - d2);
     const std::int64_t xmin = lo - d2 <= 0 ? 0 : ISqrt(lo - d2 - 1) + 1;
-    MirroredSpans(cx, xmin, xmax, cy + dy, g.colour);
+    MirroredSpans(cx, xmin, xmax, cy + dy, canvas.colour);
   }
 }
 
@@ -172,35 +116,21 @@ void EllipseOutline(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int6
   EllipseRows(cy, ry, [&](std::int64_t dy, std::int64_t y) {
     const std::int64_t outer = HalfWidth(rx, ry, dy);
     const std::int64_t inner = dy == ry ? 0 : std::min(outer, HalfWidth(rx, ry, dy + 1) + 1);
-    MirroredSpans(cx, inner, outer, y, g.colour);
+    MirroredSpans(cx, inner, outer, y, canvas.colour);
   });
 }
 
 }  // namespace
 
-void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  g.pixels[y * kWidth + x] = c;
-  MarkChanged(x, x, y);
-}
-
-void Plot(std::int64_t x, std::int64_t y) { PlotColour(x, y, g.colour); }
-
-void RequireGraphics() {
-  if (g.graphicsOn) return;
-  machine::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
-  machine::EndProgram(base::kFailed);
-}
-
 void EnterGraphics() {
   g.result = devices::OpenDisplay();
   if (g.result != 0) {
-    g.graphicsOn = false;
+    canvas.graphicsOn = false;
     return;
   }
-  g.graphicsOn = true;
-  g.pixels.fill(0);
-  g.changed = kWhole;
+  canvas.graphicsOn = true;
+  canvas.pixels.fill(0);
+  canvas.changed = kWhole;
   SetDefaults();
 }
 
@@ -229,22 +159,22 @@ std::string GraphicsErrorText(int code) {
 }
 
 void LeaveGraphics() {
-  if (!g.graphicsOn) return;
-  g.graphicsOn = false;
-  g.changed = kWhole;
+  if (!canvas.graphicsOn) return;
+  canvas.graphicsOn = false;
+  canvas.changed = kWhole;
 }
 
-bool GraphicsOn() { return g.graphicsOn; }
+bool GraphicsOn() { return canvas.graphicsOn; }
 
 void ClearScreen() {
   RequireGraphics();
-  g.pixels.fill(0);
-  g.changed = kWhole;
+  canvas.pixels.fill(0);
+  canvas.changed = kWhole;
 }
 
 void SetColour(int c) {
   RequireGraphics();
-  g.colour = static_cast<std::uint8_t>(c & 15);
+  canvas.colour = static_cast<std::uint8_t>(c & 15);
 }
 
 void UseFont(int font, int direction, int size) {
@@ -319,7 +249,7 @@ void CaptureImage(int x1, int y1, int x2, int y2, void* store) {
     for (std::int64_t i = 0; i < r.w; ++i) {
       const std::int64_t x = r.x + i, y = r.y + j;
       const bool on = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
-      out[4 + j * r.w + i] = on ? g.pixels[y * kWidth + x] : 0;
+      out[4 + j * r.w + i] = on ? canvas.pixels[y * kWidth + x] : 0;
     }
 }
 
@@ -342,7 +272,7 @@ void PasteImage(int x, int y, const void* store) {
   if (rows.lo > rows.hi || cols.lo > cols.hi) return;
   const std::int64_t n = cols.hi - cols.lo + 1;
   for (std::int64_t j = rows.lo; j <= rows.hi; ++j) {
-    std::uint8_t* out = &g.pixels[(y + j) * kWidth + x + cols.lo];
+    std::uint8_t* out = &canvas.pixels[(y + j) * kWidth + x + cols.lo];
     const std::uint8_t* in = px + j * w + cols.lo;
     for (std::int64_t i = 0; i < n; ++i) out[i] = in[i] & 15;
   }
@@ -350,24 +280,27 @@ void PasteImage(int x, int y, const void* store) {
   MarkChanged(x + cols.lo, x + cols.hi, y + rows.hi);
 }
 
-const std::uint8_t* Pixels() { return g.pixels.data(); }
+const std::uint8_t* Pixels() { return canvas.pixels.data(); }
 
 std::uint8_t PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  return g.pixels[y * kWidth + x];
+  return canvas.pixels[y * kWidth + x];
 }
 
-int CurrentColour() { return g.colour; }
+int CurrentColour() { return canvas.colour; }
 FontStyle CurrentFontStyle() { return g.style; }
 
 void PresentFrame() {
-  const bool nothing = g.changed.left >= g.changed.right;
-  if (nothing && g.shownGraphicsOn == g.graphicsOn) return;
-  devices::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
-  g.shownGraphicsOn = g.graphicsOn;
-  g.changed = kNothing;
+  const bool nothing = canvas.changed.left >= canvas.changed.right;
+  if (nothing && g.shownGraphicsOn == canvas.graphicsOn) return;
+  devices::Present(canvas.graphicsOn ? canvas.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == canvas.graphicsOn ? canvas.changed : kWhole);
+  g.shownGraphicsOn = canvas.graphicsOn;
+  canvas.changed = kNothing;
 }
 
-void ResetGraphics() { g = CanvasState{}; }
+void ResetGraphics() {
+  canvas = Canvas{};
+  g = GraphicsState{};
+}
 
 }  // namespace machine

@@ -15,15 +15,7 @@
 
 namespace machine {
 
-#ifdef __EMSCRIPTEN__
-// The browser edition is built without C++ exceptions, which would make its
-// code half as large again: the web page's device ends it instead, handing
-// the page the code and leaving the whole program at once.
-extern "C" [[noreturn]] void moz_web_end_program(int code);
-void EndProgram(int code) { moz_web_end_program(code); }
-#else
-void EndProgram(int code) { throw ProgramExit{code}; }
-#endif
+void EndProgram(int code) { devices::EndProgram(code); }
 
 void RuntimeError(int number, const void* address) {
   char line[64];

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "machine/canvas_internal.h"
+#include "machine/canvas.h"
 #include "machine/font_files.h"
 
 namespace machine {

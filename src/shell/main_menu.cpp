@@ -6,6 +6,7 @@
 #include "machine/draw_steps.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 

@@ -9,17 +9,20 @@
 #include <utility>
 
 #include "base/files.h"
-#include "game/game.h"
+#include "game/board.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
 #include "session/playback.h"
 #include "session/recording.h"
 #include "machine/runtime.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
 namespace shell {
-
-double MenuChoice;
 
 namespace {
 
@@ -61,12 +64,6 @@ constexpr int kMenuAttempts = 3;
 }
 
 }  // namespace
-
-void ResetProgramState() {
-  machine::ResetMachine();
-  game::ResetGameState();
-  MenuChoice = 0.0;
-}
 
 int RunMozaikon() {
   ResetProgramState();

@@ -10,10 +10,6 @@
 
 namespace shell {
 
-// Zeroes every program-wide variable of every layer, as at the program's
-// start. The display device is left as it is.
-void ResetProgramState();
-
 // Zeroes every program-wide variable, runs the program and returns its exit
 // code (0 after "4. Quit").
 int RunMozaikon();

@@ -5,7 +5,7 @@
 // The speed menu shown before every game: six fall delays. See shell.h.
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "machine/draw_steps.h"
 #include "machine/graphics.h"
 #include "shell/menu_panel.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "devices/device.h"
 #include "base/files.h"
 #include "devices/script/device_script.h"

@@ -21,7 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/machine.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "devices/script/device_script.h"
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 #include "session/playback.h"

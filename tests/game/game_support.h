@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
 #include "machine/delay.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "hardening/hardening_support.h"
 #include "devices/script/device_script.h"
 #include "support/error_texts.h"

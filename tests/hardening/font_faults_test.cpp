@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "hardening/hardening_support.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"

@@ -8,7 +8,9 @@
 
 #include <vector>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
+#include "game/tiles.h"
 #include "icon.h"
 #include "machine/graphics.h"
 #include "support/scripted.h"

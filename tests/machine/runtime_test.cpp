@@ -14,6 +14,8 @@
 #include "machine/random.h"
 #include "support/scripted.h"
 
+namespace {
+
 using support::RunEnding;
 using RuntimeTest = support::Scripted;
 using KeyboardTest = support::Scripted;
@@ -107,3 +109,5 @@ TEST_F(RuntimeTest, HeapExhaustionIsRuntimeError203) {
   EXPECT_THAT(devices::script::ErrorText(), ::testing::MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
   EXPECT_EQ(devices::script::ConsoleText(), "");
 }
+
+}  // namespace

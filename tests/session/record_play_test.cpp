@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "devices/script/device_script.h"
 #include "session/recording.h"
 #include "shell/program.h"

@@ -9,11 +9,15 @@
 // mode on.
 #include <string>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "devices/script/device_script.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "support/error_texts.h"
 #include "support/pictures.h"
 #include "support/scripted.h"

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
 #include "shell/program.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "support/golden.h"
 #include "support/scripted.h"
 #include "support/whole_program.h"

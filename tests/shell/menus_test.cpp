@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "devices/script/device_script.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "support/scripted.h"
 
 namespace shell {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "pictures/png_rgb.h"
 #include "machine/runtime.h"

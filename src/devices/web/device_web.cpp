@@ -166,13 +166,6 @@ EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
          (key ? 4 : 0);
 }
 
-// The program's end (called by the run-time): nothing of it is cleaned up,
-// as a PC program's end leaves the screen as it was.
-[[noreturn]] void moz_web_end_program(int code) {
-  moz_page_end_program(code, emscripten_stack_get_base());
-  __builtin_unreachable();
-}
-
 // The program is about to start again on a cleared canvas: keys nobody read
 // are forgotten, and the first frame is put whole.
 EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
@@ -184,6 +177,15 @@ EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
 }  // extern "C"
 
 namespace devices {
+
+// The browser edition is built without C++ exceptions, which would make its
+// code half as large again: the page ends the program instead, leaving the
+// whole of it at once. Nothing of it is cleaned up, as a PC program's end
+// leaves the screen as it was.
+void EndProgram(int code) {
+  moz_page_end_program(code, emscripten_stack_get_base());
+  __builtin_unreachable();
+}
 
 int OpenDisplay() {
   if (opened) return 0;

@@ -64,9 +64,9 @@ void SetDimmed(bool dimmed);
 // The largest whole factor at which the canvas fits in w x h, at least 1.
 int LargestScale(int w, int h);
 
-// Under X11, finds the window's display connection so that waits can sleep
+// Under X11, finds `window`'s display connection so that waits can sleep
 // on it; false on other video systems (waits then use SDL's own).
-bool LinkX11();
+bool LinkX11(SDL_Window* window);
 // The X11 connection's file descriptor, -1 when not linked.
 int X11ConnectionFd();
 // True when events were read from the connection already and wait in the

@@ -279,7 +279,7 @@ bool OpenWindow(std::string& why) {
   // Smaller, the texts cannot be read.
   SDL_SetWindowMinimumSize(window, std::min(kW, screen.w), std::min(kH, screen.h));
   SetIcon();
-  LinkX11();
+  LinkX11(window);
   modes.opened = true;
   modes.windowedScale = scale;
   if (modes.asked.fullscreen) SetFullscreen(true);
