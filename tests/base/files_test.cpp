@@ -101,4 +101,27 @@ TEST(PrintableText, EscapesOnlyControlCharacters) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(base::Printable(text), shown) << shown;
 }
 
+// Every read gives its file back, whatever it found: a long run of them
+// leaves the program with the files it had.
+TEST(WholeFile, EveryReadClosesItsFile) {
+  const auto dir = support::ScratchFolder();
+  support::WriteFile(dir / "small", "12345");
+  support::WriteFile(dir / "long", std::string(100, 'x'));
+  const auto openFiles = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const int before = openFiles();
+  for (int i = 0; i < 50; ++i) {
+    std::string text, why;
+    base::ReadWholeFile(dir / "small", 10, text, why);
+    base::ReadWholeFile(dir / "long", 10, text, why);
+    base::ReadWholeFile(dir, 10, text, why, base::FileKinds::kRegularOnly);
+    base::ReadWholeFile(dir / "long", 1000, text, why, base::FileKinds::kAny, "mozaikon");
+  }
+  EXPECT_EQ(openFiles(), before);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
