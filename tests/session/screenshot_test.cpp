@@ -90,6 +90,9 @@ TEST(PicturesFolder, IsTheOneXdgUserDirNamesElsePicturesInTheHome) {
       }
     }
   }
+  // An empty value in the file names nothing: the variable of that name counts.
+  WriteFile(home / ".config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"\"\n");
+  EXPECT_EQ(session::PicturesFolder(Env({{"HOME", h}, {"XDG_PICTURES_DIR", "/from/env"}})), "/from/env");
   // The file is found through XDG_CONFIG_HOME too.
   fs::create_directories(home / "cfg");
   WriteFile(home / "cfg" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Elsewhere\"\n");
@@ -115,6 +118,7 @@ TEST(PicturesFolder, ARelativeOrControlCharacterValueFallsBackToPicturesInTheHom
       {"XDG_PICTURES_DIR=\"$HOME/rubout\x7f\"\n", ""},
       {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
       {"XDG_PICTURES_DIR=Shots/Today\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOMEPAGE/Pictures\"\n", ""},  // another variable: no home in it
       {"", "shots"},
       {"", "/tmp/two\nlines"},
       {"", "/tmp/\x1b]0;title\x07"},
@@ -219,6 +223,9 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   EXPECT_EQ(session::SavePicture(root / "Pictures", t, canvas.data(), machine::kPalette, why), "");
   EXPECT_NE(why.find("Pictures"), std::string::npos) << why;
   EXPECT_EQ(ReadFile(root / "Pictures"), "a file where the folder should be");
+  // Below it: the first folder that cannot be made is named, with its reason.
+  EXPECT_EQ(session::SavePicture(root / "Pictures" / "a" / "b", t, canvas.data(), machine::kPalette, why), "");
+  EXPECT_EQ(why, (root / "Pictures" / "a").string() + ": Not a directory");
 
   // The disk fills half way through: the part written is taken away again.
   // (A file size limit stands in for the full disk.)
