@@ -48,14 +48,15 @@ constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
 
 // One event of a recording.
+// (The wide fields first: 32 bytes an event, a long recording holds millions.)
 struct Event {
   enum Kind : std::uint8_t { kKey, kTimeOfDay, kTime, kEnd };
-  Kind kind = kKey;
   std::uint64_t point = 0;
   std::uint64_t atMs = 0;
-  devices::KeyPress key;     // kKey
   std::uint32_t value = 0;  // kTimeOfDay: ms since midnight; kEnd: exit code
   int line = 0;             // its line in the file
+  Kind kind = kKey;
+  devices::KeyPress key;     // kKey
 };
 
 // A recording as read: every whole event up to the first line that is not

@@ -159,6 +159,8 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
     return true;
   };
   std::size_t pos = eol == std::string_view::npos ? text.size() : eol + 1;
+  // One event a line: room for them all at once, not twice what grew.
+  out.events.reserve(static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')));
   while (pos < text.size()) {
     ++lineNo;
     if (out.whole) return fail("comes after the end line");
