@@ -93,7 +93,7 @@ void WriteLine(const std::string& line) {
     if (const std::string why = TakenAway(); !why.empty()) return StopWith(why);
   }
   if (!base::WriteAll(state.fd, line)) {
-    StopWith(errno == EINTR ? "was not read on when the program was stopped"
+    StopWith(errno == EINTR ? "was not read before the program was stopped"
                             : std::string("cannot be written (") + std::strerror(errno) + ")");
     return;
   }

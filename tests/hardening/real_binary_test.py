@@ -441,6 +441,7 @@ def stalled_readers(args, h):
             g = Game(args, h, pictures, key, options=["--record", "/proc/self/fd/1"] if recording else [],
                      stdout=write_end if recording else subprocess.DEVNULL,
                      stderr=None if recording else write_end, env={"HOME": home})
+            g.win = h.resize(g.win, 1280, 960)  # the player's scale 2, to be kept
             g.go(PATHS["main menu"])
             full_pipe(write_end)
             g.key(key)
@@ -456,7 +457,7 @@ def stalled_readers(args, h):
             raise Failure(f"{what}: SIGTERM did not end the game within {TIMEOUT} s")
         if code != 0 or took > END_LIMIT + END_MARGIN:
             raise Failure(f"{what}: exit code {code} after {took:.3f} s, not 0 within {END_LIMIT} s")
-        if not os.path.exists(conf):
+        if not os.path.exists(conf) or "scale=2\n" not in open(conf).read():
             raise Failure(f"{what}: the window's settings were not written")
 
 
