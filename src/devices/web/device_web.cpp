@@ -139,7 +139,7 @@ void EndProgram(int code) {
 int OpenDisplay() {
   if (opened) return 0;
   if (moz_page_open() == 0) {
-    WriteError("Mozaikon: cannot open a display: the page's canvas gives no 2D drawing context\n");
+    WriteError("mozaikon: cannot open a display: the page's canvas gives no 2D drawing context\n");
     return -2;
   }
   opened = true;

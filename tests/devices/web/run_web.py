@@ -421,7 +421,7 @@ def scenario_nodisplay(args):
     says so under the canvas and in the browser's console, and ends with
     exit code 1 (no tiles can be drawn); playing again gives the same."""
     broken = "HTMLCanvasElement.prototype.getContext = function () { return null; };"
-    want = "Mozaikon: cannot open a display: the page's canvas gives no 2D drawing context"
+    want = "mozaikon: cannot open a display: the page's canvas gives no 2D drawing context"
     with Harness(args.page, args.work).start(before_page=broken) as h:
         h.open()
         for attempt in ("", " after \"Play again\""):
@@ -763,8 +763,83 @@ def sw_cache(site):
     with open(os.path.join(site, "sw.js")) as f:
         text = f.read()
     name = text.split('const CACHE = "')[1].split('"')[0]
-    files = [f.strip(' "') for f in text.split("const FILES = [")[1].split("]")[0].split(",")]
+    listed = text.split("const FILES = [")[1].split("];")[0]
+    files = [line.split('url: "')[1].split('"')[0] for line in listed.splitlines() if 'url: "' in line]
     return name, files
+
+
+def cached_size(h, path):
+    """The size of `path` in the service worker's caches: [size] for each
+    cache that holds it."""
+    return h.driver.execute_async_script("""
+        const [path, done] = [arguments[0], arguments[arguments.length - 1]];
+        (async () => {
+          const out = [];
+          for (const name of await caches.keys()) {
+            const hit = await (await caches.open(name)).match(new URL(path, location.href).href);
+            if (hit) out.push((await hit.arrayBuffer()).byteLength);
+          }
+          return out;
+        })().then(done, (e) => done(String(e)));""", path)
+
+
+def scenario_heal(args):
+    """The offline copy heals: a mozaikon.wasm cut short in the worker's
+    cache (as an older build's worker kept one of a visitor who came
+    mid-deploy) is dropped and fetched again, the page plays, and the cache
+    holds the whole file again. A build that is not whole on the server (its
+    wasm cut to 30,000 bytes) is not cached at all; "Reload" with the whole
+    file back plays, and the worker then keeps the build."""
+    expected = Expected(args, OFFLINE, "heal")
+    site = copy_page(args, "site")
+    wasm = os.path.getsize(os.path.join(site, "mozaikon.wasm"))
+    with Harness(site, args.work).start() as h:
+        name, files = sw_cache(site)
+        player = Player(args, h, "heal")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        cache_of(h)  # the worker active, its cache filled
+        h.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const url = new URL("mozaikon.wasm", location.href).href;
+              const cache = await caches.open(arguments[0]);
+              const whole = await (await cache.match(url)).arrayBuffer();
+              await cache.put(url, new Response(whole.slice(0, 30000), { headers: { "Content-Type": "application/wasm" } }));
+            })().then(() => done(), (e) => done(String(e)));""", name)
+        if cached_size(h, "mozaikon.wasm") != [30000]:
+            raise Failure(f"the cut copy is not in the cache: {cached_size(h, 'mozaikon.wasm')}")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        if h.console_lines():
+            raise Failure(f"lines under the canvas: {h.console_lines()}")
+        wait_until("the whole wasm in the cache again", lambda: cached_size(h, "mozaikon.wasm") == [wasm], SCREEN_TIMEOUT)
+        print(f"  a mozaikon.wasm cut to 30000 bytes in the cache: dropped, fetched again, plays; "
+              f"the cache holds its {wasm} bytes again")
+
+    cut = copy_page(args, "cut")
+    with open(os.path.join(cut, "mozaikon.wasm"), "r+b") as f:
+        f.truncate(30000)
+    with Harness(cut, args.work).start() as h:
+        h.open()
+        text = h.wait_ending(SCREEN_TIMEOUT)
+        if not text.startswith("cannot load mozaikon.wasm"):
+            raise Failure(f'a cut mozaikon.wasm on the server: the page says "{text}"')
+
+        def install_ended():
+            return h.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.getRegistration().then((r) =>
+                  done(!r || (r.installing === null && r.waiting === null)), (e) => done(String(e)));""")
+        wait_until("the worker's install to end", install_ended, SCREEN_TIMEOUT)
+        if cached_size(h, "mozaikon.wasm"):
+            raise Failure(f"a cut build was cached: {cached_size(h, 'mozaikon.wasm')}")
+        print(f'  a build cut on the server: "{text}", and nothing of it cached')
+        shutil.copy(os.path.join(site, "mozaikon.wasm"), os.path.join(cut, "mozaikon.wasm"))
+        h.click("again")
+        Player(args, h, "heal").play(OFFLINE[:1], expected)
+        wait_until("the build cached whole", lambda: cached_size(h, "mozaikon.wasm") == [wasm], SCREEN_TIMEOUT)
+        print('  "Reload" with the whole file back: plays, and the worker keeps the build')
 
 
 def scenario_offline(args):
@@ -932,7 +1007,7 @@ def scenario_lighthouse(args):
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
              "pixels": scenario_pixels, "layout": scenario_layout,
              "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
-             "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox,
+             "offline": scenario_offline, "heal": scenario_heal, "errors": scenario_errors, "firefox": scenario_firefox,
              "lighthouse": scenario_lighthouse}
 
 
