@@ -28,7 +28,10 @@ Scenarios:
                  it lasts; Pause again ends it
   focus          the same for a lost focus, under openbox
   wayland        no crash on a compositor without a seat; a game in weston
-                 with one; X11 preferred when both displays are named
+                 with one, presented by the game's own buffers: the screens,
+                 full screen at scale 2 with its bands, the picture dimmed
+                 while another window has the focus; X11 preferred when both
+                 displays are named
 
 Exit code 77: a program this needs is missing (the test is skipped).
 """
