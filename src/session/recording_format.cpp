@@ -246,8 +246,9 @@ class LineReader {
   LineReader(int fd, off_t from) : fd_(fd), offset_(from) {}
 
   // The next line; false at the end of the file or on a failed read
-  // (`failed`, errno set).
-  bool Next(std::string& line, bool& ended, bool& tooLong) {
+  // (`failed`, errno set). With `briefly`, a line too long is read no
+  // further; past the recording's limit, none is.
+  bool Next(std::string& line, bool& ended, bool& tooLong, bool briefly = false) {
     line.clear();
     ended = tooLong = false;
     for (;;) {
@@ -258,6 +259,7 @@ class LineReader {
       if (stop - pos_ > room) tooLong = true;
       line.append(buf_, pos_, std::min(stop - pos_, room));
       pos_ = stop;
+      if (eol == std::string::npos && tooLong && (briefly || total_ > kMaxRecordingBytes)) return true;
       if (eol != std::string::npos) {
         ++pos_;
         ended = true;
@@ -364,7 +366,7 @@ bool OpenRecordingFile(const std::string& path, Recording& out, std::string& why
   LineReader lines(fd, 0);
   std::string line;
   bool ended = false, tooLong = false;
-  const bool any = lines.Next(line, ended, tooLong);
+  const bool any = lines.Next(line, ended, tooLong, true);
   std::string error;
   if (lines.failed) {
     cannot = true;
