@@ -107,12 +107,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
       // (the session's drawing and presenting took time that the
       // playback's virtual clock does not count). A poll hands its keys at
       // once, as it took them.
-      std::uint64_t lastMs = e->atMs;
-      for (std::size_t i = p.next;; ++i) {
-        const Event* k = p.recording.At(i);
-        if (k == nullptr || k->kind != Event::kKey || k->point != p.point) break;
-        lastMs = k->atMs;
-      }
+      const std::uint64_t lastMs = p.recording.LastKeyMs(p.next, p.point);
       if (nowUs < lastMs * 1000u) return Wait(Step::kWaitUntil, lastMs * 1000u, true);
     }
     ++p.next;

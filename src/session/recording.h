@@ -80,6 +80,9 @@ struct Recording {
   const Event* At(std::size_t i);
   // The events before `i` are no longer wanted.
   void Forget(std::size_t i);
+  // The time of the last of the key events from `i` on at input point
+  // `point` (event `i` is one); they are looked at, not held.
+  std::uint64_t LastKeyMs(std::size_t i, std::uint64_t point);
 
   std::shared_ptr<EventFile> file;  // set for a recording read as played
   std::deque<Event> window;         // its events read ahead, from `windowStart` on

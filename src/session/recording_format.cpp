@@ -268,6 +268,8 @@ class LineReader {
     }
   }
   std::uint64_t BytesRead() const { return total_; }
+  // Where the next line starts in the file.
+  off_t Offset() const { return offset_ - static_cast<off_t>(buf_.size() - pos_); }
   // Bytes up to the start of the next line.
   std::uint64_t Consumed() const { return total_ - (buf_.size() - pos_); }
   bool failed = false;
@@ -296,8 +298,13 @@ class LineReader {
 
 class EventFile {
  public:
-  EventFile(int fd, off_t from) : fd_(fd), lines_(fd, from) {}
-  ~EventFile() { close(fd_); }
+  EventFile(int fd, off_t from, int lineNo = 1, bool owner = true)
+      : fd_(fd), lines_(fd, from), lineNo_(lineNo), owner_(owner) {}
+  ~EventFile() {
+    if (owner_) close(fd_);
+  }
+  // A second reader from where this one is, which leaves this one as it is.
+  EventFile Ahead() const { return EventFile(fd_, lines_.Offset(), lineNo_, false); }
   EventFile(const EventFile&) = delete;
   EventFile& operator=(const EventFile&) = delete;
 
@@ -320,6 +327,7 @@ class EventFile {
   LineReader lines_;
   std::string line_;
   int lineNo_ = 1;
+  bool owner_ = true;
 };
 
 const Event* Recording::At(std::size_t i) {
@@ -335,6 +343,20 @@ const Event* Recording::At(std::size_t i) {
     window.push_back(e);
   }
   return &window[i - windowStart];
+}
+
+std::uint64_t Recording::LastKeyMs(std::size_t i, std::uint64_t point) {
+  std::uint64_t lastMs = 0;
+  for (; i < count; ++i) {
+    const Event* k = file && i >= windowStart + window.size() ? nullptr : At(i);
+    if (k == nullptr) break;  // past what is read: looked at below
+    if (k->kind != Event::kKey || k->point != point) return lastMs;
+    lastMs = k->atMs;
+  }
+  if (!file || i >= count) return lastMs;
+  EventFile ahead = file->Ahead();
+  for (Event k; i < count && ahead.Next(k) && k.kind == Event::kKey && k.point == point; ++i) lastMs = k.atMs;
+  return lastMs;
 }
 
 void Recording::Forget(std::size_t i) {

@@ -135,6 +135,12 @@ void ReadsAsPlayedAsWhole(const fs::path& path, const std::string& text) {
   EXPECT_EQ(played.stopLine, whole.stopLine) << text;
   EXPECT_EQ(played.problem, whole.problem) << text;
   ASSERT_EQ(played.count, whole.events.size()) << text;
+  if (!whole.events.empty() && whole.events[0].kind == session::Event::kKey) {
+    const std::uint64_t point = whole.events[0].point;
+    EXPECT_EQ(played.LastKeyMs(0, point), whole.LastKeyMs(0, point)) << text << " (nothing read yet)";
+    ASSERT_NE(played.At(0), nullptr);
+    EXPECT_EQ(played.LastKeyMs(0, point), whole.LastKeyMs(0, point)) << text << " (one event read)";
+  }
   for (std::size_t i = 0; i < whole.events.size(); ++i) {
     const session::Event* e = played.At(i);
     ASSERT_NE(e, nullptr) << text;
