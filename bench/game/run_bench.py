@@ -524,24 +524,32 @@ class Bench:
             self.row(f"replay tool: frames a processor second, -a -o{shown}", f"{fps:.0f}", "-", "-", f">= {goal}",
                      fps >= goal)
 
-    def replay_memory(self, mib=16):
-        """mozaikon-replay's peak memory on a long recording (time lines
-        only, 16 MiB: some 30 hours of play), per MiB of recording."""
+    def replay_memory(self):
+        """mozaikon-replay's peak memory on long recordings (time lines
+        only; 16 MiB is some 30 hours of play, 64 MiB the longest a
+        recording may be): the tool reads a recording as it plays it, so
+        the peak stays the same whatever the length."""
         path = os.path.join(self.work, "long.rec")
-        with open(path, "w") as f:
-            f.write("mozaikon-recording 1\n")
-            size, point = 0, 0
-            while size < mib << 20:
-                point += 1
-                line = f"time {point} @{point * 150}\n"
-                f.write(line)
-                size += len(line)
-        p = subprocess.Popen([os.path.join(self.args.build, "mozaikon-replay"), "-q", "-f", "-o", self.work, path],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(p.pid, 0)
-        per = usage.ru_maxrss / 1024 / mib
-        self.row(f"replay tool: peak resident memory per MiB of a {mib} MiB recording (MiB)", f"{per:.1f}", "-", "-",
-                 "< 4", per < 4)
+        line_for = lambda point: f"time {point} @{point * 150}\n"
+        for mib in (16, 64):
+            with open(path, "w") as f:
+                f.write("mozaikon-recording 1\n")
+                size, point = len("mozaikon-recording 1\n"), 0
+                # The end line's room kept, inside the limit.
+                while size + len(line_for(point + 1)) + 64 < mib << 20:
+                    point += 1
+                    line = line_for(point)
+                    f.write(line)
+                    size += len(line)
+                f.write(f"end {point + 1} @{(point + 1) * 150} 0\n")
+            # Started from a small program, which counts the tool's pages alone.
+            out = subprocess.run([os.path.join(self.args.build, "moz_peak_memory"),
+                                  os.path.join(self.args.build, "mozaikon-replay"), "-q", "-f", "-o", self.work, path],
+                                 check=True, capture_output=True, timeout=600).stdout.decode()
+            peak = int(re.findall(r"peak_kib (\d+) exit", out)[-1]) / 1024
+            ok = peak < 8
+            self.row(f"replay tool: peak resident memory playing a {mib} MiB recording (MiB)", f"{peak:.1f}", "-",
+                     "-", "< 8", ok)
         os.remove(path)
 
     def table(self):

@@ -18,20 +18,19 @@ constexpr std::uint8_t kEscapeCode = 27;
 
 // --- the next thing to do ------------------------------------------------------
 
-const Event* NextEvent(const Playback& p) {
-  const auto& ev = p.recording.events;
-  return p.next < ev.size() ? &ev[p.next] : nullptr;
+// The events before the next are done with.
+const Event* NextEvent(Playback& p) {
+  p.recording.Forget(p.next);
+  return p.recording.At(p.next);
 }
 
 // A whole recording ends with its end event; one cut short ends with its
 // last whole event, whose point is the last the session surely reached.
 const Event* EndEvent(const Playback& p) {
-  const auto& ev = p.recording.events;
-  return !ev.empty() && ev.back().kind == Event::kEnd ? &ev.back() : nullptr;
+  const Recording& r = p.recording;
+  return r.count > 0 && r.last.kind == Event::kEnd ? &r.last : nullptr;
 }
-std::uint64_t LastPoint(const Playback& p) {
-  return p.recording.events.empty() ? 0 : p.recording.events.back().point;
-}
+std::uint64_t LastPoint(const Playback& p) { return p.recording.count == 0 ? 0 : p.recording.last.point; }
 
 std::string PointText(const Playback& p) { return "input point " + std::to_string(p.point); }
 
@@ -108,12 +107,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
       // (the session's drawing and presenting took time that the
       // playback's virtual clock does not count). A poll hands its keys at
       // once, as it took them.
-      std::uint64_t lastMs = e->atMs;
-      for (std::size_t i = p.next; i < p.recording.events.size(); ++i) {
-        const Event& k = p.recording.events[i];
-        if (k.kind != Event::kKey || k.point != p.point) break;
-        lastMs = k.atMs;
-      }
+      const std::uint64_t lastMs = p.recording.LastKeyMs(p.next, p.point);
       if (nowUs < lastMs * 1000u) return Wait(Step::kWaitUntil, lastMs * 1000u, true);
     }
     ++p.next;
@@ -149,14 +143,14 @@ Step OnTimeOfDay(Playback& p, std::uint64_t nowUs) {
     return s;
   }
   // Past the last event: where the program ended, or where the recording is cut.
-  if (end != nullptr && e == end && p.point == end->point) return WholeAt(p, *end, nowUs);
+  if (end != nullptr && e != nullptr && e->kind == Event::kEnd && p.point == end->point) return WholeAt(p, *end, nowUs);
   if (end == nullptr && e == nullptr && p.point >= LastPoint(p)) return StopWhereCut(p);
   return Mismatch("the game reads the time of day at " + PointText(p) + ", where the recording has " +
                   (e != nullptr ? "line " + std::to_string(e->line) : std::string("nothing more")));
 }
 
 // The program ended by itself: it must have taken everything before the end.
-Step OnProgramEnded(const Playback& p) {
+Step OnProgramEnded(Playback& p) {
   const Event* e = NextEvent(p);
   Step s;
   if (e != nullptr && e->kind != Event::kEnd)

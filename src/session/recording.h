@@ -29,6 +29,8 @@
 // few milliseconds of the session.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,11 +64,29 @@ struct Event {
 // A recording as read: every whole event up to the first line that is not
 // one. `whole` when it ends with its end line and nothing follows it;
 // otherwise `problem` says at which line it stops and why.
+// A recording read from a file is not held: its events are read again, a
+// few at a time, as the playback reaches them (see OpenRecordingFile).
+class EventFile;
 struct Recording {
-  std::vector<Event> events;
+  std::vector<Event> events;  // every whole event (none for one read as played)
   bool whole = false;
   int stopLine = 0;     // the first line that is not a whole event (0 when whole)
   std::string problem;  // "line N: why"
+  std::size_t count = 0;  // whole events in all
+  Event last;             // the last of them (when count > 0)
+
+  // Event `i` (nullptr from `count` on). Reading moves only forward: an
+  // event before the last one Forget was given is gone.
+  const Event* At(std::size_t i);
+  // The events before `i` are no longer wanted.
+  void Forget(std::size_t i);
+  // The time of the last of the key events from `i` on at input point
+  // `point` (event `i` is one); they are looked at, not held.
+  std::uint64_t LastKeyMs(std::size_t i, std::uint64_t point);
+
+  std::shared_ptr<EventFile> file;  // set for a recording read as played
+  std::deque<Event> window;         // its events read ahead, from `windowStart` on
+  std::size_t windowStart = 0;
 };
 
 // Whether `text` starts as a recording does (its first word is the magic).
@@ -88,6 +108,17 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error);
 // parse refuses it). A stop signal while the file blocks (a FIFO, a pipe)
 // ends the program: run it under machine::RunProgram.
 bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why);
+
+// Opens a recording file to be played as it is read, in little memory
+// whatever its length: a first reading checks it whole, as ParseRecording
+// does (false, with the reason in `why`, as it says), and the playback then
+// reads its events again as it reaches them. `regular` is false, and
+// nothing is read, when `path` is no regular file (standard input, a pipe):
+// such a file is read with ReadRecordingFile and ParseRecording.
+// `unreadable`, when given, tells a file that could not be read from one
+// that is no recording.
+bool OpenRecordingFile(const std::string& path, Recording& out, std::string& why, bool& regular,
+                       bool* unreadable = nullptr);
 
 // --- recording -------------------------------------------------------------
 

@@ -94,7 +94,11 @@ int PlayRecording(const std::string& path) {
   session::Recording recording;
   bool tried = false, parsed = false;
   const int stopped = machine::RunProgram([&] {
-    parsed = session::ReadRecordingFile(path, text, why) && session::ParseRecording(text, recording, why);
+    // A file is read as it is played; a pipe is held whole.
+    bool regular = false;
+    parsed = session::OpenRecordingFile(path, recording, why, regular);
+    if (!regular)
+      parsed = session::ReadRecordingFile(path, text, why) && session::ParseRecording(text, recording, why);
     tried = true;
   });
   if (!tried) return stopped;  // a stop signal while the file blocked

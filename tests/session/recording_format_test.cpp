@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "machine/delay.h"
 #include "devices/script/device_script.h"
@@ -115,6 +116,61 @@ TEST_F(RecordingFile, AWholeRecordingReadsBack) {
   EXPECT_EQ(r.events[3].atMs, 307u);
   EXPECT_EQ(r.events[4].kind, session::Event::kEnd);
   EXPECT_EQ(r.events[4].value, 255u);
+}
+
+// A file read as it is played says what the text read whole says: the same
+// refusal, the same stop and the same events.
+void ReadsAsPlayedAsWhole(const fs::path& path, const std::string& text) {
+  support::WriteFile(path, text);
+  session::Recording whole, played;
+  std::string wholeError, playedError;
+  bool regular = false;
+  const bool parsed = session::ParseRecording(text, whole, wholeError);
+  ASSERT_EQ(session::OpenRecordingFile(path.string(), played, playedError, regular), parsed) << text;
+  ASSERT_TRUE(regular);
+  EXPECT_EQ(playedError, wholeError) << text;
+  if (!parsed) return;
+  EXPECT_TRUE(played.events.empty()) << "its events are read as they are played";
+  EXPECT_EQ(played.whole, whole.whole) << text;
+  EXPECT_EQ(played.stopLine, whole.stopLine) << text;
+  EXPECT_EQ(played.problem, whole.problem) << text;
+  ASSERT_EQ(played.count, whole.events.size()) << text;
+  if (!whole.events.empty() && whole.events[0].kind == session::Event::kKey) {
+    const std::uint64_t point = whole.events[0].point;
+    EXPECT_EQ(played.LastKeyMs(0, point), whole.LastKeyMs(0, point)) << text << " (nothing read yet)";
+    ASSERT_NE(played.At(0), nullptr);
+    EXPECT_EQ(played.LastKeyMs(0, point), whole.LastKeyMs(0, point)) << text << " (one event read)";
+  }
+  for (std::size_t i = 0; i < whole.events.size(); ++i) {
+    const session::Event* e = played.At(i);
+    ASSERT_NE(e, nullptr) << text;
+    EXPECT_EQ(std::tie(e->kind, e->point, e->atMs, e->value, e->line, e->key.code, e->key.scan),
+              std::tie(whole.events[i].kind, whole.events[i].point, whole.events[i].atMs, whole.events[i].value,
+                       whole.events[i].line, whole.events[i].key.code, whole.events[i].key.scan))
+        << text << " event " << i;
+    played.Forget(i);
+  }
+  EXPECT_EQ(played.At(whole.events.size()), nullptr);
+}
+
+TEST_F(RecordingFile, AFileReadAsPlayedSaysWhatTheWholeTextSays) {
+  std::string longRun = "mozaikon-recording 1\n";
+  for (int i = 1; i <= 20000; ++i) longRun += "key 5 @" + std::to_string(i) + " 97\n";  // pieces of the file apart
+  const std::string cases[] = {
+      "mozaikon-recording 1\r\ntime-of-day 0 @0 5\r\nkey 1 @3 0 80\r\ntime 2 @9\r\nend 3 @12 4\r\n",
+      "mozaikon-recording 1\nkey 1 @7 97\nend 1 @9 0\nkey 2 @10 1\n",
+      "mozaikon-recording 1\nkey 1 @7 97\nkey 2 @9 1",
+      "mozaikon-recording 1\nkey 1 @7 97\n",
+      "mozaikon-recording 1",
+      "",
+      "Enter\n",
+      "mozaikon-recording 2\nend 0 @0 0\n",
+      std::string(3, '\0') + "time 9 @50\n",
+      "mozaikon-recording 1\nkey 1 @7 97\nkey 0 @9 1\n",
+      longRun + "end 6 @20001 0\n",
+      longRun + "key 6 @20001\n",
+  };
+  for (const std::string& text : cases) ReadsAsPlayedAsWhole(path_, text);
 }
 
 // A recording keeps every whole event before its first bad line.

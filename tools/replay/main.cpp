@@ -19,6 +19,10 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "machine/graphics.h"
 #include "gif_writer.h"
 #include "base/files.h"
@@ -139,6 +143,26 @@ bool OutputWritten() {
 
 // The name of a recording's last screen: its file name without the
 // extension ("recording" for standard input).
+// The first bytes of a regular file, enough to tell a recording by its
+// first word; false for anything else (it is then read whole).
+bool FileStart(const std::string& path, std::string& start) {
+  if (path == "-") return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  // (One too long is read as far as the limit, and refused as such.)
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uint64_t>(st.st_size) <= session::kMaxRecordingBytes;
+  if (ok) {
+    char buf[64];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    ok = n >= 0;
+    if (ok) start.assign(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
 std::string LastScreenName(const std::string& path) {
   const std::string stem = std::filesystem::path(path).stem().string();
   return path == "-" || stem.empty() ? "recording" : stem;
@@ -208,19 +232,36 @@ int main(int argc, char** argv) {
   if (scriptPath.empty()) return Usage("no script given");
 
   std::string text, why;
-  if (!base::ReadWholeFile(scriptPath, session::kMaxRecordingBytes, text, why)) {
-    std::cerr << "mozaikon-replay: cannot read " << base::Printable(scriptPath) << ": " << why << "\n";
-    return 2;
-  }
-  const bool isRecording = session::MeantAsRecording(text);
   replay::ParseResult parsed;
   session::Recording recording;
   std::string error;
-  if (isRecording) {
-    if (!session::ParseRecording(text, recording, error)) {
+  // A recording in a file is read as it is played, in little memory;
+  // a script, or anything from a pipe, is read whole first.
+  bool isRecording = false, regular = false;
+  if (FileStart(scriptPath, text) && session::MeantAsRecording(text)) {
+    isRecording = true;
+    bool unreadable = false;
+    if (!session::OpenRecordingFile(scriptPath, recording, error, regular, &unreadable) && regular) {
+      if (unreadable) {
+        std::cerr << "mozaikon-replay: cannot read " << base::Printable(scriptPath) << ": " << error << "\n";
+      } else {
+        std::cerr << "mozaikon-replay: " << base::Printable(scriptPath) << ": " << error << "\n";
+      }
+      return 2;
+    }
+  }
+  if (!regular) {
+    if (!base::ReadWholeFile(scriptPath, session::kMaxRecordingBytes, text, why)) {
+      std::cerr << "mozaikon-replay: cannot read " << base::Printable(scriptPath) << ": " << why << "\n";
+      return 2;
+    }
+    isRecording = session::MeantAsRecording(text);
+    if (isRecording && !session::ParseRecording(text, recording, error)) {
       std::cerr << "mozaikon-replay: " << base::Printable(scriptPath) << ": " << error << "\n";
       return 2;
     }
+  }
+  if (isRecording) {
     if (timeGiven) return Usage("a recording brings its own time of day: -t does not go with it");
   } else {
     parsed = replay::ParseScript(std::move(text));
