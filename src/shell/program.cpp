@@ -105,7 +105,10 @@ int PlayRecording(const std::string& path) {
   }
   text = {};
   rec::StartPlaying(std::move(recording));
-  const int code = RunMozaikon();
+  return FinishShowing(path, RunMozaikon());
+}
+
+int FinishShowing(const std::string& path, int code) {
   const rec::Outcome o = rec::FinishPlaying();
   if (o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch) {
     rt::WriteErrorLine(path + ": " + o.why);

@@ -29,3 +29,8 @@ int RunRecorded(const std::string& path, bool replace);
 // 2 when the file cannot be read or is no recording (said on standard
 // error before anything is shown); else the program's own exit code.
 int PlayRecording(const std::string& path);
+
+// Ends the showing of `path` whose program ended with `code`, and returns
+// PlayRecording's exit code for it (saying on standard error where a
+// recording that stopped short stopped).
+int FinishShowing(const std::string& path, int code);
