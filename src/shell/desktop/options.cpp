@@ -38,7 +38,7 @@ std::string FileName(std::string& into, const char* value) {
 
 using Place = OptionInfo::Place;
 
-// Every option, in the order --help, the README and the man page list them.
+// Every option, in the order --help, docs/desktop.md and the man page list them.
 // An option's `apply` sets what it asks for; for a value it cannot take it
 // returns what it takes instead.
 const OptionInfo kOptions[] = {

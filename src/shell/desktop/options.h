@@ -4,7 +4,7 @@
 
 // The desktop program's command line: one table of its options, from which
 // come the parser (it touches nothing: main acts on its result), the
-// synopsis, --help and the one-line usage; the README and the man page list
+// synopsis, --help and the one-line usage; docs/desktop.md and the man page list
 // the same options, and a test holds them to the table.
 #pragma once
 #include <optional>

@@ -123,7 +123,7 @@ TEST(CommandLine, TextsNameEveryOptionAndTheUsageIsOneLine) {
   EXPECT_EQ(VersionText(), "mozaikon " MOZ_VERSION "\n");
 }
 
-// --- the man page and the README against the table -------------------------
+// --- the man page and the desktop page of docs/ against the table ----------
 
 // "--name VALUE" as the lists write an option.
 std::string Spelled(const OptionInfo& k) { return std::string("--") + k.name + (*k.value ? std::string(" ") + k.value : ""); }
@@ -222,11 +222,11 @@ TEST(CommandLine, TheManPageListsTheTablesOptions) {
   EXPECT_EQ(forms, SynopsisForms());
 }
 
-TEST(CommandLine, TheReadmeListsTheTablesOptions) {
-  const std::string readme = testsupport::ReadFile(MOZ_SOURCE_DIR "/README.md");
-  const std::size_t from = readme.find("## Command line\n");
+TEST(CommandLine, TheDesktopPageListsTheTablesOptions) {
+  const std::string page = testsupport::ReadFile(MOZ_SOURCE_DIR "/docs/desktop.md");
+  const std::size_t from = page.find("## Command line\n");
   ASSERT_NE(from, std::string::npos);
-  std::istringstream in(readme.substr(from, readme.find("\n## ", from + 1) - from));
+  std::istringstream in(page.substr(from, page.find("\n## ", from + 1) - from));
   std::vector<std::string> rows, block;
   bool inBlock = false;
   for (std::string line; std::getline(in, line);) {
