@@ -96,6 +96,11 @@ bool StartRecording(const std::string& path, bool replace, std::string& why);
 // Writes the end line with the program's exit code and closes the file.
 void FinishRecording(int exitCode);
 
+// The end line the session would get if it ended now with `exitCode`. A
+// copy of a recording so far ends with it, as a session ended by closing
+// the window does, so that it shows every frame up to this moment.
+std::string EndLineNow(int exitCode);
+
 // True while recording. A failed write ends the recording (one line on
 // standard error); the session goes on.
 bool IsRecording();

@@ -3,14 +3,14 @@
 // SPDX-License-Identifier: MIT
 
 // The web page's device, linked into the browser edition (emscripten): the
-// C++ half of the page. The other half, the page's scripts in page/, owns the
-// canvas, the key events, the clock and the console lines; this file turns
-// frames into the canvas's pixels (at the next wait, when the browser can
-// show them), keeps the keys the page hands over and blocks the program
-// (through Asyncify) until a key comes or time passes, so the browser runs
-// meanwhile and a blocked key read costs nothing. It also hands the page the
-// screen's picture, the session's recording and a stop, and takes from it a
-// recording to show (device_web_session.h).
+// C++ half of the page. The other half, page/main.js and the modules it
+// imports, owns the canvas, the key events, the clock and the console
+// lines; this file turns frames into the canvas's pixels (at the next wait,
+// when the browser can show them), keeps the keys the page hands over and
+// blocks the program (through Asyncify) until a key comes or time passes,
+// so the browser runs meanwhile and a blocked key read costs nothing. It
+// also hands the page the screen's picture, the session's recording and a
+// stop, and takes from it a recording to show (device_web_session.h).
 #include <emscripten.h>
 #include <emscripten/stack.h>
 

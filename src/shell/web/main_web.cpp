@@ -41,9 +41,12 @@ int Ending(int code, bool stopped) {
   return exitcode::kOk;
 }
 
+// The session so far: while it goes on, ended at this moment with 0, as a
+// closed window ends it, so that its showing comes to this very screen.
 std::string Recording() {
   std::string text, why;
   if (!devfiles::ReadWholeFile(kSessionFile, rec::kMaxRecordingBytes, text, why)) return {};
+  if (showing.empty() && rec::IsRecording()) text += rec::EndLineNow(exitcode::kOk);
   return text;
 }
 

@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
+// The page's clock and the program's waits. The clock stands still while
+// the page is hidden or the game paused, so that a game goes on where it was; a wait resolves
+// when a key comes or the clock reaches its deadline, and sleeps outright
+// meanwhile (a menu waiting for a key sets nothing running).
+
+const SLOW_TIMER_MS = 4;  // a timer later than this counts as this late
+
+// A timer's delay for a wake `leftMs` from now, aimed early by how late the
+// browser's timers run (`lateMs`).
+export function aim(leftMs, lateMs) {
+  return Math.max(0, Math.round(leftMs - lateMs));
+}
+
+// The running estimate of the timers' lateness after one fired `lateMs`
+// late (capped: a slow moment is not the rule).
+export function learn(estimateMs, lateMs) {
+  return estimateMs + (Math.min(SLOW_TIMER_MS, Math.max(0, lateMs)) - estimateMs) / 8;
+}
+
+export class Clock {
+  // `timers`: the browser's clock and timers, or a test's.
+  constructor(onPlaying, timers = { now: () => performance.now(), set: (f, ms) => setTimeout(f, ms),
+    clear: (t) => clearTimeout(t) }) {
+    this.onPlaying = onPlaying;  // told whether a game is under way at each wait
+    this.timers = timers;
+    this.still = new Set();  // why the clock stands still: "hidden", "paused"
+    this.hiddenTotal = 0;    // milliseconds the clock stood still, before hiddenSince
+    this.hiddenSince = null; // when the clock began to stand still, while it does
+    this.waiting = null;     // the program's wait: {resolve, deadline (us), timer}
+    this.timerLate = 1;      // ms
+    this.wakeChannel = timers.post ? null : new MessageChannel();
+    if (this.wakeChannel) this.wakeChannel.port1.onmessage = () => this.arm();
+  }
+
+  micros() {
+    const now = this.timers.now();
+    const hidden = this.hiddenSince === null ? 0 : now - this.hiddenSince;
+    return (now - this.hiddenTotal - hidden) * 1000;
+  }
+
+  // The program waits until a key comes or the clock reaches the deadline
+  // (none when negative); a key wait sleeps outright. A timed wait sleeps on
+  // a timer aimed at the deadline less how late the browser's timers run
+  // (timerLate, a running estimate), and the program goes on in a message
+  // task after it: the browser stretches timers set from timers nested
+  // five deep to 4 ms, and one set from a message task is nested in none.
+  // A timer that fires before the time is followed by messages until it
+  // comes, a fraction of a millisecond now and then.
+  wait(deadlineUs) {
+    this.onPlaying(deadlineUs >= 0);
+    return new Promise((resolve) => {
+      this.waiting = { resolve, deadline: deadlineUs < 0 ? Infinity : deadlineUs, timer: 0 };
+      this.arm();
+    });
+  }
+
+  post() {
+    if (this.wakeChannel) this.wakeChannel.port2.postMessage(null);
+    else this.timers.post(() => this.arm());
+  }
+
+  arm() {
+    const w = this.waiting;
+    if (!w) return;
+    this.timers.clear(w.timer);
+    w.timer = 0;
+    if (w.deadline === Infinity || this.hiddenSince !== null) return;  // a key, or the page's return
+    const left = (w.deadline - this.micros()) / 1000;
+    if (left <= 0) {
+      this.resume();
+    } else if (left < 1) {
+      this.post();  // the last moments
+    } else {
+      const delay = aim(left, this.timerLate);
+      const set = this.timers.now();
+      w.timer = this.timers.set(() => {
+        w.timer = 0;
+        this.timerLate = learn(this.timerLate, this.timers.now() - set - delay);
+        this.post();
+      }, delay);
+    }
+  }
+
+  // Ends the wait now (a key came).
+  resume() {
+    const w = this.waiting;
+    if (!w) return;
+    this.timers.clear(w.timer);
+    this.waiting = null;
+    w.resolve();
+  }
+
+  // The page hidden or shown, the game paused or not: the clock stands
+  // still while either holds, and goes on from where it stood.
+  setHidden(hidden) {
+    this.standStill("hidden", hidden);
+  }
+
+  setPaused(paused) {
+    this.standStill("paused", paused);
+  }
+
+  standStill(reason, on) {
+    const was = this.still.size > 0;
+    if (on) this.still.add(reason);
+    else this.still.delete(reason);
+    const now = this.timers.now();
+    if (this.still.size > 0 && !was) {
+      this.hiddenSince = now;
+      if (this.waiting) this.timers.clear(this.waiting.timer);
+    } else if (this.still.size === 0 && was) {
+      this.hiddenTotal += now - this.hiddenSince;
+      this.hiddenSince = null;
+      this.arm();
+    }
+  }
+}

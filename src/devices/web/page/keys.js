@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
+// The keyboard: every key-down handed to the program as the keyboard gave
+// it (the program's key table says what it is, and whether the browser must
+// leave it alone), the page's own keys (F12, Pause), and full screen, which
+// Alt+Enter and the button toggle.
+
+// Hands the program a key-down (modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 held
+// down); returns what moz_web_key says of it. A key the program takes ends
+// its wait. The page's own keys act here, as the window's do: F12 saves a
+// picture of the screen and Pause stands the game still. While it stands
+// still, F12 still takes its picture and the pause goes on; the next other
+// key (not held down, not a modifier) ends the pause and is swallowed.
+export function sendKey(page, key, code, modifiers) {
+  if (!page.running) return 0;
+  page.keyTaken = true;
+  const text = Module._moz_web_key_text();
+  Module.stringToUTF8(key || "", text, 64);
+  Module.stringToUTF8(code || "", text + 64, 64);
+  const paused = page.pause.paused;
+  const r = Module._moz_web_key(modifiers | (paused ? 16 : 0));
+  const fresh = (modifiers & 8) === 0;
+  if (r & 16) {
+    if (fresh) page.savePicture();
+  } else if (r & 8) {
+    if (fresh && !paused) page.pause.set(true);
+  } else if (paused) {
+    if (fresh && (r & 6)) page.pause.set(false);
+    return r & 1;
+  } else if (r & 4) {
+    page.clock.resume();
+  }
+  return r;
+}
+
+export function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen().catch(() => {});
+  } else if (document.documentElement.requestFullscreen) {
+    document.documentElement.requestFullscreen().catch(() => {});
+  }
+}
+
+// Listens to the keyboard from the window, before anything else of the
+// page sees the key.
+export function watchKeys(page) {
+  window.addEventListener("keydown", (e) => {
+    if (!page.running || e.isComposing) return;
+    const r = page.sendKey(e.key, e.code, (e.altKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.repeat ? 8 : 0));
+    if (r & 1) e.preventDefault();
+    if (r & 2) toggleFullscreen();
+  }, true);
+}
