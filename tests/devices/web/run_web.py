@@ -32,6 +32,8 @@ Scenarios:
   errors     missing files, no WebAssembly, a wrong type, JavaScript off
   firefox    screens and the turn game in Firefox ESR, and its keys kept
   lighthouse Lighthouse's audits, desktop and mobile
+  held, recordings, refusals, picture, gamepad: what the page adds around
+             the game (play_scenarios.py)
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
@@ -48,6 +50,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+import play_scenarios  # noqa: E402
 from scenarios import SCREENS, TURN, replay_script  # noqa: E402
 from webharness import (HEIGHT, NODE, PALETTE, WIDTH, FirefoxHarness, Harness, HarnessError,  # noqa: E402
                         differences, missing_browser, missing_firefox, missing_lighthouse, png_rgb, rgb_indices,
@@ -775,7 +778,11 @@ def scenario_lighthouse(args):
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
              "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
              "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox,
-             "lighthouse": scenario_lighthouse}
+             "lighthouse": scenario_lighthouse,
+             "held": play_scenarios.scenario_held, "recordings": play_scenarios.scenario_recordings,
+             "refusals": play_scenarios.scenario_refusals, "gamepad": play_scenarios.scenario_gamepad,
+             "picture": lambda args: play_scenarios.scenario_picture(
+                 args, lambda steps, name: Expected(args, steps, name))}
 
 
 def main():
@@ -790,7 +797,7 @@ def main():
         if not os.path.isfile(os.path.join(args.page, "index.html")):
             raise Failure(f"no page in {args.page}: build it with make web")
         SCENARIOS[args.scenario](args)
-    return run_case(args.scenario, args.work, body, (Failure,),
+    return run_case(args.scenario, args.work, body, (Failure, play_scenarios.Failure),
                     {"firefox": missing_firefox, "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
 
 

@@ -90,12 +90,12 @@ export class Program {
   }
 
   // A showing ends with the exit code of the desktop's --play: 0 shown, 1
-  // stopped where the recording stops being whole (its line says where), 2
-  // not shown at all (its line says why), when the page goes back to the
-  // title. Its last screen stays.
+  // stopped where the recording stops being whole (its line says where; the
+  // screen the session had reached stays), 2 not shown at all (its line
+  // says why), when the page goes back to the title.
   ended(code) {
     const showing = this.page.showing;
-    this.stop(!showing);
+    this.stop(!showing || code !== 1);
     this.page.recordings.ended(showing);
     const then = this.afterEnd;
     this.afterEnd = null;
