@@ -381,6 +381,8 @@ def scenario_held(args):
 
         # Pause: the clock stands still, the picture dimmed; a tap on another
         # button goes on, swallowed.
+        h.open()
+        title_seen(h)
         h.tap("#canvas")  # the title: any key
         for sel in (".pad .enter", ".pad .enter"):
             h.tap(sel)
@@ -444,7 +446,9 @@ def scenario_picture(args, expected_for):
         h.key(Keys.PAUSE)
         wait_until("the pause", lambda: h.js("return Module.mozPage.pause.paused"), TIMEOUT)
         h.phone(390, 844, 3)
-        wait_until("the phone", lambda: h.js("return innerWidth") == 390, TIMEOUT)
+        wait_until("the phone's buttons", lambda: h.js(
+            "return innerWidth === 390 && document.getElementById('picture').getBoundingClientRect().width >= 44"),
+            TIMEOUT)
         h.tap("#picture")
         pictures = downloaded(folder, PNG_NAME, 2)
         got = rgb_indices(png_rgb(pictures[-1]))

@@ -409,7 +409,7 @@ BUTTONS = {"Escape": "#canvas", "Up": ".pad .up", "Down": ".pad .down", "Left": 
 BUTTON_KEYS = {".pad .up": ("ArrowUp", "ArrowUp"), ".pad .down": ("ArrowDown", "ArrowDown"),
                ".pad .left": ("ArrowLeft", "ArrowLeft"), ".pad .right": ("ArrowRight", "ArrowRight"),
                ".pad .turn": (" ", "Space"), ".pad .enter": ("Enter", "Enter"), ".pad .quit": ("q", "KeyQ")}
-NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit"}
+NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit", "Pause", "Picture"}
 REPEAT_DELAY_MS, REPEAT_MS = 500, 33
 
 
