@@ -25,7 +25,7 @@ add_library(moz_device_web OBJECT
   src/devices/web/device_web.cpp
   src/devices/web/device_web_keys.cpp)
 target_include_directories(moz_device_web PUBLIC src)
-target_link_libraries(moz_device_web PUBLIC moz_devices_common)
+target_link_libraries(moz_device_web PUBLIC moz_base)
 
 add_executable(mozaikon src/shell/web/main_web.cpp)
 target_link_libraries(mozaikon PRIVATE moz_shell moz_device_web)
@@ -61,7 +61,7 @@ target_link_options(mozaikon PRIVATE
 # Debian's emscripten needs Debian's node modules and the system's Python,
 # whatever comes first on PATH.
 set(em_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
-foreach(target moz_devices_common moz_machine moz_session moz_game moz_shell moz_device_web mozaikon)
+foreach(target moz_base moz_machine moz_session moz_game moz_shell moz_device_web mozaikon)
   target_compile_options(${target} PRIVATE -Oz -flto)
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${em_env}")
 endforeach()

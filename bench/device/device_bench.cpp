@@ -55,16 +55,16 @@ double CpuMs() {
 
 // Something new on the canvas, so that the next present has a frame to show.
 void Scribble(int n) {
-  gfx::SetColour(1 + n % 15);
-  gfx::DrawLine(0, n % 480, 639, (n * 7) % 480);
+  machine::SetColour(1 + n % 15);
+  machine::DrawLine(0, n % 480, 639, (n * 7) % 480);
 }
 
 // Sizes the window and waits until the device sees the new size.
 bool ResizeWindow(int w, int h) {
-  SDL_SetWindowSize(windev::Window(), w, h);
+  SDL_SetWindowSize(devices::window::Window(), w, h);
   for (int i = 0; i < 100; ++i) {
-    device::WaitEvent(10000);
-    SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+    devices::WaitEvent(10000);
+    SDL_Surface* s = SDL_GetWindowSurface(devices::window::Window());
     if (s != nullptr && s->w == w && s->h == h) return true;
   }
   return false;
@@ -74,9 +74,9 @@ Stats PresentCost(int frames) {
   std::vector<double> ms;
   for (int n = 0; n < frames; ++n) {
     Scribble(n);
-    const std::uint64_t t0 = device::Micros();
-    device::Present(gfx::Pixels(), gfx::kPalette, {});
-    ms.push_back((device::Micros() - t0) / 1e3);
+    const std::uint64_t t0 = devices::Micros();
+    devices::Present(machine::Pixels(), machine::kPalette, {});
+    ms.push_back((devices::Micros() - t0) / 1e3);
   }
   return Summarise(ms);
 }
@@ -87,9 +87,9 @@ Stats DelayError(int ms, int count) {
   std::vector<double> err;
   for (int n = 0; n < count; ++n) {
     Scribble(n);
-    const std::uint64_t start = device::Micros();
-    rt::Pause(static_cast<std::uint16_t>(ms));
-    err.push_back((static_cast<double>(device::Micros() - start) - ms * 1000.0) / 1e3);
+    const std::uint64_t start = devices::Micros();
+    machine::Pause(static_cast<std::uint16_t>(ms));
+    err.push_back((static_cast<double>(devices::Micros() - start) - ms * 1000.0) / 1e3);
   }
   return Summarise(err);
 }
@@ -102,14 +102,14 @@ void Row(const char* what, const Stats& s, const char* note = "") {
 
 int main(int argc, char** argv) {
   const double blockedSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) {
-    std::fprintf(stderr, "bench_device: %s\n", gfx::GraphicsErrorText(gfx::EntryResult()).c_str());
+  machine::EnterGraphics();
+  if (machine::EntryResult() != 0) {
+    std::fprintf(stderr, "bench_device: %s\n", machine::GraphicsErrorText(machine::EntryResult()).c_str());
     return 1;
   }
-  device::WaitEvent(0);
+  devices::WaitEvent(0);
   std::printf("window device: video driver %s, waits on %s, resident %.1f MiB after opening\n\n",
-              SDL_GetCurrentVideoDriver(), windev::WaitMethod(), ResidentMiB());
+              SDL_GetCurrentVideoDriver(), devices::window::WaitMethod(), ResidentMiB());
   std::printf("| %-34s | %8s | %8s | %8s |\n", "measure (ms)", "median", "p99", "max");
   std::printf("|%s|----------|----------|----------|\n", std::string(36, '-').c_str());
 
@@ -128,14 +128,14 @@ int main(int argc, char** argv) {
     kill(getpid(), SIGTERM);
   });
   const double cpu0 = CpuMs();
-  const std::uint64_t t0 = device::Micros();
+  const std::uint64_t t0 = devices::Micros();
   int code = -1;
   try {
-    rt::TakeKeyCode();
-  } catch (const rt::ProgramExit& e) {
+    machine::TakeKeyCode();
+  } catch (const machine::ProgramExit& e) {
     code = e.code;
   }
-  const double wallMs = (device::Micros() - t0) / 1e3, cpuMs = CpuMs() - cpu0;
+  const double wallMs = (devices::Micros() - t0) / 1e3, cpuMs = CpuMs() - cpu0;
   stopper.join();
   std::printf("\nblocked in a key read for %.1f s: %.1f ms of processor time (%.3f%%); SIGTERM ended it with code %d\n",
               wallMs / 1e3, cpuMs, 100.0 * cpuMs / wallMs, code);

@@ -15,23 +15,23 @@
 namespace {
 
 void Draw(const std::string& codes) {
-  gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) rt::EndProgram(1);
+  machine::EnterGraphics();
+  if (machine::EntryResult() != 0) machine::EndProgram(1);
   for (int c = 0; c < 16; ++c)
     for (int y = 40; y < 200; ++y) {
-      gfx::SetColour(c);
-      gfx::DrawLine(40 * c, y, 40 * c + 39, y);
+      machine::SetColour(c);
+      machine::DrawLine(40 * c, y, 40 * c + 39, y);
     }
-  gfx::SetColour(14);
-  gfx::DrawRect(0, 0, 639, 479);
-  gfx::SetColour(15);
-  gfx::DrawText(8, 8, "Mozaikon window check: type keys, Esc ends");
-  gfx::UseFont(0, 0, 2);
-  gfx::DrawText(8, 240, "codes:");
-  gfx::UseFont(0, 0, 1);
-  gfx::DrawText(8, 280, codes.substr(codes.size() > 76 ? codes.size() - 76 : 0));
-  gfx::SetColour(12);
-  gfx::DrawSolidEllipse(560, 400, 50, 30);
+  machine::SetColour(14);
+  machine::DrawRect(0, 0, 639, 479);
+  machine::SetColour(15);
+  machine::DrawText(8, 8, "Mozaikon window check: type keys, Esc ends");
+  machine::UseFont(0, 0, 2);
+  machine::DrawText(8, 240, "codes:");
+  machine::UseFont(0, 0, 1);
+  machine::DrawText(8, 280, codes.substr(codes.size() > 76 ? codes.size() - 76 : 0));
+  machine::SetColour(12);
+  machine::DrawSolidEllipse(560, 400, 50, 30);
 }
 
 }  // namespace
@@ -41,20 +41,20 @@ int main() {
     std::string codes;
     Draw(codes);
     for (bool second = false;; ) {
-      const int k = rt::TakeKeyCode();
-      rt::WriteConsoleLine(rt::DecimalText(k));
-      codes += rt::DecimalText(k) + " ";
+      const int k = machine::TakeKeyCode();
+      machine::WriteConsoleLine(machine::DecimalText(k));
+      codes += machine::DecimalText(k) + " ";
       const bool typed = !second;  // a scan code after a 0 is no typed key
       second = k == 0 && typed;
       if (typed && k == 27) break;
       if (typed && k == 'g') {
-        gfx::LeaveGraphics();
-        rt::TakeKeyCode();
+        machine::LeaveGraphics();
+        machine::TakeKeyCode();
       }
       Draw(codes);
     }
-    gfx::LeaveGraphics();
-  } catch (const rt::ProgramExit& e) {
+    machine::LeaveGraphics();
+  } catch (const machine::ProgramExit& e) {
     return e.code;
   }
   return 0;

@@ -19,7 +19,12 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/machine.h"
 #include "machine/graphics.h"
 #include "pictures/png_rgb.h"
@@ -33,16 +38,16 @@ constexpr std::uint32_t kTimeOfDay = 10u * 3600u * 1000u;
 
 struct TimedKey {
   std::uint64_t atMs;
-  rt::KeyPress key;
+  machine::KeyPress key;
 };
 
 // The piece image shown in the cell whose top-left pixel is (x, y); 0 when none.
 int PieceShownAt(const std::uint8_t* pixels, int x, int y) {
-  for (int code = 1; code <= kPieceCodes; ++code) {
-    const auto* image = static_cast<const std::uint8_t*>(TileImages[code]) + 4;  // after width and height
+  for (int code = 1; code <= game::kPieceCodes; ++code) {
+    const auto* image = static_cast<const std::uint8_t*>(game::TileImages[code]) + 4;  // after width and height
     bool same = true;
-    for (int j = 0; j < kCellSize && same; ++j)
-      same = std::memcmp(pixels + (y + j) * gfx::kWidth + x, image + j * kCellSize, kCellSize) == 0;
+    for (int j = 0; j < game::kCellSize && same; ++j)
+      same = std::memcmp(pixels + (y + j) * machine::kWidth + x, image + j * game::kCellSize, game::kCellSize) == 0;
     if (same) return code;
   }
   return 0;
@@ -56,27 +61,27 @@ class Player {
   // At each present: a piece just shown in the top cell of the middle column
   // is new; its keys come during this wait, to be read after its next fall step.
   void Presented(const std::uint8_t* pixels) {
-    const int code = PieceShownAt(pixels, CellX(6), CellY(1));
+    const int code = PieceShownAt(pixels, game::CellX(6), game::CellY(1));
     if (code == 0) return;
     if (++seen_ == pieces_) {
-      Push(script::Char('q'));
-      Push(script::Char('x'));  // closes the score box
+      Push(devices::script::Char('q'));
+      Push(devices::script::Char('x'));  // closes the score box
       return;
     }
     int column = 11, turns = 0;
-    if (code != kBomb) {
-      const int shape = ShapeOf(code);
+    if (code != game::kBomb) {
+      const int shape = game::ShapeOf(code);
       // Bottom-left, bottom-right, top-left, top-right: the square is then complete.
       static constexpr int kNeeded[4] = {3, 4, 1, 2};
       int& built = built_[shape - 1];
       const int need = kNeeded[built];
       column = 2 * shape - 1 + (built % 2);
       built = (built + 1) % 4;
-      turns = (Clockwise(need) - Clockwise(QuarterOf(code)) + 4) % 4;
+      turns = (Clockwise(need) - Clockwise(game::QuarterOf(code)) + 4) % 4;
     }
-    for (int i = 0; i < turns; ++i) Push(script::Char(' '));
-    for (int c = 6; c < column; ++c) Push(script::Extended(rt::kScanRight));
-    for (int c = 6; c > column; --c) Push(script::Extended(rt::kScanLeft));
+    for (int i = 0; i < turns; ++i) Push(devices::script::Char(' '));
+    for (int c = 6; c < column; ++c) Push(devices::script::Extended(machine::kScanRight));
+    for (int c = 6; c > column; --c) Push(devices::script::Extended(machine::kScanLeft));
   }
 
   // Squares seen to vanish: a fall step lands at most one piece and removes
@@ -84,8 +89,8 @@ class Player {
   // gone, perhaps one landed) removed a square; a bomb empties one.
   void CountSquares() {
     int filled = 0;
-    for (int c = 1; c <= kColumns; ++c)
-      for (int r = 1; r <= kRows; ++r) filled += Board(c, r) != 0;
+    for (int c = 1; c <= game::kColumns; ++c)
+      for (int r = 1; r <= game::kRows; ++r) filled += game::Board(c, r) != 0;
     if (filled <= filled_ - 3) ++squares_;
     filled_ = filled;
   }
@@ -101,35 +106,35 @@ class Player {
   }
   // A millisecond into the wait that is presenting: a key due at once would
   // be seen by the key test just before it.
-  void Push(rt::KeyPress k) {
-    keys_.push_back({script::Now() + 1, k});
-    script::PushKeyAt(script::Now() + 1, k);
+  void Push(machine::KeyPress k) {
+    keys_.push_back({devices::script::Now() + 1, k});
+    devices::script::PushKeyAt(devices::script::Now() + 1, k);
   }
 
   int pieces_;
   int seen_ = 0;
   int squares_ = 0;
   int filled_ = 0;
-  int built_[kShapes] = {};
+  int built_[game::kShapes] = {};
   std::vector<TimedKey> keys_;
 };
 
 // A fresh device and board for one game at "6. Ultra Fast!".
 void FreshGame() {
-  script::Reset();
-  script::SetTimeOfDay(kTimeOfDay);
-  rt::ResetMachine();
-  gfx::ResetGraphics();
-  ClearBoard();
-  Score = 0;
-  FallDelay = 50;
+  devices::script::Reset();
+  devices::script::SetTimeOfDay(kTimeOfDay);
+  machine::ResetMachine();
+  machine::ResetGraphics();
+  game::ClearBoard();
+  game::Score = 0;
+  game::FallDelay = 50;
 }
 
 bool Play() {
   try {
-    DrawGameScreen();
-    PlayGame();
-  } catch (const rt::ProgramExit& e) {
+    game::DrawGameScreen();
+    game::PlayGame();
+  } catch (const machine::ProgramExit& e) {
     std::fprintf(stderr, "moz_bench_headless_game: the game ended the program (%d)\n", e.code);
     return false;
   }
@@ -140,24 +145,24 @@ bool Play() {
 
 int main(int argc, char** argv) {
   const int pieces = argc > 1 ? std::max(2, std::atoi(argv[1])) : 500;
-  script::Reset();
-  ResetGameState();
+  devices::script::Reset();
+  game::ResetGameState();
   try {
-    BuildTiles();
-  } catch (const rt::ProgramExit&) {
+    game::BuildTiles();
+  } catch (const machine::ProgramExit&) {
     return 1;
   }
 
   FreshGame();
   Player player(pieces);
-  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t) {
+  devices::script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t) {
     player.CountSquares();
     if (pixels) player.Presented(pixels);
   });
   if (!Play()) return 1;
-  script::OnPresent(nullptr);
-  const std::int16_t score = Score;
-  const std::uint64_t virtualMs = script::Now();
+  devices::script::OnPresent(nullptr);
+  const std::int16_t score = game::Score;
+  const std::uint64_t virtualMs = devices::script::Now();
   if (player.Pieces() != pieces) {
     std::fprintf(stderr, "moz_bench_headless_game: the player saw %d pieces, not %d\n", player.Pieces(), pieces);
     return 1;
@@ -166,16 +171,16 @@ int main(int argc, char** argv) {
   std::vector<double> ms;
   for (int run = 0; run < 7; ++run) {
     FreshGame();
-    for (const TimedKey& k : player.Keys()) script::PushKeyAt(k.atMs, k.key);
+    for (const TimedKey& k : player.Keys()) devices::script::PushKeyAt(k.atMs, k.key);
     const auto t0 = std::chrono::steady_clock::now();
     if (!Play()) return 1;
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    if (Score != score || script::Now() != virtualMs) {
-      std::fprintf(stderr, "moz_bench_headless_game: the replay differs (score %d, not %d)\n", Score, score);
+    if (game::Score != score || devices::script::Now() != virtualMs) {
+      std::fprintf(stderr, "moz_bench_headless_game: the replay differs (score %d, not %d)\n", game::Score, score);
       return 1;
     }
   }
-  if (argc > 2 && !gfx::WritePng(argv[2], gfx::Pixels())) return 1;
+  if (argc > 2 && !pictures::WritePng(argv[2], machine::Pixels())) return 1;
   std::sort(ms.begin(), ms.end());
   std::printf("pieces %d squares %d score %d virtual_s %.1f keys %zu real_ms_median %.2f real_ms_min %.2f\n", pieces,
               player.Squares(), score, virtualMs / 1e3, player.Keys().size(), ms[ms.size() / 2], ms.front());

@@ -4,37 +4,15 @@
 
 // The board model: clearing the board, the quarter turn of a piece, and the
 // square rule that removes a complete 2 x 2 pattern and scores it.
-#include <cstring>
+#include "game/board.h"
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/delay.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
-BoardCells Board;
-std::int16_t Score;
-long BoardOutsideAccesses;
-
-std::int16_t& BoardOutside([[maybe_unused]] int column, [[maybe_unused]] int row) {
-  assert(!"board access outside 11 x 18");
-  static std::int16_t spare;
-  ++BoardOutsideAccesses;
-  spare = kEmpty;
-  return spare;
-}
-
-void ResetBoard() {
-  std::memset(&Board, 0, sizeof Board);
-  Score = 0;
-  BoardOutsideAccesses = 0;
-}
-
-// The game's one list: each module's reset beside its own variables.
-void ResetGameState() {
-  ResetBoard();
-  ResetFallDelay();
-  ForgetTileImages();
-}
+namespace game {
 
 // Called by the program flow before each game: all 198 cells to empty,
 // column by column. Draws nothing and leaves Score alone.
@@ -55,7 +33,7 @@ void TurnPiece(std::int16_t& pieceCode) {
       case 3: pieceCode -= 2; break;
     }
   }
-  rt::Pause(100);
+  machine::Pause(100);
 }
 
 namespace {
@@ -73,12 +51,12 @@ bool CompleteAt(int c, int r) {
 // Rewrites the score in the score board's band, where the play screen
 // first writes "0".
 void DrawScore() {
-  gfx::SetColour(16);
-  for (int y = 350; y <= 380; ++y) gfx::DrawLine(484, y, 540, y);
-  gfx::SetColour(6);
-  const std::string text = rt::DecimalText(Score);
-  gfx::UseFont(3, 0, 1);
-  gfx::DrawText(487, 348, text);
+  machine::SetColour(16);
+  for (int y = 350; y <= 380; ++y) machine::DrawLine(484, y, 540, y);
+  machine::SetColour(6);
+  const std::string text = machine::DecimalText(Score);
+  machine::UseFont(3, 0, 1);
+  machine::DrawText(487, 348, text);
 }
 
 }  // namespace
@@ -95,12 +73,14 @@ void RemoveSquare() {
       Board(c + 1, r) = kEmpty;
       Board(c, r + 1) = kEmpty;
       Board(c + 1, r + 1) = kEmpty;
-      gfx::PasteImage(CellX(c + 1), CellY(r + 1), BlankImage);
-      gfx::PasteImage(CellX(c), CellY(r + 1), BlankImage);
-      gfx::PasteImage(CellX(c + 1), CellY(r), BlankImage);
-      gfx::PasteImage(CellX(c), CellY(r), BlankImage);
+      machine::PasteImage(CellX(c + 1), CellY(r + 1), BlankImage);
+      machine::PasteImage(CellX(c), CellY(r + 1), BlankImage);
+      machine::PasteImage(CellX(c + 1), CellY(r), BlankImage);
+      machine::PasteImage(CellX(c), CellY(r), BlankImage);
       Score = Score > kMaxScore - 10 ? kMaxScore : static_cast<std::int16_t>(Score + 10);
       DrawScore();
       return;
     }
 }
+
+}  // namespace game

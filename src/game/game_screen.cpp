@@ -6,14 +6,18 @@
 // of name texts, the legend of shapes, the controls and the score board.
 #include <string>
 
-#include "game/game.h"
+#include "game/game_screen.h"
+
+#include "game/game_state.h"
 #include "machine/draw_steps.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
+namespace game {
+
 namespace {
 
-using gfx::Colour, gfx::Font, gfx::Line, gfx::Paste, gfx::Rect, gfx::Rows, gfx::Text;
+using machine::Colour, machine::Font, machine::Line, machine::Paste, machine::Rect, machine::Rows, machine::Text;
 
 std::string Repeated(std::string_view text, int times) {
   std::string s;
@@ -26,14 +30,14 @@ const std::string kNames9 = Repeated("Mozaikon ", 9), kNames6 = Repeated("Mozaik
 const std::string kBlankNames9 = " " + kNames9;
 
 // Each colour and text style holds until the next step that sets it.
-const gfx::Step kFrameAndTitle[] = {
+const machine::Step kFrameAndTitle[] = {
     Colour(5), Line(198, 78, 422, 78), Line(198, 78, 198, 442), Line(198, 442, 422, 442), Line(422, 442, 422, 78),
     Colour(2), Font(4, 0, 6), Text(153, 5, "-=Mozaikon=-"),
 };
 
 // Name texts down the left and right edges and along the top and bottom,
 // and the frame inside them.
-const gfx::Step kBorder[] = {
+const machine::Step kBorder[] = {
     Colour(8), Font(2, 1, 4), Text(0, 5, kNames9),
     Font(2, 0, 4), Text(4, 0, kNames9), Text(470, 0, kNames6),
     Font(2, 1, 4), Text(630, 5, kNames9),
@@ -41,7 +45,7 @@ const gfx::Step kBorder[] = {
     Line(14, 14, 630, 14), Line(14, 14, 14, 468), Line(14, 468, 630, 468), Line(630, 14, 630, 468),
 };
 
-const gfx::Step kLegend[] = {
+const machine::Step kLegend[] = {
     Colour(10), Font(7, 0, 1), Text(14, 86, " Possible Shapes:"),
     // Each shape as its complete square (shape 4 left of shape 3), and the
     // bomb on its own.
@@ -67,7 +71,7 @@ const gfx::Step kLegend[] = {
     Colour(4), Line(50, 115, 50, 129), Line(51, 115, 51, 129), Line(80, 115, 80, 129), Line(81, 115, 81, 129),
 };
 
-const gfx::Step kControls[] = {
+const machine::Step kControls[] = {
     // Arrows left of the well, fading downwards, and the corner glyphs.
     Colour(15), Font(2, 0, 6), Text(170, 146, "->"), Colour(7), Text(170, 166, "->"),
     Colour(8), Text(170, 186, "->"),
@@ -87,7 +91,7 @@ const gfx::Step kControls[] = {
     Font(10, 0, 13), Text(468, 176, "\xE8"),
 };
 
-const gfx::Step kScoreBoard[] = {
+const machine::Step kScoreBoard[] = {
     Colour(1), Rect(450, 250, 580, 460),
     Colour(16), Rows(320, 390, 490, 540),
     Colour(2), Font(3, 0, 1), Text(487, 328, "Score:"),
@@ -97,7 +101,7 @@ const gfx::Step kScoreBoard[] = {
 };
 
 // The play screen, in the order it is drawn.
-const std::span<const gfx::Step> kPlayScreen[] = {kFrameAndTitle, kBorder, kLegend, kControls, kScoreBoard};
+const std::span<const machine::Step> kPlayScreen[] = {kFrameAndTitle, kBorder, kLegend, kControls, kScoreBoard};
 
 }  // namespace
 
@@ -106,7 +110,9 @@ const std::span<const gfx::Step> kPlayScreen[] = {kFrameAndTitle, kBorder, kLege
 // and a score of "0", leaving graphics mode on. Ends the program with exit
 // code 1 when graphics mode cannot be entered.
 void DrawGameScreen() {
-  gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) rt::EndProgram(exitcode::kFailed);
-  for (std::span<const gfx::Step> part : kPlayScreen) gfx::RunSteps(part);
+  machine::EnterGraphics();
+  if (machine::EntryResult() != 0) machine::EndProgram(base::kFailed);
+  for (std::span<const machine::Step> part : kPlayScreen) machine::RunSteps(part);
 }
+
+}  // namespace game

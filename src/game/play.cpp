@@ -6,18 +6,20 @@
 // falling piece steps down the well at the fall delay's pace, is steered
 // and turned by the keys read between fall cycles, lands in the board (or,
 // for a bomb, destroys what it falls on), and a score box ends the game.
+#include "game/play.h"
+
 #include <string>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
 #include "machine/delay.h"
 #include "machine/random.h"
 
-std::uint16_t FallDelay;
-
-void ResetFallDelay() { FallDelay = 0; }
+namespace game {
 
 namespace {
 
@@ -48,16 +50,16 @@ bool Supported(const Play& p) {
 }
 
 void MoveRight(Play& p) {
-  gfx::PasteImage(p.PieceX, p.PieceY, BlankImage);
-  gfx::PasteImage(p.PieceX + 20, p.PieceY, TileImages[p.PieceCode]);
+  machine::PasteImage(p.PieceX, p.PieceY, BlankImage);
+  machine::PasteImage(p.PieceX + 20, p.PieceY, TileImages[p.PieceCode]);
   p.PieceX += 20;
   p.PieceColumn += 1;
   p.MovedRight = true;
 }
 
 void MoveLeft(Play& p) {
-  gfx::PasteImage(p.PieceX, p.PieceY, BlankImage);
-  gfx::PasteImage(p.PieceX - 20, p.PieceY, TileImages[p.PieceCode]);
+  machine::PasteImage(p.PieceX, p.PieceY, BlankImage);
+  machine::PasteImage(p.PieceX - 20, p.PieceY, TileImages[p.PieceCode]);
   p.PieceX -= 20;
   p.PieceColumn -= 1;
   p.MovedLeft = true;
@@ -65,23 +67,23 @@ void MoveLeft(Play& p) {
 
 // Draws the final score over the well.
 void ShowScoreBox() {
-  gfx::SetColour(16);
-  for (int y = 150; y <= 250; ++y) gfx::DrawLine(200, y, 400, y);
-  gfx::SetColour(6);
-  gfx::DrawRect(220, 150, 400, 250);
-  const std::string text = rt::JoinText("Score: ", rt::DecimalText(Score));
-  gfx::SetColour(2);
-  gfx::UseFont(6, 0, 1);
-  gfx::DrawText(247, 168, text);
-  gfx::SetColour(5);
-  gfx::UseFont(2, 0, 4);
-  gfx::DrawText(240, 208, "Press any key to Continue");
+  machine::SetColour(16);
+  for (int y = 150; y <= 250; ++y) machine::DrawLine(200, y, 400, y);
+  machine::SetColour(6);
+  machine::DrawRect(220, 150, 400, 250);
+  const std::string text = machine::JoinText("Score: ", machine::DecimalText(Score));
+  machine::SetColour(2);
+  machine::UseFont(6, 0, 1);
+  machine::DrawText(247, 168, text);
+  machine::SetColour(5);
+  machine::UseFont(2, 0, 4);
+  machine::DrawText(240, 208, "Press any key to Continue");
 }
 
 void NextPiece(Play& p) {
   p.Landed = false;
   p.BombArmed = false;
-  p.PieceCode = static_cast<std::int16_t>(1 + rt::RandomBelow(21));
+  p.PieceCode = static_cast<std::int16_t>(1 + machine::RandomBelow(21));
   p.PieceX = kEntryX;
   p.PieceY = kEntryY;
 }
@@ -91,10 +93,10 @@ void NextPiece(Play& p) {
 void FallCycle(Play& p) {
   if (!p.MovedRight && !p.MovedLeft) {
     p.PieceY += 20;
-    if (p.LastKey != ' ') rt::Pause(FallDelay);  // a turn's pause stands in for it
+    if (p.LastKey != ' ') machine::Pause(FallDelay);  // a turn's pause stands in for it
     p.LastKey = kNoKey;
-    gfx::PasteImage(p.PieceX, p.PieceY, TileImages[p.PieceCode]);
-    if (p.PieceY != CellY(1)) gfx::PasteImage(p.PieceX, p.PieceY - 20, BlankImage);
+    machine::PasteImage(p.PieceX, p.PieceY, TileImages[p.PieceCode]);
+    if (p.PieceY != CellY(1)) machine::PasteImage(p.PieceX, p.PieceY - 20, BlankImage);
     // Exact on the 20-pixel grid, so whole-number division gives the cell.
     p.PieceColumn = static_cast<std::int16_t>((p.PieceX - 200) / 20 + 1);
     p.PieceRow = static_cast<std::int16_t>((p.PieceY - 80) / 20 + 1);
@@ -104,7 +106,7 @@ void FallCycle(Play& p) {
     p.Landed = true;
     // A turn made after a sideways move has not been drawn yet: the landed
     // cell must show the code the board keeps.
-    gfx::PasteImage(p.PieceX, p.PieceY, TileImages[p.PieceCode]);
+    machine::PasteImage(p.PieceX, p.PieceY, TileImages[p.PieceCode]);
     Board(p.PieceColumn, p.PieceRow) = p.PieceCode;
     RemoveSquare();
   }
@@ -126,19 +128,19 @@ void FallCycle(Play& p) {
 // over or quit once the player has pressed the closing key.
 void PlayGame() {
   Play p;
-  rt::SeedRandomFromClock();
+  machine::SeedRandomFromClock();
   while (!IsQuit(p.LastKey) && !p.GameOver) {
     // The waiting pass: pieces fall until a key waits or the game is over.
-    while (!rt::KeyWaiting() && !p.GameOver) {
+    while (!machine::KeyWaiting() && !p.GameOver) {
       if (p.Landed) NextPiece(p);
       do FallCycle(p);
-      while (!p.Landed && !p.GameOver && !rt::KeyWaiting());
+      while (!p.Landed && !p.GameOver && !machine::KeyWaiting());
       // A bomb's image goes whenever the cycles stop; a move or fall redraws it.
-      if (p.PieceCode == kBomb) gfx::PasteImage(p.PieceX, p.PieceY, BlankImage);
+      if (p.PieceCode == kBomb) machine::PasteImage(p.PieceX, p.PieceY, BlankImage);
     }
     // The key handling: one character, acted on by its value alone.
     if (p.GameOver) ShowScoreBox();
-    p.LastKey = rt::TakeKeyCode();
+    p.LastKey = machine::TakeKeyCode();
     if (p.GameOver || IsQuit(p.LastKey)) ShowScoreBox();
     if (p.LastKey == 'M' && !p.Landed && InWell(p) && p.PieceX != kRightX &&
         Board(p.PieceColumn + 1, p.PieceRow) == kEmpty)
@@ -148,5 +150,7 @@ void PlayGame() {
       MoveLeft(p);
     if (p.LastKey == ' ' && p.PieceCode != kBomb) TurnPiece(p.PieceCode);
   }
-  if (!p.GameOver) rt::TakeKeyCode();  // after a quit: the key that closes the box
+  if (!p.GameOver) machine::TakeKeyCode();  // after a quit: the key that closes the box
 }
+
+}  // namespace game

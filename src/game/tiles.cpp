@@ -5,41 +5,36 @@
 // The piece artwork: five 40 x 40 square patterns and the bomb, drawn by
 // their recipes down the left edge of the screen, then cut into the 21
 // piece images and the all-black blank image.
-#include "game/game.h"
+#include "game/tiles.h"
+
+#include "game/game_state.h"
 #include "machine/draw_steps.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
-void* TileImages[kPieceCodes + 1];
-void* BlankImage;
-
-// The images are never released: a fresh start simply forgets them.
-void ForgetTileImages() {
-  for (void*& image : TileImages) image = nullptr;
-  BlankImage = nullptr;
-}
+namespace game {
 
 namespace {
 
-using gfx::Colour, gfx::Columns, gfx::Font, gfx::Line, gfx::RadiusRings, gfx::Rect, gfx::Rings,
-    gfx::Rows, gfx::SolidEllipse, gfx::Text;
+using machine::Colour, machine::Columns, machine::Font, machine::Line, machine::RadiusRings, machine::Rect, machine::Rings,
+    machine::Rows, machine::SolidEllipse, machine::Text;
 
 // The five square patterns, down the left edge of the screen: shape s
 // covers x 2..41 and y 2 + 100(s - 1) .. 41 + 100(s - 1). Each recipe sets
 // its colours itself; the fill stays the default, solid colour 15.
-const gfx::Step kShape1[] = {
+const machine::Step kShape1[] = {
     Colour(8), Rows(2, 41, 2, 41),
     RadiusRings(21, 21, 2, 19),  // the four outer rings draw as colours 0 to 3
 };
 
-const gfx::Step kShape2[] = {
+const machine::Step kShape2[] = {
     Colour(1), Rows(102, 141, 2, 41),
     Colour(2), Rings(21, 121, 2, 17),
     Colour(5), Rings(21, 121, 1, 10),
     Colour(14), Rings(21, 121, 1, 4),
 };
 
-const gfx::Step kShape3[] = {
+const machine::Step kShape3[] = {
     Colour(6), Rows(202, 241, 2, 41),
     Colour(2), Rows(210, 233, 10, 32),  // a green block
     // The cross: two ellipses outlined green and filled white.
@@ -47,7 +42,7 @@ const gfx::Step kShape3[] = {
     Colour(2), SolidEllipse(21, 222, 11, 4),
 };
 
-const gfx::Step kShape4[] = {
+const machine::Step kShape4[] = {
     Colour(8), Rows(302, 341, 2, 41),
     Colour(7), Rows(302, 341, 2, 41, 4),      // ten grey rows, y = 304 .. 340
     Colour(16), Columns(2, 41, 302, 341, 4),  // ten black columns, x = 4 .. 40
@@ -57,7 +52,7 @@ const gfx::Step kShape4[] = {
     Colour(7), Line(2, 341, 41, 302), Line(2, 302, 41, 341),
 };
 
-const gfx::Step kShape5[] = {
+const machine::Step kShape5[] = {
     Colour(4), Rows(402, 441, 2, 41),
     Colour(16), Rect(9, 410, 33, 432),
     Colour(16), Rings(21, 421, 1, 8),  // a black disc in the middle
@@ -67,21 +62,21 @@ const gfx::Step kShape5[] = {
 
 // The bomb, on the black right of the patterns: blue rings with two brown
 // ones outside them, and its name across them.
-const gfx::Step kBombSymbol[] = {
+const machine::Step kBombSymbol[] = {
     Colour(1), Rings(508, 436, 1, 7), Colour(6), Rings(508, 436, 8, 9),
     Colour(14), Font(2, 0, 2), Text(501, 432, "BOMB"),
 };
 
 // Drawn in this order.
-const std::span<const gfx::Step> kRecipes[] = {kShape1, kShape2, kShape3, kShape4, kShape5, kBombSymbol};
+const std::span<const machine::Step> kRecipes[] = {kShape1, kShape2, kShape3, kShape4, kShape5, kBombSymbol};
 
 // Shape 1 painted over, for the blank image.
-const gfx::Step kPaintOverShape1[] = {Colour(16), Rows(2, 41, 2, 41)};
+const machine::Step kPaintOverShape1[] = {Colour(16), Rows(2, 41, 2, 41)};
 
 // A heap buffer of the size the image needs, holding the rectangle's pixels.
 void* Capture(int x1, int y1, int x2, int y2) {
-  void* store = rt::AllocateBuffer(gfx::ImageBytes(x1, y1, x2, y2));
-  gfx::CaptureImage(x1, y1, x2, y2, store);
+  void* store = machine::AllocateBuffer(machine::ImageBytes(x1, y1, x2, y2));
+  machine::CaptureImage(x1, y1, x2, y2, store);
   return store;
 }
 
@@ -92,10 +87,10 @@ void* Capture(int x1, int y1, int x2, int y2) {
 // graphics mode. Ends the program with exit code 1 when graphics mode
 // cannot be entered; a buffer the heap cannot give is run-time error 203.
 void BuildTiles() {
-  gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) rt::EndProgram(exitcode::kFailed);
+  machine::EnterGraphics();
+  if (machine::EntryResult() != 0) machine::EndProgram(base::kFailed);
 
-  for (std::span<const gfx::Step> recipe : kRecipes) gfx::RunSteps(recipe);
+  for (std::span<const machine::Step> recipe : kRecipes) machine::RunSteps(recipe);
 
   TileImages[kBomb] = Capture(499, 427, 518, 446);
   for (int code = 1; code <= 20; ++code) {
@@ -106,8 +101,10 @@ void BuildTiles() {
     TileImages[code] = Capture(x, y, x + 19, y + 19);
   }
 
-  gfx::RunSteps(kPaintOverShape1);
+  machine::RunSteps(kPaintOverShape1);
   BlankImage = Capture(2, 2, 21, 21);
 
-  gfx::LeaveGraphics();
+  machine::LeaveGraphics();
 }
+
+}  // namespace game

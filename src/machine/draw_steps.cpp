@@ -9,7 +9,7 @@
 
 #include "machine/graphics.h"
 
-namespace gfx {
+namespace machine {
 
 void RunSteps(std::span<const Step> steps) {
   for (const Step& s : steps) {
@@ -47,4 +47,4 @@ void RunSteps(std::span<const Step> steps) {
   }
 }
 
-}  // namespace gfx
+}  // namespace machine

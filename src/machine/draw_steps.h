@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-namespace gfx {
+namespace machine {
 
 struct Step {
   enum Kind : unsigned char {
@@ -57,4 +57,4 @@ constexpr Step Paste(int x, int y, void* const& slot) { return {Step::kPaste, x,
 // Draws the steps in order.
 void RunSteps(std::span<const Step> steps);
 
-}  // namespace gfx
+}  // namespace machine

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "machine/font_files.h"
 #include "machine/settings.h"
 
@@ -28,7 +28,7 @@
 #define MOZ_INSTALL_PREFIX "/usr/local"
 #endif
 
-namespace gfx::text {
+namespace machine {
 
 namespace {
 
@@ -40,9 +40,9 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 struct FontState {
   std::string lastFile = "TRIP.CHR";
   // Per font: not tried yet, or the loaded font (null when it cannot be had).
-  std::array<std::optional<std::unique_ptr<StrokeFont>>, 11> cache;
+  std::array<std::optional<std::unique_ptr<fonts::StrokeFont>>, 11> cache;
 };
-FontState fonts;
+FontState loaded;
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -52,7 +52,7 @@ std::string ExecutableDir() {
 }
 
 std::vector<std::filesystem::path> SearchPath() {
-  if (!rt::settings.fontFolder.empty()) return {rt::settings.fontFolder};
+  if (!machine::settings.fontFolder.empty()) return {machine::settings.fontFolder};
   std::vector<std::filesystem::path> dirs;
   const std::string exe = ExecutableDir();
   if (!exe.empty()) {
@@ -84,7 +84,7 @@ std::string LowerFirst(std::string text) {
 
 // The one line that says why a font file cannot be used.
 void Report(const std::string& what, const std::string& file) {
-  device::WriteError("Mozaikon: " + what + ": " + file + "; using the built-in font instead\n");
+  devices::WriteError("Mozaikon: " + what + ": " + file + "; using the built-in font instead\n");
 }
 
 // The folders a font file is looked for in, for that line.
@@ -96,28 +96,28 @@ std::string Places() {
 
 // Loads the font's file; null, after its one line on standard error, when
 // it is missing or is not a good font file.
-std::unique_ptr<StrokeFont> Load(int font) {
+std::unique_ptr<fonts::StrokeFont> Load(int font) {
   std::filesystem::path denied;
-  const auto path = FindFile(fonts.lastFile, denied);
+  const auto path = FindFile(loaded.lastFile, denied);
   if (path.empty() && !denied.empty()) {
     Report("cannot read font file", denied.lexically_normal().string() + ": " +
                                        LowerFirst(std::generic_category().message(EACCES)));
     return nullptr;
   }
   if (path.empty()) {
-    Report("font file not found", fonts.lastFile + " (looked in " + Places() + ")");
+    Report("font file not found", loaded.lastFile + " (looked in " + Places() + ")");
     return nullptr;
   }
   std::string data, why;
-  const bool read = devfiles::ReadWholeFile(path.string(), kMaxFileBytes, data, why, devfiles::FileKinds::kRegularOnly);
+  const bool read = base::ReadWholeFile(path.string(), kMaxFileBytes, data, why, base::FileKinds::kRegularOnly);
   // Real fonts are a few kB: a file past the limit is no font.
   const bool tooLong = data.size() > kMaxFileBytes;
   if (!read && !tooLong) {
     Report("cannot read font file", path.string() + (why.empty() ? "" : ": " + LowerFirst(why)));
     return nullptr;
   }
-  auto f = std::make_unique<StrokeFont>();
-  if (tooLong || !ParseStrokeFont(data, kStems[font], *f)) {
+  auto f = std::make_unique<fonts::StrokeFont>();
+  if (tooLong || !fonts::ParseStrokeFont(data, kStems[font], *f)) {
     Report("invalid font file", path.string());
     return nullptr;
   }
@@ -130,25 +130,25 @@ std::string_view FontStem(int font) {
   return font >= 1 && font <= 10 ? kStems[font] : std::string_view{};
 }
 
-const StrokeFont* GetStrokeFont(int font) {
+const fonts::StrokeFont* GetStrokeFont(int font) {
   if (font < 1 || font > 10) return nullptr;
-  fonts.lastFile = std::string(kStems[font]) + ".CHR";
-  auto& slot = fonts.cache[font];
+  loaded.lastFile = std::string(kStems[font]) + ".CHR";
+  auto& slot = loaded.cache[font];
   if (!slot) slot = Load(font);
   return slot->get();
 }
 
 bool FontAvailable(int font) { return GetStrokeFont(font) != nullptr; }
 
-void ResetFonts() { fonts = FontState{}; }
+void ResetFonts() { loaded = FontState{}; }
 
-std::string LastFontFile() { return fonts.lastFile; }
+std::string LastFontFile() { return loaded.lastFile; }
 
 void SetFontDirectory(const std::string& dir) {
-  rt::settings.fontFolder = dir;
+  machine::settings.fontFolder = dir;
   ResetFonts();
 }
 
 std::string FontDirectory() { return SearchPath().front().string(); }
 
-}  // namespace gfx::text
+}  // namespace machine

@@ -10,12 +10,12 @@
 
 #include "machine/fonts/font_stroke.h"
 
-namespace gfx::text {
+namespace machine {
 
 // Stroke font `font` (1..10), loaded on first use; null when its file is
 // missing or malformed (said once in a line on standard error, until the
 // fonts are forgotten), or the number is not a stroke font's.
-const StrokeFont* GetStrokeFont(int font);
+const fonts::StrokeFont* GetStrokeFont(int font);
 
 // Tells whether stroke font `font` (1..10) can be had; loads it on first use.
 bool FontAvailable(int font);
@@ -37,4 +37,4 @@ std::string FontDirectory();
 // Forgets loaded fonts (the program's start, and tests that swap font files).
 void ResetFonts();
 
-}  // namespace gfx::text
+}  // namespace machine

@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/canvas_internal.h"
+#include "machine/canvas.h"
 #include "devices/device.h"
 #include "machine/runtime.h"
 #include "machine/font_files.h"
 #include "machine/text.h"
 
-namespace gfx {
+namespace machine {
 
 const std::uint32_t kPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -26,83 +26,27 @@ const std::uint32_t kPalette[16] = {
 
 namespace {
 
-// Everything the canvas holds, reset as one at the program's start.
-struct CanvasState {
-  std::array<std::uint8_t, kWidth * kHeight> pixels{};
-  bool graphicsOn = false;
+// The rest of the graphics state (the canvas's own is in canvas.h), reset
+// as one with it at the program's start.
+struct GraphicsState {
   bool shownGraphicsOn = false;  // what the device shows now
-  device::Area changed;          // what changed since the last present (empty: nothing)
   int result = 0;
-  std::uint8_t colour = 15;
   std::uint8_t fillColour = 15;
   FontStyle style{0, 0, 1};
 };
-CanvasState g;
+GraphicsState g;
 
 // Every pixel changed, or none.
-constexpr device::Area kWhole{};
-constexpr device::Area kNothing{kWidth, kHeight, 0, 0};
-
-// Pixels x1 .. x2 of row y changed (on the canvas already). Called for
-// every pixel drawn: the area is written only when it grows, so that most
-// calls only read it.
-void MarkChanged(std::int64_t x1, std::int64_t x2, std::int64_t y) {
-  device::Area& a = g.changed;
-  if (x1 < a.left) a.left = static_cast<int>(x1);
-  if (x2 >= a.right) a.right = static_cast<int>(x2) + 1;
-  if (y < a.top) a.top = static_cast<int>(y);
-  if (y >= a.bottom) a.bottom = static_cast<int>(y) + 1;
-}
+constexpr devices::Area kWhole{};
+constexpr devices::Area kNothing{kWidth, kHeight, 0, 0};
 
 void SetDefaults() {
-  g.colour = 15;
+  canvas.colour = 15;
   g.fillColour = 15;
   g.style = {0, 0, 1};
 }
 
-void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t c) {
-  if (y < 0 || y >= kHeight) return;
-  if (x1 > x2) std::swap(x1, x2);
-  x1 = std::max<std::int64_t>(x1, 0);
-  x2 = std::min<std::int64_t>(x2, kWidth - 1);
-  if (x1 > x2) return;
-  std::memset(&g.pixels[y * kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
-  MarkChanged(x1, x2, y);
-}
-
 }  // namespace
-
-// Bresenham's line, both end points included. Pixel k along the major axis
-// (0 .. major) lies floor((2 minor k + major) / (2 major)) steps along the
-// minor one, so the walk can start and stop at the canvas's edges: only the
-// at most 640 steps that can land on it are taken, however far off the
-// ends lie.
-void internal::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-  // A line wholly beside the canvas draws nothing.
-  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= kWidth && x2 >= kWidth) ||
-      (y1 >= kHeight && y2 >= kHeight))
-    return;
-  if (y1 == y2) return HorizontalSpan(x1, x2, y1, g.colour);
-  const std::int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2, sx = x1 < x2 ? 1 : -1;
-  const std::int64_t dy = y2 > y1 ? y2 - y1 : y1 - y2, sy = y1 < y2 ? 1 : -1;
-  const bool xMajor = dx >= dy;
-  const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  // The steps k whose major coordinate lies on the canvas.
-  const std::int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
-  const std::int64_t limit = (xMajor ? kWidth : kHeight) - 1;
-  std::int64_t k0 = step > 0 ? -start : start - limit, k1 = step > 0 ? limit - start : start;
-  k0 = std::max<std::int64_t>(k0, 0);
-  k1 = std::min(k1, major);
-  using Wide = __int128;  // 2 * minor * k needs up to 66 bits
-  for (std::int64_t k = k0; k <= k1; ++k) {
-    const auto steps = static_cast<std::int64_t>((Wide{2} * minor * k + major) / (Wide{2} * major));
-    const std::int64_t along = start + step * k;
-    if (xMajor)
-      internal::Plot(along, y1 + sy * steps);
-    else
-      internal::Plot(x1 + sx * steps, along);
-  }
-}
 
 namespace {
 
@@ -135,14 +79,14 @@ void MirroredSpans(std::int64_t centre, std::int64_t a, std::int64_t b, std::int
 // the plane, so drawing radius 1..n gives a disc with no holes. Only the
 // rows on the canvas are visited.
 void Ring(std::int64_t cx, std::int64_t cy, std::int64_t r) {
-  if (r == 0) return internal::Plot(cx, cy);
+  if (r == 0) return Plot(cx, cy);
   const std::int64_t lo = r * r - r + 1, hi = r * r + r;
   const Range rows = OnCanvas(cy, -r, r, kHeight);
   for (std::int64_t dy = rows.lo; dy <= rows.hi; ++dy) {
     const std::int64_t d2 = dy * dy;
     const std::int64_t xmax = ISqrt(hi - d2);
     const std::int64_t xmin = lo - d2 <= 0 ? 0 : ISqrt(lo - d2 - 1) + 1;
-    MirroredSpans(cx, xmin, xmax, cy + dy, g.colour);
+    MirroredSpans(cx, xmin, xmax, cy + dy, canvas.colour);
   }
 }
 
@@ -172,39 +116,21 @@ void EllipseOutline(std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int6
   EllipseRows(cy, ry, [&](std::int64_t dy, std::int64_t y) {
     const std::int64_t outer = HalfWidth(rx, ry, dy);
     const std::int64_t inner = dy == ry ? 0 : std::min(outer, HalfWidth(rx, ry, dy + 1) + 1);
-    MirroredSpans(cx, inner, outer, y, g.colour);
+    MirroredSpans(cx, inner, outer, y, canvas.colour);
   });
 }
 
 }  // namespace
 
-namespace internal {
-
-void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  g.pixels[y * kWidth + x] = c;
-  MarkChanged(x, x, y);
-}
-
-void Plot(std::int64_t x, std::int64_t y) { PlotColour(x, y, g.colour); }
-
-void RequireGraphics() {
-  if (g.graphicsOn) return;
-  rt::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
-  rt::EndProgram(exitcode::kFailed);
-}
-
-}  // namespace internal
-
 void EnterGraphics() {
-  g.result = device::OpenDisplay();
+  g.result = devices::OpenDisplay();
   if (g.result != 0) {
-    g.graphicsOn = false;
+    canvas.graphicsOn = false;
     return;
   }
-  g.graphicsOn = true;
-  g.pixels.fill(0);
-  g.changed = kWhole;
+  canvas.graphicsOn = true;
+  canvas.pixels.fill(0);
+  canvas.changed = kWhole;
   SetDefaults();
 }
 
@@ -220,12 +146,12 @@ std::string GraphicsErrorText(int code) {
     case -5: return "Not enough memory to load driver";
     case -6: return "Out of memory in scan fill";
     case -7: return "Out of memory in flood fill";
-    case -8: return "Font file not found (" + text::LastFontFile() + ")";
+    case -8: return "Font file not found (" + LastFontFile() + ")";
     case -9: return "Not enough memory to load font";
     case -10: return "Invalid graphics mode for selected driver";
     case -11: return "Graphics error";
     case -12: return "Graphics I/O error";
-    case -13: return "Invalid font file (" + text::LastFontFile() + ")";
+    case -13: return "Invalid font file (" + LastFontFile() + ")";
     case -14: return "Invalid font number";
     case -18: return "Invalid version";
     default: return "Graphics error (" + std::to_string(code) + ")";
@@ -233,54 +159,54 @@ std::string GraphicsErrorText(int code) {
 }
 
 void LeaveGraphics() {
-  if (!g.graphicsOn) return;
-  g.graphicsOn = false;
-  g.changed = kWhole;
+  if (!canvas.graphicsOn) return;
+  canvas.graphicsOn = false;
+  canvas.changed = kWhole;
 }
 
-bool GraphicsOn() { return g.graphicsOn; }
+bool GraphicsOn() { return canvas.graphicsOn; }
 
 void ClearScreen() {
-  internal::RequireGraphics();
-  g.pixels.fill(0);
-  g.changed = kWhole;
+  RequireGraphics();
+  canvas.pixels.fill(0);
+  canvas.changed = kWhole;
 }
 
 void SetColour(int c) {
-  internal::RequireGraphics();
-  g.colour = static_cast<std::uint8_t>(c & 15);
+  RequireGraphics();
+  canvas.colour = static_cast<std::uint8_t>(c & 15);
 }
 
 void UseFont(int font, int direction, int size) {
-  internal::RequireGraphics();
+  RequireGraphics();
   g.style = {font, direction, size};
 }
 
 void DrawText(int x, int y, std::string_view s) {
-  internal::RequireGraphics();
-  text::Draw(x, y, s.substr(0, rt::kMaxText), g.style.font, g.style.direction, g.style.size);
+  RequireGraphics();
+  DrawFontText(x, y, s.substr(0, machine::kMaxText), g.style.font, g.style.direction, g.style.size);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
-  internal::RequireGraphics();
-  internal::Line(x1, y1, x2, y2);
+  RequireGraphics();
+  PlotLine(x1, y1, x2, y2);
 }
 
 void DrawRect(int x1, int y1, int x2, int y2) {
-  internal::RequireGraphics();
-  internal::Line(x1, y1, x2, y1);
-  internal::Line(x2, y1, x2, y2);
-  internal::Line(x2, y2, x1, y2);
-  internal::Line(x1, y2, x1, y1);
+  RequireGraphics();
+  PlotLine(x1, y1, x2, y1);
+  PlotLine(x2, y1, x2, y2);
+  PlotLine(x2, y2, x1, y2);
+  PlotLine(x1, y2, x1, y1);
 }
 
 void DrawCircle(int x, int y, int r) {
-  internal::RequireGraphics();
+  RequireGraphics();
   Ring(x, y, std::abs(std::int64_t{r}));
 }
 
 void DrawSolidEllipse(int x, int y, int rx, int ry) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const std::int64_t a = std::abs(std::int64_t{rx}), b = std::abs(std::int64_t{ry});
   EllipseRows(y, b, [&](std::int64_t dy, std::int64_t row) {
     const std::int64_t w = HalfWidth(a, b, dy);
@@ -306,13 +232,13 @@ ImageRect RectOf(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 unsigned ImageBytes(int x1, int y1, int x2, int y2) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const ImageRect r = RectOf(x1, y1, x2, y2);
   return static_cast<unsigned>(4 + r.w * r.h);
 }
 
 void CaptureImage(int x1, int y1, int x2, int y2, void* store) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const ImageRect r = RectOf(x1, y1, x2, y2);
   auto* out = static_cast<std::uint8_t*>(store);
   out[0] = static_cast<std::uint8_t>(r.w & 0xFF);
@@ -323,7 +249,7 @@ void CaptureImage(int x1, int y1, int x2, int y2, void* store) {
     for (std::int64_t i = 0; i < r.w; ++i) {
       const std::int64_t x = r.x + i, y = r.y + j;
       const bool on = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
-      out[4 + j * r.w + i] = on ? g.pixels[y * kWidth + x] : 0;
+      out[4 + j * r.w + i] = on ? canvas.pixels[y * kWidth + x] : 0;
     }
 }
 
@@ -338,7 +264,7 @@ int ImageHeight(const void* store) {
 }
 
 void PasteImage(int x, int y, const void* store) {
-  internal::RequireGraphics();
+  RequireGraphics();
   const std::int64_t w = ImageWidth(store), h = ImageHeight(store);
   auto* px = static_cast<const std::uint8_t*>(store) + 4;
   // Only the rows and columns that land on the canvas.
@@ -346,7 +272,7 @@ void PasteImage(int x, int y, const void* store) {
   if (rows.lo > rows.hi || cols.lo > cols.hi) return;
   const std::int64_t n = cols.hi - cols.lo + 1;
   for (std::int64_t j = rows.lo; j <= rows.hi; ++j) {
-    std::uint8_t* out = &g.pixels[(y + j) * kWidth + x + cols.lo];
+    std::uint8_t* out = &canvas.pixels[(y + j) * kWidth + x + cols.lo];
     const std::uint8_t* in = px + j * w + cols.lo;
     for (std::int64_t i = 0; i < n; ++i) out[i] = in[i] & 15;
   }
@@ -354,24 +280,27 @@ void PasteImage(int x, int y, const void* store) {
   MarkChanged(x + cols.lo, x + cols.hi, y + rows.hi);
 }
 
-const std::uint8_t* Pixels() { return g.pixels.data(); }
+const std::uint8_t* Pixels() { return canvas.pixels.data(); }
 
 std::uint8_t PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  return g.pixels[y * kWidth + x];
+  return canvas.pixels[y * kWidth + x];
 }
 
-int CurrentColour() { return g.colour; }
+int CurrentColour() { return canvas.colour; }
 FontStyle CurrentFontStyle() { return g.style; }
 
 void PresentFrame() {
-  const bool nothing = g.changed.left >= g.changed.right;
-  if (nothing && g.shownGraphicsOn == g.graphicsOn) return;
-  device::Present(g.graphicsOn ? g.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == g.graphicsOn ? g.changed : kWhole);
-  g.shownGraphicsOn = g.graphicsOn;
-  g.changed = kNothing;
+  const bool nothing = canvas.changed.left >= canvas.changed.right;
+  if (nothing && g.shownGraphicsOn == canvas.graphicsOn) return;
+  devices::Present(canvas.graphicsOn ? canvas.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == canvas.graphicsOn ? canvas.changed : kWhole);
+  g.shownGraphicsOn = canvas.graphicsOn;
+  canvas.changed = kNothing;
 }
 
-void ResetGraphics() { g = CanvasState{}; }
+void ResetGraphics() {
+  canvas = Canvas{};
+  g = GraphicsState{};
+}
 
-}  // namespace gfx
+}  // namespace machine

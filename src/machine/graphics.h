@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace gfx {
+namespace machine {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -64,4 +64,4 @@ void PresentFrame();
 // Back to the start-up state: graphics mode off, canvas black, defaults.
 void ResetGraphics();
 
-}  // namespace gfx
+}  // namespace machine

@@ -9,7 +9,7 @@
 
 #include "machine/wait.h"
 
-namespace rt {
+namespace machine {
 namespace {
 
 struct KeyboardState {
@@ -30,14 +30,14 @@ void BeginPoint(InputPoint kind) {
 
 // The device's next event (shown first when `show`: a wait; else a look),
 // or the tap's.
-device::Event NextEvent(std::int64_t timeoutUs, bool show) {
+devices::Event NextEvent(std::int64_t timeoutUs, bool show) {
   if (tap != nullptr && tap->nextEvent != nullptr) return tap->nextEvent(timeoutUs, show);
   return show ? ShowAndWait(timeoutUs) : LookForEvent();
 }
 
 // Queues the key of `first`, then every key the device already holds.
-void QueueKeys(device::Event first) {
-  for (device::Event e = first; e.kind == device::Event::kKey; e = NextEvent(0, false)) {
+void QueueKeys(devices::Event first) {
+  for (devices::Event e = first; e.kind == devices::Event::kKey; e = NextEvent(0, false)) {
     if (tap != nullptr && tap->keyTaken != nullptr) tap->keyTaken(e.key);
     PushKey(e.key);
   }
@@ -55,7 +55,7 @@ bool PushKey(KeyPress key) {
 void SetInputTap(const InputTap* t) { tap = t; }
 
 std::uint32_t TimeOfDay() {
-  return tap != nullptr && tap->timeOfDay != nullptr ? tap->timeOfDay() : device::TimeOfDayMs();
+  return tap != nullptr && tap->timeOfDay != nullptr ? tap->timeOfDay() : devices::TimeOfDayMs();
 }
 
 void BeginDelay() { BeginPoint(InputPoint::kDelay); }
@@ -91,4 +91,4 @@ int QueuedKeys() { return keyboard.count; }
 
 void ResetKeyboard() { keyboard = KeyboardState{}; }
 
-}  // namespace rt
+}  // namespace machine

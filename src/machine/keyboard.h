@@ -10,23 +10,23 @@
 #include <cstdint>
 
 #include "devices/device.h"
-#include "devices/device_keys.h"
+#include "base/keys.h"
 
-namespace rt {
+namespace machine {
 
-using KeyPress = device::KeyPress;
+using KeyPress = devices::KeyPress;
 
 constexpr int kKeyQueueSize = 16;  // as a PC keyboard buffer: further keys are dropped
 
 // The codes of the keys the game and its menus use.
-using devkeys::NamedKey;
-constexpr std::uint8_t kScanUp = devkeys::PressOf(NamedKey::kUp).scan;
-constexpr std::uint8_t kScanDown = devkeys::PressOf(NamedKey::kDown).scan;
-constexpr std::uint8_t kScanLeft = devkeys::PressOf(NamedKey::kLeft).scan;
-constexpr std::uint8_t kScanRight = devkeys::PressOf(NamedKey::kRight).scan;
-constexpr std::uint8_t kEnter = devkeys::PressOf(NamedKey::kEnter).code;
-constexpr std::uint8_t kEscape = devkeys::PressOf(NamedKey::kEscape).code;
-constexpr std::uint8_t kSpace = devkeys::PressOf(NamedKey::kSpace).code;
+using base::NamedKey;
+constexpr std::uint8_t kScanUp = base::PressOf(NamedKey::kUp).scan;
+constexpr std::uint8_t kScanDown = base::PressOf(NamedKey::kDown).scan;
+constexpr std::uint8_t kScanLeft = base::PressOf(NamedKey::kLeft).scan;
+constexpr std::uint8_t kScanRight = base::PressOf(NamedKey::kRight).scan;
+constexpr std::uint8_t kEnter = base::PressOf(NamedKey::kEnter).code;
+constexpr std::uint8_t kEscape = base::PressOf(NamedKey::kEscape).code;
+constexpr std::uint8_t kSpace = base::PressOf(NamedKey::kSpace).code;
 
 // Reads one key code, blocking (the canvas shown first) until a key is there.
 std::uint8_t TakeKeyCode();
@@ -46,7 +46,7 @@ enum class InputPoint : std::uint8_t {
 // session. A null member leaves that part to the keyboard itself.
 struct InputTap {
   void (*beginPoint)(InputPoint kind);                            // an input point begins
-  device::Event (*nextEvent)(std::int64_t timeoutUs, bool show);  // in place of the device's wait (show) or look
+  devices::Event (*nextEvent)(std::int64_t timeoutUs, bool show);  // in place of the device's wait (show) or look
   void (*keyTaken)(KeyPress key);                                 // a key went into the queue
   std::uint32_t (*timeOfDay)();                                   // in place of the device's time of day
 };
@@ -76,4 +76,4 @@ int QueuedKeys();
 // Empties the queue and forgets a pending second code (the program's start).
 void ResetKeyboard();
 
-}  // namespace rt
+}  // namespace machine

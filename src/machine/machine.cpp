@@ -11,11 +11,11 @@
 #include "machine/random.h"
 #include "machine/runtime.h"
 
-namespace rt {
+namespace machine {
 
 void ResetMachine() {
-  gfx::ResetGraphics();
-  gfx::text::ResetFonts();
+  machine::ResetGraphics();
+  machine::ResetFonts();
   ResetKeyboard();
   ResetRandom();
 }
@@ -29,4 +29,4 @@ int RunProgram(const std::function<void()>& body) {
   return 0;
 }
 
-}  // namespace rt
+}  // namespace machine

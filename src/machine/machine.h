@@ -8,7 +8,7 @@
 #pragma once
 #include <functional>
 
-namespace rt {
+namespace machine {
 
 // Puts every module of the machine back to its start-up state, each through
 // the reset beside its own state: graphics mode off and the canvas black,
@@ -20,4 +20,4 @@ void ResetMachine();
 // EndProgram, or 0 when it returns. Resets nothing itself.
 int RunProgram(const std::function<void()>& body);
 
-}  // namespace rt
+}  // namespace machine

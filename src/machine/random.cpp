@@ -7,7 +7,7 @@
 
 #include "machine/keyboard.h"
 
-namespace rt {
+namespace machine {
 namespace {
 
 // PCG32 (XSH RR).
@@ -47,4 +47,4 @@ int RandomBelow(int n) {
 
 void ResetRandom() { SeedRandom(0); }
 
-}  // namespace rt
+}  // namespace machine

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-namespace rt {
+namespace machine {
 
 // Seeds the random generator from the time of day.
 void SeedRandomFromClock();
@@ -20,4 +20,4 @@ int RandomBelow(int n);
 // The generator as at the program's start.
 void ResetRandom();
 
-}  // namespace rt
+}  // namespace machine

@@ -13,24 +13,16 @@
 #include "devices/device.h"
 #include "machine/settings.h"
 
-namespace rt {
+namespace machine {
 
-#ifdef __EMSCRIPTEN__
-// The browser edition is built without C++ exceptions, which would make its
-// code half as large again: the web page's device ends it instead, handing
-// the page the code and leaving the whole program at once.
-extern "C" [[noreturn]] void moz_web_end_program(int code);
-void EndProgram(int code) { moz_web_end_program(code); }
-#else
-void EndProgram(int code) { throw ProgramExit{code}; }
-#endif
+void EndProgram(int code) { devices::EndProgram(code); }
 
 void RuntimeError(int number, const void* address) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %08" PRIXPTR ".\r\n", number,
                 reinterpret_cast<std::uintptr_t>(address));
   // The failing stream may be standard output, so the report goes to standard error.
-  device::WriteError(line);
+  devices::WriteError(line);
   EndProgram(number);
 }
 
@@ -52,7 +44,7 @@ void* AllocateBuffer(std::size_t bytes) {
     p = std::malloc(bytes == 0 ? 1 : bytes);
     if (p != nullptr) settings.heapBudget -= bytes;
   }
-  if (p == nullptr) RuntimeError(exitcode::kHeapOverflow, __builtin_return_address(0));
+  if (p == nullptr) RuntimeError(base::kHeapOverflow, __builtin_return_address(0));
   Buffers().push_back(p);
   return p;
 }
@@ -60,18 +52,18 @@ void* AllocateBuffer(std::size_t bytes) {
 void WriteConsoleLine(std::string_view text) {
   std::string line(text.substr(0, kMaxText));
   line += "\r\n";
-  if (!device::WriteConsole(line)) RuntimeError(exitcode::kOutputFailed, __builtin_return_address(0));
+  if (!devices::WriteConsole(line)) RuntimeError(base::kOutputFailed, __builtin_return_address(0));
 }
 
-bool WriteConsoleText(std::string_view text) { return device::WriteConsole(text); }
+bool WriteConsoleText(std::string_view text) { return devices::WriteConsole(text); }
 
-void WriteErrorText(std::string_view text) { device::WriteError(text); }
+void WriteErrorText(std::string_view text) { devices::WriteError(text); }
 
 void WriteErrorLine(std::string_view what) {
   std::string line = "Mozaikon: ";
   line += what;
   line += '\n';
-  device::WriteError(line);
+  devices::WriteError(line);
 }
 
 std::string DecimalText(std::int32_t value) { return std::to_string(value); }
@@ -83,4 +75,4 @@ std::string JoinText(std::string_view a, std::string_view b) {
   return s;
 }
 
-}  // namespace rt
+}  // namespace machine

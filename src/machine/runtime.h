@@ -11,17 +11,16 @@
 #include <string>
 #include <string_view>
 
-#include "devices/exit_codes.h"
+#include "base/exit_codes.h"
 
-namespace rt {
+namespace machine {
 
-// Thrown by EndProgram; the program's entry catches it and returns `code`.
-// Nothing else may catch it, so an in-process run gets the exit code back.
-struct ProgramExit {
-  int code;
-};
+// What an unwinding end throws (base/exit_codes.h): RunProgram catches it.
+using ProgramExit = base::ProgramExit;
 
-// Ends the program at once with `code` (unwinds to the entry).
+// Ends the program at once with `code`, as the device does it (device.h):
+// the window and the scripted device unwind to RunProgram, the page leaves
+// the whole program.
 [[noreturn]] void EndProgram(int code);
 
 // Writes "Runtime error NNN at ADDR." on standard error and ends the
@@ -60,4 +59,4 @@ std::string DecimalText(std::int32_t value);
 // Joins two texts, keeping at most 255 characters.
 std::string JoinText(std::string_view a, std::string_view b);
 
-}  // namespace rt
+}  // namespace machine

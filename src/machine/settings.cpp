@@ -5,10 +5,10 @@
 // The machine's settings. See settings.h.
 #include "machine/settings.h"
 
-namespace rt {
+namespace machine {
 
 Settings settings;
 
 void ResetSettings() { settings = Settings{}; }
 
-}  // namespace rt
+}  // namespace machine

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rt {
+namespace machine {
 
 struct Settings {
   std::size_t heapBudget = SIZE_MAX;  // how much more the heap grants: all the machine has
@@ -21,4 +21,4 @@ extern Settings settings;
 // The settings as the machine comes: the whole heap, the usual font folders.
 void ResetSettings();
 
-}  // namespace rt
+}  // namespace machine

@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "machine/canvas_internal.h"
+#include "machine/canvas.h"
 #include "machine/font_files.h"
 
-namespace gfx::text {
+namespace machine {
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Scale {
   double x, y;
   int pen;  // pixels
 };
-Scale StrokeScale(const StrokeFont& f, int size) {
+Scale StrokeScale(const fonts::StrokeFont& f, int size) {
   const Ratio r = kSizeScale[ClampSize(size)];
   const double k = double(r.num) / r.den / 1000.0;
   const double y = f.yScale * k;
@@ -51,7 +51,7 @@ Scale StrokeScale(const StrokeFont& f, int size) {
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 // The sum of the advances of the characters the font has, in font units.
-int Advance(const StrokeFont& f, std::string_view text) {
+int Advance(const fonts::StrokeFont& f, std::string_view text) {
   int a = 0;
   for (const unsigned char c : text)
     if (f.glyphs[c].present) a += f.glyphs[c].right - f.glyphs[c].left;
@@ -70,7 +70,7 @@ void DrawBitmap(int x, int y, std::string_view text, bool vertical, int size) {
         const std::int64_t px = vertical ? x + std::int64_t{row} * s : x + std::int64_t{i} * cell + col * s;
         const std::int64_t py = vertical ? y + std::int64_t{n - 1 - i} * cell + (7 - col) * s : y + std::int64_t{row} * s;
         for (int dy = 0; dy < s; ++dy)
-          for (int dx = 0; dx < s; ++dx) internal::Plot(px + dx, py + dy);
+          for (int dx = 0; dx < s; ++dx) Plot(px + dx, py + dy);
       }
   }
 }
@@ -79,20 +79,20 @@ void DrawBitmap(int x, int y, std::string_view text, bool vertical, int size) {
 void PenLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int w) {
   const int lo = -(w - 1) / 2;
   for (int dy = lo; dy < lo + w; ++dy)
-    for (int dx = lo; dx < lo + w; ++dx) internal::Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+    for (int dx = lo; dx < lo + w; ++dx) PlotLine(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
 }
 
-void DrawStroke(int x, int y, std::string_view text, const StrokeFont& f, bool vertical,
+void DrawStroke(int x, int y, std::string_view text, const fonts::StrokeFont& f, bool vertical,
                 int size) {
   const Scale k = StrokeScale(f, size);
   const int total = Advance(f, text);
   int pen = 0;
   for (const unsigned char c : text) {
-    const StrokeGlyph& g = f.glyphs[c];
+    const fonts::StrokeGlyph& g = f.glyphs[c];
     if (!g.present) continue;
     std::int64_t lastX = 0, lastY = 0;
     for (std::uint32_t i = 0; i < g.count; ++i) {
-      const StrokePoint& p = f.points[g.first + i];
+      const fonts::StrokePoint& p = f.points[g.first + i];
       const double u = pen + p.x - g.left, v = p.y - f.top;
       const std::int64_t px = std::int64_t{x} + (vertical ? Round(v * k.y) : Round(u * k.x));
       const std::int64_t py = std::int64_t{y} + (vertical ? Round((total - u) * k.x) : Round(v * k.y));
@@ -107,17 +107,17 @@ void DrawStroke(int x, int y, std::string_view text, const StrokeFont& f, bool v
 
 }  // namespace
 
-void Draw(int x, int y, std::string_view text, int font, int direction, int size) {
+void DrawFontText(int x, int y, std::string_view text, int font, int direction, int size) {
   const bool vertical = direction == 1;
   if (font == 0) return DrawBitmap(x, y, text, vertical, size);
-  const StrokeFont* f = GetStrokeFont(font);
+  const fonts::StrokeFont* f = GetStrokeFont(font);
   if (f == nullptr) return DrawBitmap(x, y, text, vertical, 1);
   DrawStroke(x, y, text, *f, vertical, size);
 }
 
-Extent Measure(std::string_view text, int font, int direction, int size) {
-  Extent e;
-  const StrokeFont* f = font == 0 ? nullptr : GetStrokeFont(font);
+TextExtent MeasureText(std::string_view text, int font, int direction, int size) {
+  TextExtent e;
+  const fonts::StrokeFont* f = font == 0 ? nullptr : GetStrokeFont(font);
   if (f == nullptr) {
     const int cell = 8 * (font == 0 ? ClampSize(size) : 1);
     e = {cell * static_cast<int>(text.size()), cell};
@@ -129,4 +129,4 @@ Extent Measure(std::string_view text, int font, int direction, int size) {
   return e;
 }
 
-}  // namespace gfx::text
+}  // namespace machine

@@ -7,18 +7,18 @@
 #pragma once
 #include <string_view>
 
-namespace gfx::text {
+namespace machine {
 
 // Draws `text` at (x, y) (top-left of its box) in the drawing colour with
 // the given style. Characters a stroke font lacks are skipped; a stroke
 // font that cannot be had draws as font 0 at size 1, in `direction`.
-void Draw(int x, int y, std::string_view text, int font, int direction, int size);
+void DrawFontText(int x, int y, std::string_view text, int font, int direction, int size);
 
 // The size of the box that Draw gives `text` in this style, in pixels
 // (direction 1: the box of the turned text, so width and height swap).
-struct Extent {
+struct TextExtent {
   int width = 0, height = 0;
 };
-Extent Measure(std::string_view text, int font, int direction, int size);
+TextExtent MeasureText(std::string_view text, int font, int direction, int size);
 
-}  // namespace gfx::text
+}  // namespace machine

@@ -8,22 +8,22 @@
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
-namespace rt {
+namespace machine {
 namespace {
 
 // An ending is not the game's: it ends the program here.
-device::Event Checked(const device::Event& e) {
-  if (e.kind == device::Event::kClose || e.kind == device::Event::kStop) EndProgram(e.exitCode);
+devices::Event Checked(const devices::Event& e) {
+  if (e.kind == devices::Event::kClose || e.kind == devices::Event::kStop) EndProgram(e.exitCode);
   return e;
 }
 
 }  // namespace
 
-device::Event ShowAndWait(std::int64_t timeoutUs) {
-  gfx::PresentFrame();
-  return Checked(device::WaitEvent(timeoutUs));
+devices::Event ShowAndWait(std::int64_t timeoutUs) {
+  machine::PresentFrame();
+  return Checked(devices::WaitEvent(timeoutUs));
 }
 
-device::Event LookForEvent(std::int64_t timeoutUs) { return Checked(device::WaitEvent(timeoutUs)); }
+devices::Event LookForEvent(std::int64_t timeoutUs) { return Checked(devices::WaitEvent(timeoutUs)); }
 
-}  // namespace rt
+}  // namespace machine

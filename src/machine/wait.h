@@ -10,16 +10,16 @@
 
 #include "devices/device.h"
 
-namespace rt {
+namespace machine {
 
 // Shows the canvas when it changed since it was last shown, then takes the
 // device's next event, waiting at most `timeoutUs` (negative: until one
 // comes). Returns a key event or kNone; a close or a stop ends the program
 // with the event's exit code.
-device::Event ShowAndWait(std::int64_t timeoutUs);
+devices::Event ShowAndWait(std::int64_t timeoutUs);
 
 // Takes the device's next event without showing anything, waiting at most
 // `timeoutUs` for it (0: only looks).
-device::Event LookForEvent(std::int64_t timeoutUs = 0);
+devices::Event LookForEvent(std::int64_t timeoutUs = 0);
 
-}  // namespace rt
+}  // namespace machine

@@ -11,7 +11,7 @@
 #include "machine/runtime.h"
 #include "machine/wait.h"
 
-namespace rec {
+namespace session {
 namespace {
 
 constexpr std::uint8_t kEscapeCode = 27;
@@ -52,7 +52,7 @@ std::string CutWhy(const Playback& p) {
 // A recording cut short ends at the first input point past its last whole
 // event: the session got at least that far, so the screen it had drawn by
 // then is shown first.
-Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p), true); }
+Step StopWhereCut(const Playback& p) { return End(Outcome::kStopped, base::kPlaybackStopped, CutWhy(p), true); }
 
 // The session's end. Text after the end line damages the recording, which
 // then ends as one cut short does, saying where.
@@ -61,7 +61,7 @@ Step Whole(const Playback& p, const Event& end) {
 }
 
 Step Mismatch(const std::string& what) {
-  return End(Outcome::kMismatch, exitcode::kPlaybackStopped, "the recording does not fit this game: " + what);
+  return End(Outcome::kMismatch, base::kPlaybackStopped, "the recording does not fit this game: " + what);
 }
 
 Step Wait(Step::Kind kind, std::uint64_t atUs, bool show) {
@@ -101,7 +101,7 @@ Step OnEvent(Playback& p, const Ask& ask, std::uint64_t nowUs) {
   const Event* e = NextEvent(p);
   const Event* end = EndEvent(p);
   if (e != nullptr && e->kind == Event::kKey && e->point == p.point) {
-    if (ask.show && p.kind != rt::InputPoint::kPoll) {
+    if (ask.show && p.kind != machine::InputPoint::kPoll) {
       // A read or a delay took every key of its point in before it ended,
       // so it lasted at least until the last of them came: the playback
       // waits for that moment too, which keeps it at the session's pace
@@ -162,7 +162,7 @@ Step OnProgramEnded(const Playback& p) {
   if (e != nullptr && e->kind != Event::kEnd)
     s = Mismatch("the game ended at " + PointText(p) + ", before line " + std::to_string(e->line));
   else if (!p.recording.whole)
-    s = End(Outcome::kStopped, exitcode::kPlaybackStopped, CutWhy(p));
+    s = End(Outcome::kStopped, base::kPlaybackStopped, CutWhy(p));
   else
     return {};
   s.outcome.ended = false;
@@ -179,25 +179,25 @@ struct PlaybackState {
 };
 PlaybackState state;
 
-std::uint64_t ElapsedUs() { return device::Micros() - state.startUs; }
+std::uint64_t ElapsedUs() { return devices::Micros() - state.startUs; }
 
 [[noreturn]] void EndShowing(const Outcome& outcome, int code) {
   state.outcome = outcome;
-  rt::EndProgram(code);
+  machine::EndProgram(code);
 }
 
 // The device's wait or look during a playback: the viewer's keys do
 // nothing but Escape, which ends the showing. A close or a stop ends the
 // program in the wait itself; the showing notes that the viewer ended it.
 void DeviceWait(std::int64_t timeoutUs, bool show) {
-  device::Event e;
+  devices::Event e;
   try {
-    e = show ? rt::ShowAndWait(timeoutUs) : rt::LookForEvent(timeoutUs);
-  } catch (const rt::ProgramExit&) {  // noted, and passed on to the program's entry
+    e = show ? machine::ShowAndWait(timeoutUs) : machine::LookForEvent(timeoutUs);
+  } catch (const machine::ProgramExit&) {  // noted, and passed on to the program's entry
     state.outcome = {Outcome::kViewerEnded, {}, true};
     throw;
   }
-  if (e.kind == device::Event::kKey && e.key.code == kEscapeCode) EndShowing({Outcome::kViewerEnded, {}, true}, 0);
+  if (e.kind == devices::Event::kKey && e.key.code == kEscapeCode) EndShowing({Outcome::kViewerEnded, {}, true}, 0);
 }
 
 // Does what `ask` leads to until the playback hands something out or lets
@@ -224,27 +224,27 @@ Step Follow(Ask ask) {
   }
 }
 
-void BeginPoint(rt::InputPoint kind) {
+void BeginPoint(machine::InputPoint kind) {
   ++state.playback.point;
   state.playback.kind = kind;
   Follow({Ask::kBegin});
 }
 
-device::Event PlayEvent(std::int64_t timeoutUs, bool show) {
+devices::Event PlayEvent(std::int64_t timeoutUs, bool show) {
   Ask ask{Ask::kEvent, show};
   if (timeoutUs >= 0) ask.untilUs = ElapsedUs() + static_cast<std::uint64_t>(timeoutUs);
   const Step s = Follow(ask);
   if (s.kind != Step::kKey) return {};
   DeviceWait(0, show);
-  device::Event out;
-  out.kind = device::Event::kKey;
+  devices::Event out;
+  out.kind = devices::Event::kKey;
   out.key = s.key;
   return out;
 }
 
 std::uint32_t TimeOfDay() { return Follow({Ask::kTimeOfDay}).value; }
 
-constexpr rt::InputTap kTap{BeginPoint, PlayEvent, nullptr, TimeOfDay};
+constexpr machine::InputTap kTap{BeginPoint, PlayEvent, nullptr, TimeOfDay};
 
 }  // namespace
 
@@ -263,8 +263,8 @@ void StartPlaying(Recording recording) {
   state = PlaybackState{};
   state.playing = true;
   state.playback.recording = std::move(recording);
-  state.startUs = device::Micros();
-  rt::SetInputTap(&kTap);
+  state.startUs = devices::Micros();
+  machine::SetInputTap(&kTap);
 }
 
 Outcome FinishPlaying() {
@@ -278,8 +278,8 @@ Outcome FinishPlaying() {
 }
 
 void ResetPlayback() {
-  if (state.playing) rt::SetInputTap(nullptr);
+  if (state.playing) machine::SetInputTap(nullptr);
   state = PlaybackState{};
 }
 
-}  // namespace rec
+}  // namespace session

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "devices/exit_codes.h"
+#include "base/exit_codes.h"
 #include "machine/keyboard.h"
 #include "session/recording.h"
 
-namespace rec {
+namespace session {
 
 // How a playback went.
 struct Outcome {
@@ -34,7 +34,7 @@ struct Outcome {
 // device's own keys do nothing, except Escape, which ends the showing
 // (exit code 0) as a close or a stop from the device does (with its code).
 // The program ends where the recording does, with its exit code; one that
-// is cut short or damaged ends with exitcode::kPlaybackStopped at the
+// is cut short or damaged ends with base::kPlaybackStopped at the
 // first input point past its last whole event.
 void StartPlaying(Recording recording);
 
@@ -51,7 +51,7 @@ struct Playback {
   Recording recording;
   std::size_t next = 0;     // the next event to hand out
   std::uint64_t point = 0;  // input points begun so far
-  rt::InputPoint kind = rt::InputPoint::kRead;
+  machine::InputPoint kind = machine::InputPoint::kRead;
 };
 
 // What the program asks of the playback.
@@ -81,7 +81,7 @@ struct Step {
     kEnd,        // end the program with `exitCode`, as `outcome` says
   };
   Kind kind = kGoOn;
-  device::KeyPress key;
+  devices::KeyPress key;
   std::uint32_t value = 0;
   std::uint64_t atUs = 0;
   bool show = false;  // the waits, kEnd: show the canvas first
@@ -93,4 +93,4 @@ struct Step {
 // events it hands out or waits for.
 Step NextStep(Playback& p, const Ask& ask, std::uint64_t nowUs);
 
-}  // namespace rec
+}  // namespace session

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <vector>
 
-namespace gfx {
+namespace session {
 namespace {
 
-constexpr int kWidth = device::kCanvasWidth, kHeight = device::kCanvasHeight;
+constexpr int kWidth = devices::kCanvasWidth, kHeight = devices::kCanvasHeight;
 
 // A failed write ends the picture through setjmp, without libpng's own
 // message: the caller says what went wrong.
@@ -67,4 +67,4 @@ bool WriteCanvasPng(std::FILE* f, const std::uint8_t* pixels, const std::uint32_
   return std::fflush(f) == 0 && std::ferror(f) == 0;
 }
 
-}  // namespace gfx
+}  // namespace session

@@ -10,7 +10,7 @@
 
 #include "devices/device.h"
 
-namespace gfx {
+namespace session {
 
 // Writes 640 x 480 indexed pixels (low four bits count) to an open file as a
 // 4-bit palette PNG of `palette` (16 entries of 0xRRGGBB), so that every
@@ -18,4 +18,4 @@ namespace gfx {
 // `scale`, as an 8-bit palette PNG. False when a write fails (errno says why).
 bool WriteCanvasPng(std::FILE* file, const std::uint8_t* pixels, const std::uint32_t* palette, int scale = 1);
 
-}  // namespace gfx
+}  // namespace session

@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "machine/keyboard.h"
 #include "machine/wait.h"
 
-namespace rec {
+namespace session {
 namespace {
 
 // Everything the module holds, reset as one.
@@ -31,7 +31,7 @@ struct RecordingState {
 };
 RecordingState state;
 
-std::uint64_t ElapsedUs() { return device::Micros() - state.startUs; }
+std::uint64_t ElapsedUs() { return devices::Micros() - state.startUs; }
 
 void CloseFile() {
   if (state.fd >= 0) close(state.fd);
@@ -44,7 +44,7 @@ int OpenResumed(const char* path, int flags, unsigned mode) {
   for (;;) {
     const int fd = open(path, flags, mode);
     if (fd >= 0 || errno != EINTR) return fd;
-    rt::LookForEvent();
+    machine::LookForEvent();
   }
 }
 
@@ -59,8 +59,8 @@ void DropFile() {
 // the recording; the lines before it stay whole.
 void WriteLine(const std::string& line) {
   if (state.fd < 0) return;
-  if (!devfiles::WriteAll(state.fd, line)) {
-    device::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
+  if (!base::WriteAll(state.fd, line)) {
+    devices::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
                        "); it stops after line " + std::to_string(state.lines) + "\n");
     CloseFile();
     return;
@@ -75,15 +75,15 @@ std::string Stamp() {
 
 // --- the keyboard's tap ------------------------------------------------------
 
-void BeginPoint(rt::InputPoint kind) {
+void BeginPoint(machine::InputPoint kind) {
   ++state.point;
   // Every delay (each fall step among them) notes when it began: a session
   // killed outright loses at most the delay under way, and the playback
   // keeps the session's pace step by step.
-  if (state.fd >= 0 && kind == rt::InputPoint::kDelay) WriteLine("time " + Stamp() + "\n");
+  if (state.fd >= 0 && kind == machine::InputPoint::kDelay) WriteLine("time " + Stamp() + "\n");
 }
 
-void KeyTaken(device::KeyPress key) {
+void KeyTaken(devices::KeyPress key) {
   if (state.fd < 0) return;
   std::string line = "key " + Stamp() + " " + std::to_string(key.code);
   if (key.code == 0 || key.scan != 0) line += " " + std::to_string(key.scan);
@@ -91,12 +91,12 @@ void KeyTaken(device::KeyPress key) {
 }
 
 std::uint32_t TimeOfDay() {
-  const std::uint32_t value = device::TimeOfDayMs();
+  const std::uint32_t value = devices::TimeOfDayMs();
   if (state.fd >= 0) WriteLine("time-of-day " + Stamp() + " " + std::to_string(value) + "\n");
   return value;
 }
 
-constexpr rt::InputTap kTap{BeginPoint, nullptr, KeyTaken, TimeOfDay};
+constexpr machine::InputTap kTap{BeginPoint, nullptr, KeyTaken, TimeOfDay};
 
 }  // namespace
 
@@ -123,14 +123,14 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   state.fd = fd;
   state.path = path;
   state.made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  state.startUs = device::Micros();
-  if (!devfiles::WriteAll(fd, std::string(kHeader) + "\n")) {
+  state.startUs = devices::Micros();
+  if (!base::WriteAll(fd, std::string(kHeader) + "\n")) {
     why = std::string("the header cannot be written (") + std::strerror(errno) + ")";
     DropFile();
     return false;
   }
   state.lines = 1;
-  rt::SetInputTap(&kTap);
+  machine::SetInputTap(&kTap);
   state.tapped = true;
   return true;
 }
@@ -149,8 +149,8 @@ bool IsRecording() { return state.fd >= 0; }
 
 void ResetRecording() {
   CloseFile();
-  if (state.tapped) rt::SetInputTap(nullptr);
+  if (state.tapped) machine::SetInputTap(nullptr);
   state = RecordingState{};
 }
 
-}  // namespace rec
+}  // namespace session

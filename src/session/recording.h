@@ -35,7 +35,7 @@
 
 #include "devices/device.h"
 
-namespace rec {
+namespace session {
 
 constexpr std::string_view kHeader = "mozaikon-recording 1";
 constexpr std::string_view kMagic = "mozaikon-recording";  // the header's first word
@@ -53,7 +53,7 @@ struct Event {
   Kind kind = kKey;
   std::uint64_t point = 0;
   std::uint64_t atMs = 0;
-  device::KeyPress key;     // kKey
+  devices::KeyPress key;     // kKey
   std::uint32_t value = 0;  // kTimeOfDay: ms since midnight; kEnd: exit code
   int line = 0;             // its line in the file
 };
@@ -84,7 +84,7 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error);
 // false, with the reason in `why`, when it cannot be read. A file that does
 // not begin as a recording is read only as far as its first word (the
 // parse refuses it). A stop signal while the file blocks (a FIFO, a pipe)
-// ends the program: run it under rt::RunProgram.
+// ends the program: run it under machine::RunProgram.
 bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why);
 
 // --- recording -------------------------------------------------------------
@@ -108,4 +108,4 @@ bool IsRecording();
 // Back to no recording: the file closed as it is, the keyboard's tap off.
 void ResetRecording();
 
-}  // namespace rec
+}  // namespace session

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <charconv>
 
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "machine/wait.h"
 #include "session/recording.h"
 #include "session/words.h"
 
-namespace rec {
+namespace session {
 namespace {
 
 constexpr std::uint32_t kDayMs = 24u * 3600u * 1000u;
@@ -183,10 +183,10 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
 }
 
 bool ReadRecordingFile(const std::string& path, std::string& text, std::string& why) {
-  if (devfiles::ReadWholeFile(path, kMaxRecordingBytes, text, why, devfiles::FileKinds::kAny, kMagic)) return true;
+  if (base::ReadWholeFile(path, kMaxRecordingBytes, text, why, base::FileKinds::kAny, kMagic)) return true;
   // Only the stop signals interrupt a call: the stop ends the program here.
-  if (errno == EINTR) rt::LookForEvent();
+  if (errno == EINTR) machine::LookForEvent();
   return false;
 }
 
-}  // namespace rec
+}  // namespace session

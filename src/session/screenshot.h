@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-namespace gfx {
+namespace session {
 
 // "mozaikon-YYYYMMDD-HHMMSS.png" for a local time; the n-th picture of one
 // second (n from 2) gets "-n" before ".png".
@@ -29,4 +29,4 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
 // went or why it could not be saved.
 void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette);
 
-}  // namespace gfx
+}  // namespace session

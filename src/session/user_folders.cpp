@@ -16,9 +16,9 @@
 #include <optional>
 #include <string_view>
 
-#include "devices/device_files.h"
+#include "base/files.h"
 
-namespace rt {
+namespace session {
 namespace {
 
 std::string WithoutTrailingSlashes(std::string path) {
@@ -85,8 +85,8 @@ std::string PicturesFolder(const EnvLookup& env) {
   std::optional<std::string> found;
   // The file is a few lines; one far longer is not the player's.
   std::string text, why;
-  if (devfiles::ReadWholeFile(ConfigFolder(env) + "/user-dirs.dirs", 64 * 1024, text, why,
-                              devfiles::FileKinds::kRegularOnly)) {
+  if (base::ReadWholeFile(ConfigFolder(env) + "/user-dirs.dirs", 64 * 1024, text, why,
+                              base::FileKinds::kRegularOnly)) {
     std::string_view rest = text;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
@@ -129,4 +129,4 @@ bool MakeFolders(const std::string& folder, unsigned mode, std::string& why) {
   return true;
 }
 
-}  // namespace rt
+}  // namespace session

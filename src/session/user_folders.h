@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace rt {
+namespace session {
 
 // Looks up an environment variable; null when it is unset.
 using EnvLookup = std::function<const char*(const char*)>;
@@ -38,4 +38,4 @@ std::string PicturesFolder(const EnvLookup& env);
 // umask); false, with the reason in `why`, when it cannot be had.
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why);
 
-}  // namespace rt
+}  // namespace session

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rec {
+namespace session {
 
 // The words of `line`: the runs of characters between blanks (spaces, tabs,
 // and a carriage return left by a line end written as CR LF).
@@ -27,4 +27,4 @@ inline std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-}  // namespace rec
+}  // namespace session

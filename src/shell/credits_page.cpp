@@ -8,11 +8,13 @@
 #include "shell/pages.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
-using gfx::Colour, gfx::Font, gfx::Text;
+using machine::Colour, machine::Font, machine::Text;
 
-const gfx::Step kCredits[] = {
+const machine::Step kCredits[] = {
     Colour(2), Font(9, 0, 2), Text(180, 4, "Mozaikon Credits"),
     Colour(8), Font(8, 0, 1), Text(236, 100, "By: Dara soft."),
     Colour(7), Font(2, 0, 7), Text(136, 180, "Programmer: Dara Kelmon"),
@@ -24,10 +26,12 @@ const gfx::Step kCredits[] = {
 
 }  // namespace
 
-const std::span<const gfx::Step> kCreditsPage = kCredits;
+const std::span<const machine::Step> kCreditsPage = kCredits;
 
 void ShowCredits() {
-  gfx::ClearScreen();
-  gfx::RunSteps(kCreditsPage);
-  rt::TakeKeyCode();
+  machine::ClearScreen();
+  machine::RunSteps(kCreditsPage);
+  machine::TakeKeyCode();
 }
+
+}  // namespace shell

@@ -8,13 +8,15 @@
 #include "shell/pages.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
-using gfx::Colour, gfx::Font, gfx::Rect, gfx::Text;
+using machine::Colour, machine::Font, machine::Rect, machine::Text;
 
 // Each line is stored with the trailing blanks that pad it to its length;
 // the blanks draw nothing.
-const gfx::Step kHelp[] = {
+const machine::Step kHelp[] = {
     Colour(2), Font(9, 0, 2), Text(200, 4, "Mozaikon Help"),
     Colour(8), Rect(20, 60, 606, 390),
     Colour(7), Font(2, 0, 5),
@@ -37,10 +39,12 @@ const gfx::Step kHelp[] = {
 
 }  // namespace
 
-const std::span<const gfx::Step> kHelpPage = kHelp;
+const std::span<const machine::Step> kHelpPage = kHelp;
 
 void ShowHelp() {
-  gfx::ClearScreen();
-  gfx::RunSteps(kHelpPage);
-  rt::TakeKeyCode();
+  machine::ClearScreen();
+  machine::RunSteps(kHelpPage);
+  machine::TakeKeyCode();
 }
+
+}  // namespace shell

@@ -6,6 +6,9 @@
 #include "machine/draw_steps.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
+
+namespace shell {
 
 namespace {
 
@@ -16,9 +19,9 @@ constexpr const char* kMainItems[] = {
     "4. Quit",
 };
 
-using gfx::Colour, gfx::Font, gfx::Text;
+using machine::Colour, machine::Font, machine::Text;
 
-const gfx::Step kMainTitles[] = {
+const machine::Step kMainTitles[] = {
     Colour(2), Font(4, 0, 5), Text(68, 40, "-\xCD\xF0 MAIN  MENU \xF0\xCD-"),
     Colour(8), Font(2, 0, 5), Text(236, 100, "Shareware ver. 1.0"),
     Colour(6), Font(10, 0, 4), Text(224, 390, "Mozaikon"),
@@ -35,8 +38,10 @@ void MainMenu() {
   DrawShadow();
   DrawBar(menu);
   DrawMenuItems(menu);
-  gfx::RunSteps(kMainTitles);
+  machine::RunSteps(kMainTitles);
   DrawHints();
   RunMenuKeys(menu);
   MenuChoice = MenuResult(menu);  // graphics mode stays on for the next screen
 }
+
+}  // namespace shell

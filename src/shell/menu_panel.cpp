@@ -12,52 +12,54 @@
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
 
+namespace shell {
+
 namespace {
 
-using gfx::Colour, gfx::Columns, gfx::Font, gfx::Line, gfx::Rows, gfx::Text;
+using machine::Colour, machine::Columns, machine::Font, machine::Line, machine::Rows, machine::Text;
 
-const gfx::Step kPanel[] = {Colour(1), Rows(140, 340, 170, 460)};
+const machine::Step kPanel[] = {Colour(1), Rows(140, 340, 170, 460)};
 
-const gfx::Step kFrame[] = {
+const machine::Step kFrame[] = {
     Colour(5), Line(175, 144, 454, 144), Line(175, 144, 175, 335), Line(175, 335, 454, 335), Line(454, 335, 454, 144),
 };
 
-const gfx::Step kShadow[] = {Colour(8), Columns(461, 467, 150, 346), Rows(341, 346, 180, 460)};
+const machine::Step kShadow[] = {Colour(8), Columns(461, 467, 150, 346), Rows(341, 346, 180, 460)};
 
-const gfx::Step kHints[] = {
+const machine::Step kHints[] = {
     Colour(8), Font(2, 0, 4), Text(4, 240, "Use up and down"), Text(4, 255, "arrow keys to move"),
     Text(4, 270, "\xE4" "nter to select"),  // code 228 stands in for the E
 };
 
 // The bar's 19 rows, in `colour`: 4 draws it, 1 (the panel's) erases it.
 void PaintBar(std::int16_t barY, int colour) {
-  gfx::SetColour(colour);
-  for (int y = barY; y <= barY + 18; ++y) gfx::DrawLine(200, y, 430, y);
+  machine::SetColour(colour);
+  for (int y = barY; y <= barY + 18; ++y) machine::DrawLine(200, y, 430, y);
 }
 
 }  // namespace
 
 bool EnterMenuGraphics() {
-  gfx::EnterGraphics();
-  const int result = gfx::EntryResult();
+  machine::EnterGraphics();
+  const int result = machine::EntryResult();
   if (result == 0) return true;
-  rt::WriteConsoleLine("Graphics error:" + gfx::GraphicsErrorText(result));
+  machine::WriteConsoleLine("Graphics error:" + machine::GraphicsErrorText(result));
   return false;
 }
 
-void DrawPanel() { gfx::RunSteps(kPanel); }
-void DrawFrame() { gfx::RunSteps(kFrame); }
-void DrawShadow() { gfx::RunSteps(kShadow); }
-void DrawHints() { gfx::RunSteps(kHints); }
+void DrawPanel() { machine::RunSteps(kPanel); }
+void DrawFrame() { machine::RunSteps(kFrame); }
+void DrawShadow() { machine::RunSteps(kShadow); }
+void DrawHints() { machine::RunSteps(kHints); }
 
 void DrawBar(const MenuBar& menu) { PaintBar(menu.BarY, 4); }
 
 void DrawMenuItems(const MenuBar& menu) {
-  gfx::SetColour(2);
-  gfx::UseFont(0, 0, 1);
+  machine::SetColour(2);
+  machine::UseFont(0, 0, 1);
   int y = 180;
   for (const char* item : menu.items) {
-    gfx::DrawText(210, y, item);
+    machine::DrawText(210, y, item);
     y += 20;
   }
 }
@@ -81,12 +83,14 @@ void MoveBarUp(MenuBar& menu) {
 void RunMenuKeys(MenuBar& menu) {
   std::uint8_t code;
   do {
-    code = rt::TakeKeyCode();
-    if (code == rt::kScanDown)
+    code = machine::TakeKeyCode();
+    if (code == machine::kScanDown)
       MoveBarDown(menu);
-    else if (code == rt::kScanUp)
+    else if (code == machine::kScanUp)
       MoveBarUp(menu);
-  } while (code != rt::kEnter);
+  } while (code != machine::kEnter);
 }
 
 double MenuResult(const MenuBar& menu) { return (menu.BarY - kFirstBarY) / 20.0 + 1.0; }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+namespace shell {
+
 // A menu's working state while it runs. Item k (from 1) is highlighted when
 // BarY is 174 + 20 (k - 1); the bar covers the rows BarY to BarY + 18.
 struct MenuBar {
@@ -42,3 +44,5 @@ void RunMenuKeys(MenuBar& menu);
 
 // The highlighted item's number as the menus report it: 1.0 for the first.
 double MenuResult(const MenuBar& menu);
+
+}  // namespace shell

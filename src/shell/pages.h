@@ -9,6 +9,10 @@
 
 #include "machine/draw_steps.h"
 
-extern const std::span<const gfx::Step> kTitlePage;
-extern const std::span<const gfx::Step> kHelpPage;
-extern const std::span<const gfx::Step> kCreditsPage;
+namespace shell {
+
+extern const std::span<const machine::Step> kTitlePage;
+extern const std::span<const machine::Step> kHelpPage;
+extern const std::span<const machine::Step> kCreditsPage;
+
+}  // namespace shell

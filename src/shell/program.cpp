@@ -8,16 +8,21 @@
 
 #include <utility>
 
-#include "devices/device_files.h"
-#include "game/game.h"
+#include "base/files.h"
+#include "game/board.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
 #include "session/playback.h"
 #include "session/recording.h"
 #include "machine/runtime.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 
-double MenuChoice;
+namespace shell {
 
 namespace {
 
@@ -27,7 +32,7 @@ namespace {
 constexpr int kMenuAttempts = 3;
 
 [[noreturn]] void RunFlow() {
-  BuildTiles();
+  game::BuildTiles();
   ShowTitleScreen();
   MainMenu();
   int failedMenus = 0;
@@ -36,11 +41,11 @@ constexpr int kMenuAttempts = 3;
     if (choice == 4) break;
     switch (choice) {
       case 1:
-        Score = 0;
+        game::Score = 0;
         SpeedMenu();
-        ClearBoard();
-        DrawGameScreen();
-        PlayGame();
+        game::ClearBoard();
+        game::DrawGameScreen();
+        game::PlayGame();
         break;
       case 2:
         ShowHelp();
@@ -49,26 +54,20 @@ constexpr int kMenuAttempts = 3;
         ShowCredits();
         break;
       default:  // 0: no main menu has completed yet, so the last one failed
-        if (++failedMenus == kMenuAttempts) rt::EndProgram(exitcode::kFailed);
+        if (++failedMenus == kMenuAttempts) machine::EndProgram(base::kFailed);
         break;
     }
     MainMenu();
   }
-  gfx::LeaveGraphics();
-  rt::EndProgram(exitcode::kOk);
+  machine::LeaveGraphics();
+  machine::EndProgram(base::kOk);
 }
 
 }  // namespace
 
-void ResetProgramState() {
-  rt::ResetMachine();
-  ResetGameState();
-  MenuChoice = 0.0;
-}
-
 int RunMozaikon() {
   ResetProgramState();
-  return rt::RunProgram(RunFlow);
+  return machine::RunProgram(RunFlow);
 }
 
 int RunRecorded(const std::string& path, bool replace) {
@@ -76,43 +75,45 @@ int RunRecorded(const std::string& path, bool replace) {
   // Opening a FIFO blocks until its reader comes; a stop signal ends that
   // wait as it ends the program (`tried` stays false).
   bool tried = false, made = false;
-  const int stopped = rt::RunProgram([&] {
-    made = rec::StartRecording(path, replace, why);
+  const int stopped = machine::RunProgram([&] {
+    made = session::StartRecording(path, replace, why);
     tried = true;
   });
   if (!tried) return stopped;
   if (!made) {
-    rt::WriteErrorLine("cannot record to " + path + ": " + why);
-    return exitcode::kRefused;
+    machine::WriteErrorLine("cannot record to " + path + ": " + why);
+    return base::kRefused;
   }
   const int code = RunMozaikon();
-  rec::FinishRecording(code);
+  session::FinishRecording(code);
   return code;
 }
 
 int PlayRecording(const std::string& path) {
   std::string text, why;
-  rec::Recording recording;
+  session::Recording recording;
   bool tried = false, parsed = false;
-  const int stopped = rt::RunProgram([&] {
-    parsed = rec::ReadRecordingFile(path, text, why) && rec::ParseRecording(text, recording, why);
+  const int stopped = machine::RunProgram([&] {
+    parsed = session::ReadRecordingFile(path, text, why) && session::ParseRecording(text, recording, why);
     tried = true;
   });
   if (!tried) return stopped;  // a stop signal while the file blocked
   if (!parsed) {
-    rt::WriteErrorLine("cannot play " + path + ": " + why);
-    return exitcode::kRefused;
+    machine::WriteErrorLine("cannot play " + path + ": " + why);
+    return base::kRefused;
   }
   text = {};
-  rec::StartPlaying(std::move(recording));
+  session::StartPlaying(std::move(recording));
   return FinishShowing(path, RunMozaikon());
 }
 
 int FinishShowing(const std::string& path, int code) {
-  const rec::Outcome o = rec::FinishPlaying();
-  if (o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch) {
-    rt::WriteErrorLine(path + ": " + o.why);
-    return exitcode::kFailed;
+  const session::Outcome o = session::FinishPlaying();
+  if (o.kind == session::Outcome::kStopped || o.kind == session::Outcome::kMismatch) {
+    machine::WriteErrorLine(path + ": " + o.why);
+    return base::kFailed;
   }
-  return o.ended ? exitcode::kOk : code;
+  return o.ended ? base::kOk : code;
 }
+
+}  // namespace shell

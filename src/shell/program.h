@@ -8,9 +8,7 @@
 #pragma once
 #include <string>
 
-// Zeroes every program-wide variable of every layer, as at the program's
-// start. The display device is left as it is.
-void ResetProgramState();
+namespace shell {
 
 // Zeroes every program-wide variable, runs the program and returns its exit
 // code (0 after "4. Quit").
@@ -34,3 +32,5 @@ int PlayRecording(const std::string& path);
 // PlayRecording's exit code for it (saying on standard error where a
 // recording that stopped short stopped).
 int FinishShowing(const std::string& path, int code);
+
+}  // namespace shell

@@ -3,12 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The program shell: the menus that choose what runs, the title, help and
-// credits pages, and the menu choice the program's flow acts on.
+// credits pages (the menu choice they leave is in shell_state.h).
 #pragma once
 
-// The main menu's last result: 0.0 until a main menu completes, then exactly
-// 1.0, 2.0, 3.0 or 4.0. Written only by MainMenu; zero at start.
-extern double MenuChoice;
+namespace shell {
 
 // Enters graphics mode and lets the player pick an item; sets MenuChoice and
 // returns with the menu still on the screen. When graphics mode cannot be
@@ -27,3 +25,5 @@ void ShowTitleScreen();
 // code is read, and return with graphics mode still on.
 void ShowHelp();
 void ShowCredits();
+
+}  // namespace shell

@@ -5,11 +5,13 @@
 // The speed menu shown before every game: six fall delays. See shell.h.
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "machine/draw_steps.h"
 #include "machine/graphics.h"
 #include "shell/menu_panel.h"
 #include "shell/shell.h"
+
+namespace shell {
 
 namespace {
 
@@ -21,9 +23,9 @@ constexpr const char* kSpeedItems[] = {
 // Milliseconds before each fall step, for items 1..6.
 constexpr std::uint16_t kFallDelays[] = {400, 350, 300, 250, 150, 50};
 
-using gfx::Colour, gfx::Font, gfx::Text;
+using machine::Colour, machine::Font, machine::Text;
 
-const gfx::Step kSpeedTitles[] = {
+const machine::Step kSpeedTitles[] = {
     Colour(40), Font(4, 0, 5), Text(56, 50, "  -\xCD\xF0 Game Speed \xF0\xCD-"),  // 40 draws as colour 8
     Font(10, 0, 1), Text(176, 380, "Choose Game Speed"),
 };
@@ -39,9 +41,11 @@ void SpeedMenu() {
   DrawShadow();
   DrawBar(menu);
   DrawMenuItems(menu);
-  gfx::RunSteps(kSpeedTitles);
+  machine::RunSteps(kSpeedTitles);
   RunMenuKeys(menu);
-  gfx::LeaveGraphics();
+  machine::LeaveGraphics();
   const int item = static_cast<int>(MenuResult(menu));
-  if (item >= 1 && item <= 6) FallDelay = kFallDelays[item - 1];
+  if (item >= 1 && item <= 6) game::FallDelay = kFallDelays[item - 1];
 }
+
+}  // namespace shell

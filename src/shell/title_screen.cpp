@@ -9,11 +9,13 @@
 #include "shell/pages.h"
 #include "shell/shell.h"
 
+namespace shell {
+
 namespace {
 
-using gfx::Colour, gfx::Font, gfx::Text;
+using machine::Colour, machine::Font, machine::Text;
 
-const gfx::Step kTitle[] = {
+const machine::Step kTitle[] = {
     Colour(5), Font(10, 0, 6), Text(153, 5, "Mozaikon"),
     Colour(8), Font(9, 0, 1), Text(180, 145, "Shareware ver. 1.0"),
     Colour(2), Font(1, 0, 3), Text(223, 265, "By: Dara Kelmon"),
@@ -22,12 +24,14 @@ const gfx::Step kTitle[] = {
 
 }  // namespace
 
-const std::span<const gfx::Step> kTitlePage = kTitle;
+const std::span<const machine::Step> kTitlePage = kTitle;
 
 void ShowTitleScreen() {
-  gfx::EnterGraphics();  // gives a cleared screen, so nothing to clear here
-  if (gfx::EntryResult() != 0) rt::EndProgram(exitcode::kFailed);
-  gfx::RunSteps(kTitlePage);
-  rt::TakeKeyCode();  // one code: an arrow's second code is left for the main menu
-  gfx::LeaveGraphics();
+  machine::EnterGraphics();  // gives a cleared screen, so nothing to clear here
+  if (machine::EntryResult() != 0) machine::EndProgram(base::kFailed);
+  machine::RunSteps(kTitlePage);
+  machine::TakeKeyCode();  // one code: an arrow's second code is left for the main menu
+  machine::LeaveGraphics();
 }
+
+}  // namespace shell

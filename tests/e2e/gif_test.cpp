@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+constexpr int kW = devices::kCanvasWidth, kH = devices::kCanvasHeight;
 using Pixels = std::vector<std::uint8_t>;
 
 Pixels Black() { return Pixels(std::size_t{kW} * kH, 0); }
@@ -146,7 +146,7 @@ TEST(ReplayGif, StoresChangedRectanglesMergesEqualFramesAndKeepsTime) {
   EXPECT_EQ(g.height, kH);
   EXPECT_TRUE(g.loops);
   ASSERT_EQ(g.palette.size(), 16u);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(g.palette[i], gfx::kPalette[i]) << "colour " << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(g.palette[i], machine::kPalette[i]) << "colour " << i;
 
   struct Expect {
     const Pixels* picture;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <map>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "devices/device.h"
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "devices/script/device_script.h"
 #include "session/playback.h"
 #include "session/recording.h"
@@ -64,7 +64,7 @@ TEST(ReplayScript, TimesCountsCommentsAndMarks) {
   std::vector<std::pair<std::uint64_t, int>> keys;
   replay::KeyCursor cursor(r.script);
   std::uint64_t at = 0;
-  rt::KeyPress k;
+  machine::KeyPress k;
   while (cursor.Next(at, k)) keys.emplace_back(at, k.code ? k.code : k.scan);
   EXPECT_EQ(cursor.Given(), 8u);
   // Untimed keys follow 1 ms apart; a repeat types its keys 1 ms apart.
@@ -159,7 +159,7 @@ TEST(ReplayScript, TimesOfDay) {
 // Frames for the book: their first pixel tells them apart.
 Frame F(std::uint64_t number, std::uint64_t atMs) {
   Frame f;
-  f.pixels.assign(std::size_t{device::kCanvasWidth} * device::kCanvasHeight, 0);
+  f.pixels.assign(std::size_t{devices::kCanvasWidth} * devices::kCanvasHeight, 0);
   f.pixels[0] = static_cast<std::uint8_t>(number);
   f.number = number;
   f.atMs = atMs;
@@ -200,7 +200,7 @@ TEST(ReplayMarks, MarksLeftOpenTakeTheLastScreenOrBlack) {
   auto s = none.TakeSettled();
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].second.number, 0u);
-  EXPECT_EQ(s[0].second.pixels.size(), std::size_t{device::kCanvasWidth} * device::kCanvasHeight);
+  EXPECT_EQ(s[0].second.pixels.size(), std::size_t{devices::kCanvasWidth} * devices::kCanvasHeight);
 
   MarkBook late({{"after-quit", 5, {}, 1}, {"later", 0, 10'000, 2}});
   late.Presented(F(1, 0), 0);
@@ -225,7 +225,7 @@ TEST(ReplayRun, MenuWalkSettlesEveryMarkAndQuits) {
   EXPECT_EQ(marks["menu"].number, 2u);
   EXPECT_EQ(marks["still"].number, 2u);  // Up on the first item draws nothing new
   EXPECT_EQ(marks["down"].number, 3u);
-  auto at = [](const Frame& f, int x, int y) { return f.pixels[y * device::kCanvasWidth + x]; };
+  auto at = [](const Frame& f, int x, int y) { return f.pixels[y * devices::kCanvasWidth + x]; };
   // The bar (colour 4) on the first item, then on the second.
   EXPECT_EQ(at(marks["menu"], 205, 176), 4);
   EXPECT_EQ(at(marks["down"], 205, 176), 1);
@@ -249,7 +249,7 @@ TEST(ReplayRun, LongRepeatsArriveWhole) {
   EXPECT_EQ(r.exitCode, 0) << "the last Enter chose 4. Quit";
   EXPECT_EQ(r.endMs, 300'004u);
   ASSERT_EQ(marks.count("down"), 1u);
-  EXPECT_EQ(marks["down"].pixels[196 * device::kCanvasWidth + 205], 4) << "the bar on the second item";
+  EXPECT_EQ(marks["down"].pixels[196 * devices::kCanvasWidth + 205], 4) << "the bar on the second item";
 }
 
 TEST(ReplayScript, MarksByTimeFromTheCommandLine) {
@@ -288,24 +288,24 @@ TEST(ReplayRecording, GivesTheSessionsFramesAtTheirMomentsAndItsScore) {
     bool operator==(const Shown&) const = default;
   };
   std::vector<Shown> session;
-  script::Reset();
-  script::SetTimeOfDay(21u * 3600u * 1000u);
+  devices::script::Reset();
+  devices::script::SetTimeOfDay(21u * 3600u * 1000u);
   replay::KeyCursor cursor(keys.script);
   std::uint64_t at = 0;
-  rt::KeyPress press;
-  while (cursor.Next(at, press)) script::PushKeyAt(at, press);
-  script::WakeEarly(true);
-  script::OnPresent([&](const std::uint8_t* p, std::uint64_t atMs) {
+  machine::KeyPress press;
+  while (cursor.Next(at, press)) devices::script::PushKeyAt(at, press);
+  devices::script::WakeEarly(true);
+  devices::script::OnPresent([&](const std::uint8_t* p, std::uint64_t atMs) {
     session.push_back({p ? std::vector<std::uint8_t>(p, p + 640 * 480) : std::vector<std::uint8_t>(640 * 480, 0), atMs});
   });
-  ASSERT_EQ(RunRecorded(path, true), 0);
-  const std::int16_t score = Score;
-  script::Reset();
+  ASSERT_EQ(shell::RunRecorded(path, true), 0);
+  const std::int16_t score = game::Score;
+  devices::script::Reset();
 
   std::string text, error;
-  rec::Recording recording;
-  ASSERT_TRUE(devfiles::ReadWholeFile(path, rec::kMaxRecordingBytes, text, error)) << error;
-  ASSERT_TRUE(rec::ParseRecording(text, recording, error)) << error;
+  session::Recording recording;
+  ASSERT_TRUE(base::ReadWholeFile(path, session::kMaxRecordingBytes, text, error)) << error;
+  ASSERT_TRUE(session::ParseRecording(text, recording, error)) << error;
   std::filesystem::remove(path);
   ASSERT_TRUE(recording.whole) << recording.problem;
   // The score box: shown after "q", until the key that closes it.
@@ -318,8 +318,8 @@ TEST(ReplayRecording, GivesTheSessionsFramesAtTheirMomentsAndItsScore) {
   options.onMark = [&](const ScriptMark& m, const Frame& f) { marks[m.name] = f; };
   const auto r = replay::Run(recording, options);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.playback.kind, rec::Outcome::kWhole);
-  EXPECT_EQ(Score, score);
+  EXPECT_EQ(r.playback.kind, session::Outcome::kWhole);
+  EXPECT_EQ(game::Score, score);
   ASSERT_EQ(replayed.size(), session.size());
   EXPECT_TRUE(replayed == session);
   std::size_t shownAtBox = 0;

@@ -42,23 +42,23 @@ const std::filesystem::path& Folder() {
   return dir;
 }
 
-void DrawEverything(int font, const gfx::text::StrokeFont& f) {
+void DrawEverything(int font, const machine::fonts::StrokeFont& f) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   // Drawing time grows with the scale; beyond a few pixels a font unit
   // (the real fonts use under one) only the smallest size is drawn.
   const bool huge = f.xScale > 4000 || f.yScale > 4000;
-  gfx::EnterGraphics();
+  machine::EnterGraphics();
   for (const int size : {1, 4, 10}) {
     if (huge && size > 1) break;
     for (const int direction : {0, 1}) {
-      gfx::UseFont(font, direction, size);
-      for (std::size_t start = 0; start < all.size(); start += rt::kMaxText) {
-        const std::string_view part = std::string_view(all).substr(start, rt::kMaxText);
-        gfx::DrawText(3, 2, part);
-        gfx::DrawText(630, 470, part);
-        gfx::DrawText(-40, -40, part);
-        const auto box = gfx::text::Measure(part, font, direction, size);
+      machine::UseFont(font, direction, size);
+      for (std::size_t start = 0; start < all.size(); start += machine::kMaxText) {
+        const std::string_view part = std::string_view(all).substr(start, machine::kMaxText);
+        machine::DrawText(3, 2, part);
+        machine::DrawText(630, 470, part);
+        machine::DrawText(-40, -40, part);
+        const auto box = machine::MeasureText(part, font, direction, size);
         if (box.width < 0 || box.height < 0) Broken("a text box of negative size");
       }
     }
@@ -69,22 +69,22 @@ void DrawEverything(int font, const gfx::text::StrokeFont& f) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
-  gfx::text::StrokeFont f;
+  machine::fonts::StrokeFont f;
   for (int font = 1; font <= 10; ++font) {
     const std::string_view stem = kStems[font - 1];
-    if (!gfx::text::ParseStrokeFont(file, stem, f)) continue;
+    if (!machine::fonts::ParseStrokeFont(file, stem, f)) continue;
     for (const auto& g : f.glyphs)
       if (g.present && (g.left > g.right || g.first > f.points.size() || g.count > f.points.size() - g.first))
         Broken("a glyph reaches outside the font's points");
 
     std::ofstream(Folder() / (std::string(stem) + ".CHR"), std::ios::binary) << file;
-    script::Reset();
-    gfx::ResetGraphics();
-    gfx::text::SetFontDirectory(Folder().string());
-    if (!gfx::text::FontAvailable(font)) Broken("a font the reader accepts does not load");
+    devices::script::Reset();
+    machine::ResetGraphics();
+    machine::SetFontDirectory(Folder().string());
+    if (!machine::FontAvailable(font)) Broken("a font the reader accepts does not load");
     try {
       DrawEverything(font, f);
-    } catch (const rt::ProgramExit&) {
+    } catch (const machine::ProgramExit&) {
       Broken("drawing ended the program");
     }
     std::filesystem::remove(Folder() / (std::string(stem) + ".CHR"));

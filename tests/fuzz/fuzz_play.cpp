@@ -21,7 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/machine.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -74,8 +78,8 @@ void CheckScore() {
 }  // namespace
 
 // The play loop calls the square rule after each landing of a quarter piece.
-void RealRemoveSquare() __asm__("__real__Z12RemoveSquarev");
-extern "C" void __wrap__Z12RemoveSquarev() {
+void RealRemoveSquare() __asm__("__real__ZN4game12RemoveSquareEv");
+extern "C" void __wrap__ZN4game12RemoveSquareEv() {
   const Cells before = Snapshot();
   CheckCells(before);
   if (CompleteSquares(before) > 1) Broken("more than one complete square");
@@ -102,30 +106,30 @@ namespace {
 constexpr std::uint16_t kSpeeds[] = {400, 350, 300, 250, 150, 50};
 
 // Keys as the keyboard delivers them; steering and turning come most often.
-rt::KeyPress KeyFor(std::uint8_t b) {
-  constexpr std::uint8_t kOthers[] = {'M', 'K', 'q', 'Q', 'x', rt::kEnter, rt::kEscape, 'H'};
-  constexpr std::uint8_t kScans[] = {rt::kScanDown, rt::kScanUp, 81 /* page down: "Q" */, 59 /* F1 */};
+machine::KeyPress KeyFor(std::uint8_t b) {
+  constexpr std::uint8_t kOthers[] = {'M', 'K', 'q', 'Q', 'x', machine::kEnter, machine::kEscape, 'H'};
+  constexpr std::uint8_t kScans[] = {machine::kScanDown, machine::kScanUp, 81 /* page down: "Q" */, 59 /* F1 */};
   switch (b % 32) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: return script::Extended(rt::kScanLeft);
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: return script::Extended(rt::kScanRight);
-    case 14: case 15: case 16: case 17: case 18: case 19: return script::Char(' ');
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: return devices::script::Extended(machine::kScanLeft);
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: return devices::script::Extended(machine::kScanRight);
+    case 14: case 15: case 16: case 17: case 18: case 19: return devices::script::Char(' ');
     default: break;
   }
   const int k = b % 32 - 20;  // 0..11
-  if (k < 8) return script::Char(static_cast<char>(kOthers[k]));
-  return script::Extended(kScans[k - 8]);
+  if (k < 8) return devices::script::Char(static_cast<char>(kOthers[k]));
+  return devices::script::Extended(kScans[k - 8]);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  script::Reset();
-  rt::ResetMachine();
-  gfx::ResetGraphics();
+  devices::script::Reset();
+  machine::ResetMachine();
+  machine::ResetGraphics();
   ResetGameState();
   try {
     BuildTiles();  // once: the images are never released
-  } catch (const rt::ProgramExit&) {
+  } catch (const machine::ProgramExit&) {
     Broken("the artwork could not be built");
   }
   return 0;
@@ -136,13 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t tod = 0;
   std::memcpy(&tod, data, 4);
 
-  script::Reset();
-  rt::ResetMachine();
-  script::SetTimeOfDay(tod % (24u * 3600u * 1000u));
+  devices::script::Reset();
+  machine::ResetMachine();
+  devices::script::SetTimeOfDay(tod % (24u * 3600u * 1000u));
   std::uint64_t at = 0;
   for (std::size_t i = 5; i + 1 < size; i += 2) {
     at += 5u * data[i + 1];
-    script::PushKeyAt(at, KeyFor(data[i]));
+    devices::script::PushKeyAt(at, KeyFor(data[i]));
   }
 
   FallDelay = kSpeeds[data[4] % 6];
@@ -150,12 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   removed = 0;
   BoardOutsideAccesses = 0;
   ClearBoard();
-  gfx::EnterGraphics();
+  machine::EnterGraphics();
   try {
     PlayGame();
-  } catch (const rt::ProgramExit& e) {
+  } catch (const machine::ProgramExit& e) {
     // The script ran out while the game waited for a key; nothing else may end it.
-    if (e.code != exitcode::kScriptEnded) Broken("the game ended the program");
+    if (e.code != base::kScriptEnded) Broken("the game ended the program");
   }
   CheckCells(Snapshot());
   if (CompleteSquares(Snapshot()) != 0) Broken("a complete square is left at the end");

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "devices/script/device_script.h"
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 #include "session/playback.h"
@@ -36,8 +37,8 @@ namespace {
 // gigabyte in 72,000 runs) and end as a false out-of-memory. They are the
 // same each time, so the first run builds them and later runs get them
 // back, with graphics mode entered and left as the building does.
-void RealBuildTiles() __asm__("__real__Z10BuildTilesv");
-extern "C" void __wrap__Z10BuildTilesv() {
+void RealBuildTiles() __asm__("__real__ZN4game10BuildTilesEv");
+extern "C" void __wrap__ZN4game10BuildTilesEv() {
   static void* images[kPieceCodes + 1];
   static void* blank = nullptr;
   if (blank == nullptr) {
@@ -46,36 +47,36 @@ extern "C" void __wrap__Z10BuildTilesv() {
     blank = BlankImage;
     return;
   }
-  gfx::EnterGraphics();
-  if (gfx::EntryResult() != 0) rt::EndProgram(1);
+  machine::EnterGraphics();
+  if (machine::EntryResult() != 0) machine::EndProgram(1);
   std::copy(std::begin(images), std::end(images), TileImages);
   BlankImage = blank;
-  gfx::LeaveGraphics();
+  machine::LeaveGraphics();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  if (!rec::LooksLikeRecording(text)) text = std::string(rec::kHeader) + "\n" + text;
-  rec::Recording r;
+  if (!session::LooksLikeRecording(text)) text = std::string(session::kHeader) + "\n" + text;
+  session::Recording r;
   std::string error;
-  if (!rec::ParseRecording(text, r, error)) return 0;
+  if (!session::ParseRecording(text, r, error)) return 0;
   std::uint64_t point = 0, at = 0;
   for (std::size_t i = 0; i < r.events.size(); ++i) {
-    const rec::Event& e = r.events[i];
+    const session::Event& e = r.events[i];
     if (e.point < point || e.atMs < at) Broken("events out of order");
-    if (e.kind == rec::Event::kEnd && i + 1 != r.events.size()) Broken("an event after the end");
+    if (e.kind == session::Event::kEnd && i + 1 != r.events.size()) Broken("an event after the end");
     point = e.point;
     at = e.atMs;
   }
   if (r.whole != r.problem.empty()) Broken("a whole recording with a problem, or the other way round");
 
-  script::Reset();
-  rec::StartPlaying(r);
+  devices::script::Reset();
+  session::StartPlaying(r);
   const int code = RunMozaikon();
-  const rec::Outcome o = rec::FinishPlaying();
-  const bool stopped = o.kind == rec::Outcome::kStopped || o.kind == rec::Outcome::kMismatch;
+  const session::Outcome o = session::FinishPlaying();
+  const bool stopped = o.kind == session::Outcome::kStopped || o.kind == session::Outcome::kMismatch;
   if (stopped && o.why.empty()) Broken("a playback stopped short without a reason");
-  if (stopped && o.ended && code != exitcode::kPlaybackStopped) Broken("a playback stopped short with another exit code");
+  if (stopped && o.ended && code != base::kPlaybackStopped) Broken("a playback stopped short with another exit code");
   if (!stopped && !o.why.empty()) Broken("a reason for a playback that did not stop short");
   return 0;
 }

@@ -9,10 +9,12 @@
 
 #include "game/game_support.h"
 
-using gametest::Cell;
-using gametest::CellShows;
-using gametest::GameTest;
-using gametest::PutCells;
+namespace game {
+
+using game::test::Cell;
+using game::test::CellShows;
+using game::test::GameTest;
+using game::test::PutCells;
 
 namespace {
 
@@ -26,14 +28,14 @@ std::vector<std::int16_t> Cells() {
 }
 
 std::vector<std::uint8_t> Screen() {
-  return std::vector<std::uint8_t>(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
+  return std::vector<std::uint8_t>(machine::Pixels(), machine::Pixels() + machine::kWidth * machine::kHeight);
 }
 
 // Puts the cells on the board and their images on the play screen, as the
 // play loop leaves landed pieces.
 void Land(std::initializer_list<Cell> cells) {
   PutCells(cells);
-  for (const Cell& c : cells) gfx::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
+  for (const Cell& c : cells) machine::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ TEST_F(BoardTest, ClearBoardEmptiesEveryCellAndKeepsTheScore) {
   ClearBoard();  // graphics mode is off: it draws nothing
   EXPECT_EQ(Cells(), std::vector<std::int16_t>(kColumns * kRows, 0));
   EXPECT_EQ(Score, 30);
-  EXPECT_EQ(script::ConsoleText(), "");
+  EXPECT_EQ(devices::script::ConsoleText(), "");
 }
 
 TEST_F(BoardTest, TurnPieceGoesClockwiseAndAlwaysPauses) {
@@ -56,10 +58,10 @@ TEST_F(BoardTest, TurnPieceGoesClockwiseAndAlwaysPauses) {
   };
   for (auto [before, after] : turns) {
     std::int16_t code = before;
-    const auto start = script::Now();
+    const auto start = devices::script::Now();
     TurnPiece(code);
     EXPECT_EQ(code, after) << before;
-    EXPECT_EQ(script::Now() - start, 100u) << before;
+    EXPECT_EQ(devices::script::Now() - start, 100u) << before;
   }
   for (std::int16_t code = 1; code <= 20; ++code) {
     std::int16_t turned = code;
@@ -102,7 +104,7 @@ TEST_F(BoardTest, RemoveSquareFindsOnlyTheFourQuartersOfOneShapeInPlace) {
     DrawGameScreen();
     for (const Cell& c : t.cells) {
       Board(c.column, c.row) = static_cast<std::int16_t>(c.code);
-      gfx::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
+      machine::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
     }
     std::vector<std::int16_t> expected = Cells();
     if (t.column != 0)
@@ -142,9 +144,9 @@ TEST_F(BoardTest, ARemovedSquareLeavesTheCellsAboveHangingAndRedrawsTheScore) {
   EXPECT_EQ(Board(6, 18), 2);
   EXPECT_EQ(CellShows(6, 18), 2);
 
-  const auto ink = gametest::InkOfText(487, 348, "10", 6, 3, 0, 1);
+  const auto ink = game::test::InkOfText(487, 348, "10", 6, 3, 0, 1);
   EXPECT_EQ(ink.shown, ink.pixels) << "the band shows \"10\"";
-  const auto band = testsupport::InkBox(6, 470, 340, 560, 395);
+  const auto band = support::InkBox(6, 470, 340, 560, 395);
   EXPECT_EQ(std::vector<int>({band.x1, band.y1, band.x2, band.y2}),
             std::vector<int>({ink.box.x1, ink.box.y1, ink.box.x2, ink.box.y2}))
       << "and nothing of the \"0\" is left";
@@ -160,13 +162,13 @@ TEST_F(BoardTest, TheScoreStopsAtItsLimitAndStaysInItsBand) {
     Land({{1, 17, 1}, {2, 17, 2}, {1, 18, 3}, {2, 18, 4}});
     RemoveSquare();
     EXPECT_EQ(Score, after);
-    const auto shown = testsupport::InkBox(6, 460, 330, 580, 400);
+    const auto shown = support::InkBox(6, 460, 330, 580, 400);
     EXPECT_FALSE(shown.Empty());
     EXPECT_GE(shown.x1, 484) << after;
     EXPECT_LE(shown.x2, 540) << after;
     EXPECT_GE(shown.y1, 350) << after;
     EXPECT_LE(shown.y2, 380) << after;
-    const auto ink = gametest::InkOfText(487, 348, rt::DecimalText(after), 6, 3, 0, 1);
+    const auto ink = game::test::InkOfText(487, 348, machine::DecimalText(after), 6, 3, 0, 1);
     EXPECT_EQ(ink.shown, ink.pixels) << after;
   }
 }
@@ -185,3 +187,5 @@ TEST_F(BoardTest, AnAccessOutsideTheBoardIsCaught) {
   BoardOutsideAccesses = 0;
 #endif
 }
+
+}  // namespace game

@@ -10,7 +10,9 @@
 
 #include "game/game_support.h"
 
-using gametest::GameTest;
+namespace game {
+
+using game::test::GameTest;
 
 namespace {
 
@@ -26,39 +28,39 @@ std::string Names(int times) {
 
 TEST_F(GameScreenTest, TheWellIsBlackInsideItsFrame) {
   DrawGameScreen();
-  EXPECT_TRUE(gfx::GraphicsOn());
+  EXPECT_TRUE(machine::GraphicsOn());
   for (int x = kWellLeft; x <= kWellRight; ++x) {
-    EXPECT_EQ(gfx::PixelAt(x, kWellTop), 5) << x;
-    EXPECT_EQ(gfx::PixelAt(x, kWellBottom), 5) << x;
+    EXPECT_EQ(machine::PixelAt(x, kWellTop), 5) << x;
+    EXPECT_EQ(machine::PixelAt(x, kWellBottom), 5) << x;
   }
   for (int y = kWellTop; y <= kWellBottom; ++y) {
-    EXPECT_EQ(gfx::PixelAt(kWellLeft, y), 5) << y;
-    EXPECT_EQ(gfx::PixelAt(kWellRight, y), 5) << y;
+    EXPECT_EQ(machine::PixelAt(kWellLeft, y), 5) << y;
+    EXPECT_EQ(machine::PixelAt(kWellRight, y), 5) << y;
   }
-  EXPECT_TRUE(testsupport::InkBox(-1, kWellLeft + 1, kWellTop + 1, kWellRight - 1, kWellBottom - 1).Empty());
+  EXPECT_TRUE(support::InkBox(-1, kWellLeft + 1, kWellTop + 1, kWellRight - 1, kWellBottom - 1).Empty());
 }
 
 // Cells fill x 200..419 and y 80..439: one black pixel left and above them,
 // two right and below, before the frame.
 TEST_F(GameScreenTest, CellsLieInsideTheFrameWithTheirMargins) {
   DrawGameScreen();
-  gfx::PasteImage(CellX(6), CellY(1), TileImages[4]);
-  const auto top = testsupport::InkBox(-1, kWellLeft + 1, kWellTop + 1, kWellRight - 1, kWellBottom - 1);
+  machine::PasteImage(CellX(6), CellY(1), TileImages[4]);
+  const auto top = support::InkBox(-1, kWellLeft + 1, kWellTop + 1, kWellRight - 1, kWellBottom - 1);
   EXPECT_EQ(std::vector<int>({top.x1, top.y1, top.x2, top.y2}), std::vector<int>({300, 80, 319, 99}))
       << "the top cell of the middle column";
 
   for (int c = 1; c <= kColumns; ++c)
-    for (int r = 1; r <= kRows; ++r) gfx::PasteImage(CellX(c), CellY(r), TileImages[4]);
-  const auto all = testsupport::InkBox(-1, kWellLeft + 1, kWellTop + 1, kWellRight - 1, kWellBottom - 1);
+    for (int r = 1; r <= kRows; ++r) machine::PasteImage(CellX(c), CellY(r), TileImages[4]);
+  const auto all = support::InkBox(-1, kWellLeft + 1, kWellTop + 1, kWellRight - 1, kWellBottom - 1);
   EXPECT_EQ(std::vector<int>({all.x1, all.y1, all.x2, all.y2}), std::vector<int>({200, 80, 419, 439}));
-  for (int y = kWellTop; y <= kWellBottom; ++y) EXPECT_EQ(gfx::PixelAt(kWellLeft, y), 5);
-  for (int x = kWellLeft; x <= kWellRight; ++x) EXPECT_EQ(gfx::PixelAt(x, kWellBottom), 5);
+  for (int y = kWellTop; y <= kWellBottom; ++y) EXPECT_EQ(machine::PixelAt(kWellLeft, y), 5);
+  for (int x = kWellLeft; x <= kWellRight; ++x) EXPECT_EQ(machine::PixelAt(x, kWellBottom), 5);
 }
 
 // Each shape stands as its whole 40 x 40 pattern, as BuildTiles drew it,
 // with black around it; the bomb stands alone.
 TEST_F(GameScreenTest, TheLegendShowsEachShapeAsOneUnbrokenSquare) {
-  const std::vector<std::uint8_t> drawing(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight);
+  const std::vector<std::uint8_t> drawing(machine::Pixels(), machine::Pixels() + machine::kWidth * machine::kHeight);
   DrawGameScreen();
   const struct { int shape, x, y; } squares[] = {{1, 40, 142}, {2, 110, 142}, {3, 110, 212}, {4, 40, 212}, {5, 40, 282}};
   for (auto [shape, x, y] : squares) {
@@ -67,23 +69,23 @@ TEST_F(GameScreenTest, TheLegendShowsEachShapeAsOneUnbrokenSquare) {
       for (int i = 0; i < 40; ++i) {
         const int code = PieceCodeOf(shape, 1 + i / 20 + 2 * (j / 20));
         const auto* image = static_cast<const std::uint8_t*>(TileImages[code]) + 4;
-        ASSERT_EQ(gfx::PixelAt(x + i, y + j), image[(j % 20) * 20 + i % 20]) << i << "," << j;
+        ASSERT_EQ(machine::PixelAt(x + i, y + j), image[(j % 20) * 20 + i % 20]) << i << "," << j;
         if (shape > 1) {  // shape 1 was painted over on the drawing
-          ASSERT_EQ(gfx::PixelAt(x + i, y + j), drawing[(2 + 100 * (shape - 1) + j) * gfx::kWidth + 2 + i]);
+          ASSERT_EQ(machine::PixelAt(x + i, y + j), drawing[(2 + 100 * (shape - 1) + j) * machine::kWidth + 2 + i]);
         }
       }
     for (int k = -1; k <= 40; ++k) {
-      EXPECT_EQ(gfx::PixelAt(x + k, y - 1), 0);
-      EXPECT_EQ(gfx::PixelAt(x + k, y + 40), 0);
-      EXPECT_EQ(gfx::PixelAt(x - 1, y + k), 0);
-      EXPECT_EQ(gfx::PixelAt(x + 40, y + k), 0);
+      EXPECT_EQ(machine::PixelAt(x + k, y - 1), 0);
+      EXPECT_EQ(machine::PixelAt(x + k, y + 40), 0);
+      EXPECT_EQ(machine::PixelAt(x - 1, y + k), 0);
+      EXPECT_EQ(machine::PixelAt(x + 40, y + k), 0);
     }
   }
-  EXPECT_EQ(gametest::ImageAt(gfx::Pixels(), 118, 282), kBomb);
+  EXPECT_EQ(game::test::ImageAt(machine::Pixels(), 118, 282), kBomb);
   for (int k = -1; k <= 20; ++k) {
-    EXPECT_EQ(gfx::PixelAt(118 + k, 281), 0);
-    EXPECT_EQ(gfx::PixelAt(117, 282 + k), 0);
-    EXPECT_EQ(gfx::PixelAt(138, 282 + k), 0);
+    EXPECT_EQ(machine::PixelAt(118 + k, 281), 0);
+    EXPECT_EQ(machine::PixelAt(117, 282 + k), 0);
+    EXPECT_EQ(machine::PixelAt(138, 282 + k), 0);
   }
 }
 
@@ -91,7 +93,7 @@ TEST_F(GameScreenTest, TheLegendShowsEachShapeAsOneUnbrokenSquare) {
 // whose pixels depend on the font) most of its ink on the screen.
 TEST_F(GameScreenTest, EveryTextSitsInItsPlace) {
   DrawGameScreen();
-  const gametest::PlacedText texts[] = {
+  const game::test::PlacedText texts[] = {
       {"title", 153, 5, "-=Mozaikon=-", 2, 4, 0, 6, 153, 5, 509, 77},
       {"left glyphs", 47, 10, "\xB2\xB2", 8, 4, 0, 6, 47, 10, 152, 77},
       {"right glyphs", 510, 10, "\xB2\xB2", 8, 4, 0, 6, 510, 10, 629, 77},
@@ -125,5 +127,7 @@ TEST_F(GameScreenTest, EveryTextSitsInItsPlace) {
       {"score board, bottom", 482, 428, "Score Board", 11, 2, 0, 4, 451, 391, 579, 459},
       {"quit hint", 250, 446, "Press -Q- to quit", 4, 2, 0, 5, 199, 443, 421, 467},
   };
-  for (const auto& t : texts) gametest::ExpectTextInPlace(t);
+  for (const auto& t : texts) game::test::ExpectTextInPlace(t);
 }
+
+}  // namespace game

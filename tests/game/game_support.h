@@ -14,14 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/cells.h"
+#include "game/game_screen.h"
+#include "game/game_state.h"
+#include "game/play.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
 #include "machine/delay.h"
 #include "machine/random.h"
 #include "support/scripted.h"
 
-namespace gametest {
+namespace game::test {
 
 // The exit code a test gives a game that runs on far beyond its script.
 
@@ -41,7 +46,7 @@ inline int ImageAt(const std::uint8_t* pixels, int x, int y) {
     const auto* p = static_cast<const std::uint8_t*>(image) + 4;
     for (int j = 0; j < kCellSize; ++j)
       for (int i = 0; i < kCellSize; ++i)
-        if (pixels[(y + j) * gfx::kWidth + x + i] != p[j * kCellSize + i]) return false;
+        if (pixels[(y + j) * machine::kWidth + x + i] != p[j * kCellSize + i]) return false;
     return true;
   };
   if (matches(BlankImage)) return 0;
@@ -52,7 +57,7 @@ inline int ImageAt(const std::uint8_t* pixels, int x, int y) {
 inline int CellShows(const std::uint8_t* pixels, int column, int row) {
   return ImageAt(pixels, CellX(column), CellY(row));
 }
-inline int CellShows(int column, int row) { return CellShows(gfx::Pixels(), column, row); }
+inline int CellShows(int column, int row) { return CellShows(machine::Pixels(), column, row); }
 
 // The seed the game takes from the clock when it starts at virtual time 0.
 // Returns the first time of day whose pieces after the first one (codes
@@ -60,9 +65,9 @@ inline int CellShows(int column, int row) { return CellShows(gfx::Pixels(), colu
 inline std::uint32_t TimeOfDayFor(const std::function<bool(const std::vector<int>&)>& wanted,
                                   int pieces = 4) {
   for (std::uint32_t tod = 0;; ++tod) {
-    rt::SeedRandom(tod);
+    machine::SeedRandom(tod);
     std::vector<int> next;
-    for (int i = 0; i < pieces; ++i) next.push_back(1 + rt::RandomBelow(21));
+    for (int i = 0; i < pieces; ++i) next.push_back(1 + machine::RandomBelow(21));
     if (wanted(next)) return tod;
   }
 }
@@ -76,7 +81,7 @@ struct Frame {
 
 // Board and artwork ready for a game: tiles built, Score 0, the fall delay
 // at 300 ms, board cleared, and every presented frame recorded.
-class GameTest : public testsupport::Scripted {
+class GameTest : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
@@ -87,7 +92,7 @@ class GameTest : public testsupport::Scripted {
     ClearBoard();
   }
   void TearDown() override {
-    script::OnPresent(nullptr);
+    devices::script::OnPresent(nullptr);
     EXPECT_EQ(BoardOutsideAccesses, 0) << "the board was read or written outside 11 x 18";
   }
 
@@ -105,16 +110,16 @@ class GameTest : public testsupport::Scripted {
   // player presses "q" and then "x" as soon as the board first changes.
   void Record() {
     seen = Board;
-    script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t atMs) {
-      if (frames.size() >= 1000) rt::EndProgram(exitcode::kRunaway);
-      if (pixels == nullptr) pixels = gfx::Pixels();
-      frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + gfx::kWidth * gfx::kHeight)});
+    devices::script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t atMs) {
+      if (frames.size() >= 1000) machine::EndProgram(base::kRunaway);
+      if (pixels == nullptr) pixels = machine::Pixels();
+      frames.push_back({atMs, std::vector<std::uint8_t>(pixels, pixels + machine::kWidth * machine::kHeight)});
       if (std::memcmp(&seen, &Board, sizeof Board) != 0) {
         seen = Board;
         changes.push_back({atMs, frames.size() - 1, Board});
         if (quitOnFirstChange && changes.size() == 1) {
-          script::PushKey(script::Char('q'));
-          script::PushKey(script::Char('x'));
+          devices::script::PushKey(devices::script::Char('q'));
+          devices::script::PushKey(devices::script::Char('x'));
         }
       }
     });
@@ -124,18 +129,18 @@ class GameTest : public testsupport::Scripted {
   // with: 0 when PlayGame returned, kScriptEnded when it waited for a key
   // and none was left.
   int Play() {
-    return testsupport::RunEnding([] {
+    return support::RunEnding([] {
       DrawGameScreen();
       PlayGame();
     });
   }
   // The same, with landed cells on the board and the screen before the game.
   int PlayWith(const std::vector<Cell>& landed) {
-    return testsupport::RunEnding([&] {
+    return support::RunEnding([&] {
       DrawGameScreen();
       for (const Cell& c : landed) {
         Board(c.column, c.row) = static_cast<std::int16_t>(c.code);
-        gfx::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
+        machine::PasteImage(CellX(c.column), CellY(c.row), TileImages[c.code]);
       }
       PlayGame();
     });
@@ -165,36 +170,36 @@ class GameTest : public testsupport::Scripted {
 // brown across a black strip.
 inline bool ScoreBoxShown(const std::uint8_t* pixels) {
   for (int x = 220; x <= 400; ++x)
-    if (pixels[150 * gfx::kWidth + x] != 6) return false;
+    if (pixels[150 * machine::kWidth + x] != 6) return false;
   for (int y = 150; y <= 250; ++y)
-    if (pixels[y * gfx::kWidth + 210] != 0) return false;
+    if (pixels[y * machine::kWidth + 210] != 0) return false;
   return true;
 }
 
 // Where a text's ink lies when drawn alone in its style, and how much of
 // that ink shows on the current screen in its colour. The screen is kept.
 struct TextInk {
-  testsupport::Box box;
+  support::Box box;
   int pixels = 0;
   int shown = 0;
 };
 inline TextInk InkOfText(int x, int y, const std::string& text, int colour, int font,
                          int direction, int size) {
-  const unsigned bytes = gfx::ImageBytes(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
+  const unsigned bytes = machine::ImageBytes(0, 0, machine::kWidth - 1, machine::kHeight - 1);
   std::vector<std::uint8_t> saved(bytes);
-  gfx::CaptureImage(0, 0, gfx::kWidth - 1, gfx::kHeight - 1, saved.data());
-  gfx::ClearScreen();
-  gfx::SetColour(colour);
-  gfx::UseFont(font, direction, size);
-  gfx::DrawText(x, y, text);
+  machine::CaptureImage(0, 0, machine::kWidth - 1, machine::kHeight - 1, saved.data());
+  machine::ClearScreen();
+  machine::SetColour(colour);
+  machine::UseFont(font, direction, size);
+  machine::DrawText(x, y, text);
   TextInk ink;
-  ink.box = testsupport::InkBox();
+  ink.box = support::InkBox();
   std::vector<int> at;
-  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i)
-    if (gfx::Pixels()[i] != 0) at.push_back(i);
-  gfx::PasteImage(0, 0, saved.data());
+  for (int i = 0; i < machine::kWidth * machine::kHeight; ++i)
+    if (machine::Pixels()[i] != 0) at.push_back(i);
+  machine::PasteImage(0, 0, saved.data());
   ink.pixels = static_cast<int>(at.size());
-  for (int i : at) ink.shown += gfx::Pixels()[i] == (colour & 15);
+  for (int i : at) ink.shown += machine::Pixels()[i] == (colour & 15);
   return ink;
 }
 
@@ -219,4 +224,4 @@ inline void ExpectTextInPlace(const PlacedText& t) {
   EXPECT_GE(ink.shown * 4, ink.pixels * 3) << "most of its ink should show on the screen";
 }
 
-}  // namespace gametest
+}  // namespace game::test

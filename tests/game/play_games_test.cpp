@@ -14,9 +14,11 @@
 #include "game/game_support.h"
 #include "pictures/png_rgb.h"
 
-using gametest::CellShows;
-using gametest::GameTest;
-using gametest::ScoreBoxShown;
+namespace game {
+
+using game::test::CellShows;
+using game::test::GameTest;
+using game::test::ScoreBoxShown;
 
 namespace {
 
@@ -26,7 +28,7 @@ namespace {
 class Watcher {
  public:
   void operator()(const std::uint8_t* pixels, std::uint64_t atMs) {
-    if (atMs > 10'000'000) rt::EndProgram(exitcode::kRunaway);
+    if (atMs > 10'000'000) machine::EndProgram(base::kRunaway);
     SCOPED_TRACE(std::to_string(atMs) + " ms");
     for (int c = 1; c <= kColumns; ++c)
       for (int r = 1; r <= kRows; ++r) ASSERT_TRUE(Board(c, r) >= 0 && Board(c, r) <= 20) << c << "," << r;
@@ -58,7 +60,7 @@ class Watcher {
  private:
   static std::array<std::uint8_t, 400> Cell(const std::uint8_t* pixels, int c, int r) {
     std::array<std::uint8_t, 400> cell;
-    for (int j = 0; j < 20; ++j) std::memcpy(&cell[j * 20], pixels + (CellY(r) + j) * gfx::kWidth + CellX(c), 20);
+    for (int j = 0; j < 20; ++j) std::memcpy(&cell[j * 20], pixels + (CellY(r) + j) * machine::kWidth + CellX(c), 20);
     return cell;
   }
   int quiet_ = 0;
@@ -91,26 +93,26 @@ class Watcher {
 
 using GamesTest = GameTest;
 
-rt::KeyPress RandomKey() {
-  const int pick = rt::RandomBelow(4000);
-  if (pick < 1200) return script::Extended(rt::kScanLeft);
-  if (pick < 2400) return script::Extended(rt::kScanRight);
-  if (pick < 3400) return script::Char(' ');
-  if (pick < 3600) return script::Char(pick % 2 ? 'M' : 'K');
-  if (pick < 3998) return script::Char("x0aH\r"[pick % 5]);
-  return pick % 2 ? script::Char('q') : script::Extended(81);  // page down quits too
+machine::KeyPress RandomKey() {
+  const int pick = machine::RandomBelow(4000);
+  if (pick < 1200) return devices::script::Extended(machine::kScanLeft);
+  if (pick < 2400) return devices::script::Extended(machine::kScanRight);
+  if (pick < 3400) return devices::script::Char(' ');
+  if (pick < 3600) return devices::script::Char(pick % 2 ? 'M' : 'K');
+  if (pick < 3998) return devices::script::Char("x0aH\r"[pick % 5]);
+  return pick % 2 ? devices::script::Char('q') : devices::script::Extended(81);  // page down quits too
 }
 
 }  // namespace
 
 // A few squares with one top quarter missing, low in the well, so that
 // random pieces complete one now and then; never a complete one.
-std::vector<gametest::Cell> RandomUnfinishedSquares() {
-  std::vector<gametest::Cell> cells;
-  for (int c = 1; c < kColumns; c += 2 + rt::RandomBelow(2)) {
-    if (c == 6 || c + 1 == 6 || rt::RandomBelow(3) == 0) continue;
-    const int r = 14 + rt::RandomBelow(4), s = 1 + rt::RandomBelow(kShapes);
-    const int missing = 1 + rt::RandomBelow(2);
+std::vector<game::test::Cell> RandomUnfinishedSquares() {
+  std::vector<game::test::Cell> cells;
+  for (int c = 1; c < kColumns; c += 2 + machine::RandomBelow(2)) {
+    if (c == 6 || c + 1 == 6 || machine::RandomBelow(3) == 0) continue;
+    const int r = 14 + machine::RandomBelow(4), s = 1 + machine::RandomBelow(kShapes);
+    const int missing = 1 + machine::RandomBelow(2);
     const int at[4][2] = {{c, r}, {c + 1, r}, {c, r + 1}, {c + 1, r + 1}};
     for (int q = 1; q <= 4; ++q)
       if (q != missing) cells.push_back({at[q - 1][0], at[q - 1][1], PieceCodeOf(s, q)});
@@ -124,22 +126,22 @@ TEST_F(GamesTest, RandomGamesKeepTheInvariants) {
   for (int game = 0; game < 150; ++game) {
     SCOPED_TRACE("game " + std::to_string(game));
     Restart();
-    rt::SeedRandom(1000 + game);
-    FallDelay = delays[rt::RandomBelow(6)];
-    script::SetTimeOfDay(static_cast<std::uint32_t>(rt::RandomBelow(86'400'000)));
+    machine::SeedRandom(1000 + game);
+    FallDelay = delays[machine::RandomBelow(6)];
+    devices::script::SetTimeOfDay(static_cast<std::uint32_t>(machine::RandomBelow(86'400'000)));
     std::uint64_t t = 0;
     for (int i = 0; i < 3000; ++i) {
-      t += static_cast<std::uint64_t>(rt::RandomBelow(2 * FallDelay + 1));
-      script::PushKeyAt(t, RandomKey());
+      t += static_cast<std::uint64_t>(machine::RandomBelow(2 * FallDelay + 1));
+      devices::script::PushKeyAt(t, RandomKey());
     }
     const auto cells = RandomUnfinishedSquares();
     Watcher watch;
     for (const auto& c : cells) watch.previous(c.column, c.row) = static_cast<std::int16_t>(c.code);
-    script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) { watch(pixels ? pixels : gfx::Pixels(), atMs); });
+    devices::script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) { watch(pixels ? pixels : machine::Pixels(), atMs); });
     const int code = PlayWith(cells);
-    ASSERT_TRUE(code == 0 || code == exitcode::kScriptEnded) << code;
+    ASSERT_TRUE(code == 0 || code == base::kScriptEnded) << code;
     ASSERT_FALSE(HasFatalFailure());
-    watch(gfx::Pixels(), script::Now());
+    watch(machine::Pixels(), devices::script::Now());
     ASSERT_EQ(BoardOutsideAccesses, 0);
     removed += watch.removals;
     quits += Board(6, 1) == 0;
@@ -164,7 +166,7 @@ class Planner {
 
   void operator()(const std::uint8_t* pixels) {
     if (ScoreBoxShown(pixels)) {
-      if (!closed_) script::PushKey(script::Char('x'));
+      if (!closed_) devices::script::PushKey(devices::script::Char('x'));
       closed_ = true;
       return;
     }
@@ -182,9 +184,9 @@ class Planner {
       else quarter = 2, column = b, ++completed_;
       while (Clockwise(QuarterOf(code), turns) != quarter) ++turns;
     }
-    for (int i = 0; i < turns; ++i) script::PushKey(script::Char(' '));
-    for (int i = 6; i < column; ++i) script::PushKey(script::Extended(rt::kScanRight));
-    for (int i = 6; i > column; --i) script::PushKey(script::Extended(rt::kScanLeft));
+    for (int i = 0; i < turns; ++i) devices::script::PushKey(devices::script::Char(' '));
+    for (int i = 6; i < column; ++i) devices::script::PushKey(devices::script::Extended(machine::kScanRight));
+    for (int i = 6; i > column; --i) devices::script::PushKey(devices::script::Extended(machine::kScanLeft));
   }
   int completed() const { return completed_; }
 
@@ -205,25 +207,25 @@ class Planner {
 }  // namespace
 
 TEST_F(GamesTest, AWholeGamePlayedByAPlanToGameOver) {
-  script::SetTimeOfDay(8u * 3600u * 1000u);
+  devices::script::SetTimeOfDay(8u * 3600u * 1000u);
   FallDelay = 250;
   Planner plan(8);
   Watcher watch;
   const char* dir = std::getenv("MOZ_GAME_PNG_DIR");  // set it to keep the pictures
   int frame = 0;
-  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) {
-    if (pixels == nullptr) pixels = gfx::Pixels();
+  devices::script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) {
+    if (pixels == nullptr) pixels = machine::Pixels();
     watch(pixels, atMs);
     plan(pixels);
     if (dir && std::getenv("MOZ_GAME_FRAMES"))
-      gfx::WritePng(std::string(dir) + "/whole-game-" + std::to_string(1000 + frame++) + ".png", pixels);
+      pictures::WritePng(std::string(dir) + "/whole-game-" + std::to_string(1000 + frame++) + ".png", pixels);
   });
   EXPECT_EQ(Play(), 0);
-  script::OnPresent(nullptr);
+  devices::script::OnPresent(nullptr);
   ASSERT_FALSE(HasFatalFailure());
   if (dir) {
-    gfx::WritePng(std::string(dir) + "/whole-game.png", gfx::Pixels());
-    gfx::WritePng(std::string(dir) + "/whole-game-3x.png", gfx::Pixels(), 3);
+    pictures::WritePng(std::string(dir) + "/whole-game.png", machine::Pixels());
+    pictures::WritePng(std::string(dir) + "/whole-game-3x.png", machine::Pixels(), 3);
   }
 
   EXPECT_EQ(plan.completed(), 8);
@@ -234,10 +236,12 @@ TEST_F(GamesTest, AWholeGamePlayedByAPlanToGameOver) {
   for (int r = 1; r <= kRows; ++r) EXPECT_NE(Board(6, r), 0) << r;
   for (int c : {1, 2, 3, 4, 5, 7, 8, 9, 10})
     for (int r = 1; r <= 16; ++r) EXPECT_EQ(Board(c, r), 0) << c << "," << r;
-  EXPECT_TRUE(ScoreBoxShown(gfx::Pixels()));
-  gametest::ExpectTextInPlace({"score box score", 247, 168, "Score: 80", 2, 6, 0, 1, 221, 151, 399, 207});
-  const auto ink = gametest::InkOfText(487, 348, "80", 6, 3, 0, 1);
+  EXPECT_TRUE(ScoreBoxShown(machine::Pixels()));
+  game::test::ExpectTextInPlace({"score box score", 247, 168, "Score: 80", 2, 6, 0, 1, 221, 151, 399, 207});
+  const auto ink = game::test::InkOfText(487, 348, "80", 6, 3, 0, 1);
   EXPECT_EQ(ink.shown, ink.pixels) << "the score board shows 80";
-  EXPECT_EQ(script::PendingScriptKeys(), 0u);
-  EXPECT_FALSE(rt::KeyWaiting());
+  EXPECT_EQ(devices::script::PendingScriptKeys(), 0u);
+  EXPECT_FALSE(machine::KeyWaiting());
 }
+
+}  // namespace game

@@ -9,19 +9,21 @@
 
 #include "game/game_support.h"
 
-using gametest::Cell;
-using gametest::GameTest;
+namespace game {
+
+using game::test::Cell;
+using game::test::GameTest;
 
 namespace {
 
 // A key at a virtual time.
 struct TimedKey {
   std::uint64_t atMs;
-  rt::KeyPress key;
+  machine::KeyPress key;
 };
-rt::KeyPress Right() { return script::Extended(rt::kScanRight); }
-rt::KeyPress Left() { return script::Extended(rt::kScanLeft); }
-rt::KeyPress Space() { return script::Char(' '); }
+machine::KeyPress Right() { return devices::script::Extended(machine::kScanRight); }
+machine::KeyPress Left() { return devices::script::Extended(machine::kScanLeft); }
+machine::KeyPress Space() { return devices::script::Char(' '); }
 
 // Where and when a piece first landed: the one cell that changed.
 struct Landing {
@@ -41,10 +43,10 @@ class PlayTest : public GameTest {
   // Plays until the board first changes, then quits. Piece 2 is never a
   // bomb, so a landing is all that changes the board first.
   Landing PlayToFirstLanding(const std::vector<Cell>& cells, const std::vector<TimedKey>& keys) {
-    script::SetTimeOfDay(gametest::TimeOfDayFor([](auto& p) { return p[0] != kBomb; }));
+    devices::script::SetTimeOfDay(game::test::TimeOfDayFor([](auto& p) { return p[0] != kBomb; }));
     for (const Cell& c : cells) Board(c.column, c.row) = static_cast<std::int16_t>(c.code);
     const BoardCells before = Board;
-    for (const TimedKey& k : keys) script::PushKeyAt(k.atMs, k.key);
+    for (const TimedKey& k : keys) devices::script::PushKeyAt(k.atMs, k.key);
     quitOnFirstChange = true;
     Record();
     EXPECT_EQ(Play(), 0);
@@ -68,7 +70,7 @@ class PlayTest : public GameTest {
     for (const auto& f : frames)
       for (int y = 60; y < 80; ++y)
         for (int x = 200; x < 420; ++x) {
-          const int i = y * gfx::kWidth + x;
+          const int i = y * machine::kWidth + x;
           ASSERT_EQ(f.pixels[i], frames[0].pixels[i]) << f.atMs << " ms";
         }
   }
@@ -113,7 +115,7 @@ TEST_F(PlayTest, SidewaysMovesAndLandings) {
       {"on an occupied cell", {{6, 10, 3}}, {}, {6, 9, 5, 2700}},
       {"right to the wall, and no further", {}, rights(7), {11, 18, 5, 5400}},
       {"left to the wall, and no further", {}, lefts(7), {1, 18, 5, 5400}},
-      {"capital M and K move like the arrows", {}, {{150, script::Char('M')}, {150, script::Char('M')}, {150, script::Char('K')}}, {7, 18, 5, 5400}},
+      {"capital M and K move like the arrows", {}, {{150, devices::script::Char('M')}, {150, devices::script::Char('M')}, {150, devices::script::Char('K')}}, {7, 18, 5, 5400}},
       {"refused into an occupied cell", {{7, 1, 3}}, rights(1), {6, 18, 5, 5400}},
       {"refused, occupied cell on the left", {{5, 4, 3}}, {{1050, Left()}}, {6, 18, 5, 5400}},
       {"pushed over an occupied cell it lands at once", {{7, 2, 3}}, rights(1), {7, 1, 5, 300}},
@@ -121,7 +123,7 @@ TEST_F(PlayTest, SidewaysMovesAndLandings) {
       {"a move lower down", {}, {{1650, Right()}}, {7, 18, 5, 5400}},
       {"refused before the first fall step", {}, {{0, Right()}, {0, Left()}}, {6, 18, 5, 5400}},
       {"refused once landed", {{6, 10, 3}}, {{2600, Right()}}, {6, 9, 5, 2700}},
-      {"other keys do nothing", {}, {{150, script::Char('x')}, {450, script::Extended(72)}, {750, script::Char('m')}}, {6, 18, 5, 5400}},
+      {"other keys do nothing", {}, {{150, devices::script::Char('x')}, {450, devices::script::Extended(72)}, {750, devices::script::Char('m')}}, {6, 18, 5, 5400}},
       {"a turn: the next step comes at once", {}, {{150, Space()}}, {6, 18, 6, 5200}},
       {"four turns bring the quarter back", {}, std::vector<TimedKey>(4, {150, Space()}), {6, 18, 5, 5500}},
       {"a turn, then a move", {}, {{150, Space()}, {150, Right()}}, {7, 18, 6, 5500}},
@@ -163,7 +165,7 @@ TEST_F(PlayTest, ALandingThatCompletesASquareRemovesItAndScores) {
     EXPECT_EQ(Board(c, r), 0);
     EXPECT_EQ(FrameAt(5100).Shows(c, r), 0);
   }
-  const auto ink = gametest::InkOfText(487, 348, "10", 6, 3, 0, 1);
+  const auto ink = game::test::InkOfText(487, 348, "10", 6, 3, 0, 1);
   EXPECT_EQ(ink.shown, ink.pixels) << "the score board shows 10";
 }
 
@@ -175,18 +177,18 @@ TEST_F(PlayTest, ALandingInTheTopCellThatCompletesASquareGoesOn) {
   EXPECT_EQ(Score, 10);
   EXPECT_EQ(Board(6, 1), 0);
   // The quit and its closing key were both taken: the game had gone on.
-  EXPECT_FALSE(rt::KeyWaiting());
-  EXPECT_EQ(script::PendingScriptKeys(), 0u);
+  EXPECT_FALSE(machine::KeyWaiting());
+  EXPECT_EQ(devices::script::PendingScriptKeys(), 0u);
   EXPECT_NE(FrameAt(600).Shows(6, 1), 0) << "the next piece came in";
 }
 
 // A space read once the piece has landed turns nothing on the board, but
 // pauses 100 ms, and the next piece's first step comes without the wait.
 TEST_F(PlayTest, ASpaceBetweenPiecesOnlyPausesAndHurriesTheNextPiece) {
-  script::SetTimeOfDay(gametest::TimeOfDayFor([](auto& p) { return p[0] != kBomb; }));
-  script::PushKeyAt(5300, Space());
-  script::PushKeyAt(6000, script::Char('q'));
-  script::PushKeyAt(6000, script::Char('x'));
+  devices::script::SetTimeOfDay(game::test::TimeOfDayFor([](auto& p) { return p[0] != kBomb; }));
+  devices::script::PushKeyAt(5300, Space());
+  devices::script::PushKeyAt(6000, devices::script::Char('q'));
+  devices::script::PushKeyAt(6000, devices::script::Char('x'));
   Record();
   EXPECT_EQ(Play(), 0);
   EXPECT_EQ(Board(6, 18), 5);
@@ -195,3 +197,5 @@ TEST_F(PlayTest, ASpaceBetweenPiecesOnlyPausesAndHurriesTheNextPiece) {
   EXPECT_NE(FrameAt(5500).Shows(6, 1), 0) << "the next piece's first step, 100 ms after the landing";
   EXPECT_NE(FrameAt(5800).Shows(6, 2), 0) << "then at the usual pace";
 }
+
+}  // namespace game

@@ -9,11 +9,13 @@
 
 #include "game/game_support.h"
 
-using testsupport::RunEnding;
+namespace game {
+
+using support::RunEnding;
 
 namespace {
 
-class TilesTest : public testsupport::Scripted {
+class TilesTest : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
@@ -23,7 +25,7 @@ class TilesTest : public testsupport::Scripted {
 
 std::uint8_t ImagePixel(int code, int i, int j) {
   const void* image = code == 0 ? BlankImage : TileImages[code];
-  return static_cast<const std::uint8_t*>(image)[4 + j * gfx::ImageWidth(image) + i];
+  return static_cast<const std::uint8_t*>(image)[4 + j * machine::ImageWidth(image) + i];
 }
 
 // The colour at (x, y) of the artwork's drawing, read from the image cut
@@ -44,14 +46,14 @@ int QuarterY(int code) { return 2 + 100 * (ShapeOf(code) - 1) + 20 * ((QuarterOf
 
 TEST_F(TilesTest, EveryImageIsTwentyByTwentyAndGraphicsModeIsLeft) {
   BuildTiles();
-  EXPECT_FALSE(gfx::GraphicsOn());
+  EXPECT_FALSE(machine::GraphicsOn());
   for (int code = 0; code <= kPieceCodes; ++code) {
     const void* image = code == 0 ? BlankImage : TileImages[code];
     ASSERT_NE(image, nullptr) << code;
-    EXPECT_EQ(gfx::ImageWidth(image), 20) << code;
-    EXPECT_EQ(gfx::ImageHeight(image), 20) << code;
+    EXPECT_EQ(machine::ImageWidth(image), 20) << code;
+    EXPECT_EQ(machine::ImageHeight(image), 20) << code;
   }
-  EXPECT_EQ(script::ConsoleText(), "");
+  EXPECT_EQ(devices::script::ConsoleText(), "");
 }
 
 // Shapes 2 to 5 stay on the drawing, so each quarter must be exactly its
@@ -64,7 +66,7 @@ TEST_F(TilesTest, QuartersAreCutFromTheirOwnPatternSquare) {
     const int x0 = QuarterX(code), y0 = QuarterY(code);
     if (ShapeOf(code) > 1) {
       for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 20; ++i) ASSERT_EQ(ImagePixel(code, i, j), gfx::PixelAt(x0 + i, y0 + j));
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(ImagePixel(code, i, j), machine::PixelAt(x0 + i, y0 + j));
     }
     const int q = QuarterOf(code);
     const int edgeX = q % 2 == 1 ? 0 : 19, edgeY = q <= 2 ? 0 : 19;
@@ -74,7 +76,7 @@ TEST_F(TilesTest, QuartersAreCutFromTheirOwnPatternSquare) {
     }
   }
   for (int j = 0; j < 20; ++j)
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(ImagePixel(kBomb, i, j), gfx::PixelAt(499 + i, 427 + j));
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(ImagePixel(kBomb, i, j), machine::PixelAt(499 + i, 427 + j));
 }
 
 // A few pixels of every step of every recipe, from the recipes' geometry:
@@ -181,14 +183,14 @@ TEST_F(TilesTest, EveryRecipeStepShowsInItsPixels) {
 // The bomb's step 2: "BOMB" in yellow, font 2 size 2 at (501, 432), drawn
 // last, so its ink alone is exactly the yellow of the bomb's image.
 TEST_F(TilesTest, TheBombsTextIsItsOnlyYellow) {
-  gfx::EnterGraphics();
-  gfx::SetColour(14);
-  gfx::UseFont(2, 0, 2);
-  gfx::DrawText(501, 432, "BOMB");
+  machine::EnterGraphics();
+  machine::SetColour(14);
+  machine::UseFont(2, 0, 2);
+  machine::DrawText(501, 432, "BOMB");
   std::vector<std::pair<int, int>> ink, yellow;
   for (int y = 427; y <= 446; ++y)
     for (int x = 499; x <= 518; ++x)
-      if (gfx::PixelAt(x, y) != 0) ink.emplace_back(x, y);
+      if (machine::PixelAt(x, y) != 0) ink.emplace_back(x, y);
   BuildTiles();
   for (int y = 427; y <= 446; ++y)
     for (int x = 499; x <= 518; ++x)
@@ -217,38 +219,38 @@ TEST_F(TilesTest, ShapeFourHasTenGreyRowsTenBlackColumnsAndAWhiteBorder) {
   // Columns 5 and 6 meet no ring, and no diagonal pixel lies on both.
   std::vector<int> greyRows;
   for (int y = 303; y <= 340; ++y)
-    if (gfx::PixelAt(5, y) == 7 && gfx::PixelAt(6, y) == 7) greyRows.push_back(y);
+    if (machine::PixelAt(5, y) == 7 && machine::PixelAt(6, y) == 7) greyRows.push_back(y);
   EXPECT_EQ(greyRows, (std::vector<int>{304, 308, 312, 316, 320, 324, 328, 332, 336, 340}));
   // Row 305 meets no ring; its diagonal pixels are at x 5 and 38.
   std::vector<int> blackColumns;
   for (int x = 3; x <= 40; ++x)
-    if (gfx::PixelAt(x, 305) == 0) blackColumns.push_back(x);
+    if (machine::PixelAt(x, 305) == 0) blackColumns.push_back(x);
   EXPECT_EQ(blackColumns, (std::vector<int>{4, 8, 12, 16, 20, 24, 28, 32, 36, 40}));
-  EXPECT_EQ(gfx::PixelAt(8, 304), 0) << "the black columns cross the grey rows";
+  EXPECT_EQ(machine::PixelAt(8, 304), 0) << "the black columns cross the grey rows";
   // The border is white but for its corners, where the diagonals end.
   for (int k = 303; k <= 340; ++k) {
-    EXPECT_EQ(gfx::PixelAt(2, k), 15);
-    EXPECT_EQ(gfx::PixelAt(41, k), 15);
-    EXPECT_EQ(gfx::PixelAt(k - 300, 302), 15);
-    EXPECT_EQ(gfx::PixelAt(k - 300, 341), 15);
+    EXPECT_EQ(machine::PixelAt(2, k), 15);
+    EXPECT_EQ(machine::PixelAt(41, k), 15);
+    EXPECT_EQ(machine::PixelAt(k - 300, 302), 15);
+    EXPECT_EQ(machine::PixelAt(k - 300, 341), 15);
   }
   for (auto [x, y] : {std::pair{2, 302}, {41, 302}, {2, 341}, {41, 341}, {21, 321}})
-    EXPECT_EQ(gfx::PixelAt(x, y), 7) << x << "," << y;
+    EXPECT_EQ(machine::PixelAt(x, y), 7) << x << "," << y;
 }
 
 TEST_F(TilesTest, TheDrawingKeepsOnlyShapesTwoToFiveAndTheBomb) {
   BuildTiles();
   // Shape 1 is black again, and nothing lies outside the squares and the bomb.
-  for (int y = 0; y < gfx::kHeight; ++y)
-    for (int x = 0; x < gfx::kWidth; ++x) {
+  for (int y = 0; y < machine::kHeight; ++y)
+    for (int x = 0; x < machine::kWidth; ++x) {
       const bool inShape = x >= 2 && x <= 41 && y >= 102 && (y - 2) % 100 < 40;
       const bool inBomb = x >= 480 && y >= 420;
       if (!inShape && !inBomb) {
-        ASSERT_EQ(gfx::PixelAt(x, y), 0) << x << "," << y;
+        ASSERT_EQ(machine::PixelAt(x, y), 0) << x << "," << y;
       }
     }
-  EXPECT_EQ(gfx::PixelAt(508, 436 - 9), 6) << "outer rings brown";
-  EXPECT_EQ(gfx::PixelAt(508, 436 - 7), 1) << "inner rings blue";
+  EXPECT_EQ(machine::PixelAt(508, 436 - 9), 6) << "outer rings brown";
+  EXPECT_EQ(machine::PixelAt(508, 436 - 7), 1) << "inner rings blue";
 }
 
 TEST_F(TilesTest, BlankImageIsAllBlackWhileCodeOneKeepsItsQuarter) {
@@ -269,22 +271,24 @@ TEST_F(TilesTest, AnImageTheHeapCannotGiveIsRuntimeError203) {
       {0, 203}, {image - 1, 203}, {21 * image, 203}, {22 * image - 1, 203}, {22 * image, 0}};
   for (auto [budget, exitCode] : cases) {
     SCOPED_TRACE(budget);
-    script::Reset();
-    gfx::ResetGraphics();
+    devices::script::Reset();
+    machine::ResetGraphics();
     ResetGameState();
-    rt::SetHeapBudget(budget);
+    machine::SetHeapBudget(budget);
     EXPECT_EQ(RunEnding(BuildTiles), exitCode);
-    EXPECT_EQ(script::ErrorText().rfind("Runtime error 203 at ", 0) == 0, exitCode == 203)
-        << script::ErrorText();
+    EXPECT_EQ(devices::script::ErrorText().rfind("Runtime error 203 at ", 0) == 0, exitCode == 203)
+        << devices::script::ErrorText();
   }
 }
 
 TEST_F(TilesTest, TheBombsTextStaysInsideTheBombsCell) {
-  gfx::EnterGraphics();
-  const auto ink = gametest::InkOfText(501, 432, "BOMB", 14, 2, 0, 2);
+  machine::EnterGraphics();
+  const auto ink = game::test::InkOfText(501, 432, "BOMB", 14, 2, 0, 2);
   ASSERT_FALSE(ink.box.Empty());
   EXPECT_GE(ink.box.x1, 499);
   EXPECT_GE(ink.box.y1, 427);
   EXPECT_LE(ink.box.x2, 518);
   EXPECT_LE(ink.box.y2, 446);
 }
+
+}  // namespace game

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "hardening/hardening_support.h"
 #include "devices/script/device_script.h"
 #include "support/error_texts.h"
@@ -23,17 +23,17 @@ using hardening::Keys;
 
 const std::string kGraphicsOff = "BGI Error: Graphics not initialized (use InitGraph)\r\n";
 
-using testsupport::ErrorTextCase;
+using support::ErrorTextCase;
 
 // The console holds exactly `lines` error lines for this code, then `tail`.
 ::testing::AssertionResult ConsoleIs(const ErrorTextCase& e, int lines, const std::string& tail) {
-  std::string_view rest = script::ConsoleText();
+  std::string_view rest = devices::script::ConsoleText();
   for (int i = 0; i < lines; ++i) {
     if (rest.substr(0, 15) != "Graphics error:")
-      return ::testing::AssertionFailure() << "line " << i + 1 << " of: " << script::ConsoleText();
-    const auto text = testsupport::StartsWithErrorText(e, rest.substr(15), rest);
+      return ::testing::AssertionFailure() << "line " << i + 1 << " of: " << devices::script::ConsoleText();
+    const auto text = support::StartsWithErrorText(e, rest.substr(15), rest);
     if (!text) return text;
-    if (rest.substr(0, 2) != "\r\n") return ::testing::AssertionFailure() << "line end in: " << script::ConsoleText();
+    if (rest.substr(0, 2) != "\r\n") return ::testing::AssertionFailure() << "line end in: " << devices::script::ConsoleText();
     rest.remove_prefix(2);
   }
   if (rest != tail) return ::testing::AssertionFailure() << "then \"" << rest << "\" instead of \"" << tail << "\"";
@@ -77,28 +77,28 @@ const Place kPlaces[] = {
 class EntryFaults : public hardening::Program {};
 
 TEST_F(EntryFaults, EveryResultCodeAtEachPlaceThatEntersGraphicsMode) {
-  for (const ErrorTextCase& code : testsupport::kErrorTexts)
+  for (const ErrorTextCase& code : support::kErrorTexts)
     for (const Place& place : kPlaces) {
       if (code.code == 0) continue;  // no failure
       SCOPED_TRACE(std::string(place.what) + ", code " + std::to_string(code.code));
       Fresh();
       hardening::FailEntryAt(place.entry, place.failures, code.code);
       Keys(place.keys);
-      EXPECT_EQ(testsupport::RunWholeProgram(), place.exitCode);
+      EXPECT_EQ(support::RunWholeProgram(), place.exitCode);
       EXPECT_TRUE(ConsoleIs(code, place.errorLines, place.tail));
-      EXPECT_EQ(script::ErrorText(), "");
-      EXPECT_EQ(script::PresentCount() > 0, place.framesShown);
-      EXPECT_EQ(FallDelay, place.fallDelay);
-      EXPECT_EQ(BoardOutsideAccesses, 0);
+      EXPECT_EQ(devices::script::ErrorText(), "");
+      EXPECT_EQ(devices::script::PresentCount() > 0, place.framesShown);
+      EXPECT_EQ(game::FallDelay, place.fallDelay);
+      EXPECT_EQ(game::BoardOutsideAccesses, 0);
     }
 }
 
 TEST_F(EntryFaults, TheSpeedMenuFailureStillPlaysAGameAtTheOldSpeed) {
   hardening::FailEntryAt(4, 1, -2);
   Keys("xEq" "DDDE");
-  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
-  EXPECT_EQ(FallDelay, 0);
-  EXPECT_NE(Board(6, 1), 0);  // the game ran to game over
+  EXPECT_EQ(support::RunWholeProgram(), 0);
+  EXPECT_EQ(game::FallDelay, 0);
+  EXPECT_NE(game::Board(6, 1), 0);  // the game ran to game over
 }
 
 }  // namespace

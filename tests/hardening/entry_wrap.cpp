@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Counts every entry into graphics mode on its way to the scripted device
-// (the hardening tests' link wraps device::OpenDisplay), so a test can make
+// (the hardening tests' link wraps devices::OpenDisplay), so a test can make
 // the n-th entry of a run fail with the device's own fault.
 #include "hardening/hardening_support.h"
 #include "devices/script/device_script.h"
@@ -16,10 +16,10 @@ std::function<void()> alsoThen;
 
 }  // namespace
 
-int RealOpenDisplay() __asm__("__real__ZN6device11OpenDisplayEv");
-extern "C" int __wrap__ZN6device11OpenDisplayEv() {
+int RealOpenDisplay() __asm__("__real__ZN7devices11OpenDisplayEv");
+extern "C" int __wrap__ZN7devices11OpenDisplayEv() {
   if (++entries == failAt) {
-    script::FailGraphicsEntries(failCount, failCode);
+    devices::script::FailGraphicsEntries(failCount, failCode);
     if (alsoThen) alsoThen();
   }
   return RealOpenDisplay();

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "hardening/hardening_support.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
@@ -111,25 +110,25 @@ const Case kCases[] = {
 class FontFaults : public hardening::Program {
  protected:
   void TearDown() override {
-    gfx::text::SetFontDirectory("");
-    script::OnPresent(nullptr);
+    machine::SetFontDirectory("");
+    devices::script::OnPresent(nullptr);
     Program::TearDown();
   }
 
   // A whole run with the fonts of `dir`: every presented frame, in order.
   std::vector<std::string> Run(const fs::path& dir, int* exitCode) {
     Fresh();
-    gfx::text::SetFontDirectory(dir.string());
+    machine::SetFontDirectory(dir.string());
     std::vector<std::string> frames;
-    script::OnPresent([&](const std::uint8_t* px, std::uint64_t) {
-      frames.emplace_back(px ? std::string(reinterpret_cast<const char*>(px), gfx::kWidth * gfx::kHeight) : "off");
+    devices::script::OnPresent([&](const std::uint8_t* px, std::uint64_t) {
+      frames.emplace_back(px ? std::string(reinterpret_cast<const char*>(px), machine::kWidth * machine::kHeight) : "off");
     });
-    script::SetTimeOfDay(8u * 3600u * 1000u);
+    devices::script::SetTimeOfDay(8u * 3600u * 1000u);
     // Title, a game at "3. Normal" steered and turned then quit, help, credits, quit.
     Keys("x" "EDDE", 10);
     Keys("LL_RRR_q" "x", 350);
     Keys("DEx" "DDEx" "DDDE", 10);
-    *exitCode = testsupport::RunWholeProgram();
+    *exitCode = support::RunWholeProgram();
     return frames;
   }
 };
@@ -137,16 +136,16 @@ class FontFaults : public hardening::Program {
 TEST_F(FontFaults, EveryBadFontFileFallsBackToFontZeroAndTheGamePlaysOn) {
   const fs::path good = MOZ_BUILT_FONTS;
   ASSERT_TRUE(fs::exists(good / "TRIP.CHR"));
-  const fs::path root = testsupport::ScratchFolder();
+  const fs::path root = support::ScratchFolder();
 
   int code = -1;
   fs::create_directories(root / "none");
   const std::vector<std::string> fallback = Run(root / "none", &code);
   ASSERT_EQ(code, 0);
   ASSERT_FALSE(fallback.empty());
-  EXPECT_EQ(SortedLines(script::ErrorText()), SaidOfEveryFile(root / "none", false));
+  EXPECT_EQ(SortedLines(devices::script::ErrorText()), SaidOfEveryFile(root / "none", false));
   EXPECT_NE(Run(good, &code), fallback) << "the good fonts should draw differently";
-  EXPECT_EQ(script::ErrorText(), "");
+  EXPECT_EQ(devices::script::ErrorText(), "");
 
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -158,29 +157,29 @@ TEST_F(FontFaults, EveryBadFontFileFallsBackToFontZeroAndTheGamePlaysOn) {
       if (!c.spoil) continue;
       std::ofstream(file, std::ios::binary) << c.spoil(ReadFile(good / file.filename()));
     }
-    gfx::text::SetFontDirectory(dir.string());
-    for (int font = 1; font <= 10; ++font) EXPECT_FALSE(gfx::text::FontAvailable(font)) << font;
+    machine::SetFontDirectory(dir.string());
+    for (int font = 1; font <= 10; ++font) EXPECT_FALSE(machine::FontAvailable(font)) << font;
     EXPECT_EQ(Run(dir, &code), fallback);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(script::ConsoleText(), "");
-    EXPECT_EQ(SortedLines(script::ErrorText()), SaidOfEveryFile(dir, c.spoil != nullptr));
+    EXPECT_EQ(devices::script::ConsoleText(), "");
+    EXPECT_EQ(SortedLines(devices::script::ErrorText()), SaidOfEveryFile(dir, c.spoil != nullptr));
   }
   fs::remove_all(root);
 }
 
 TEST_F(FontFaults, AFontThatCannotBeHadDrawsAsFontZeroAtSizeOne) {
-  gfx::text::SetFontDirectory((fs::path(::testing::TempDir()) / "moz-no-fonts-here").string());
-  gfx::EnterGraphics();
-  gfx::SetColour(5);
-  gfx::UseFont(10, 0, 6);
-  gfx::DrawText(153, 5, "Mozaikon");
-  const std::string stroked(reinterpret_cast<const char*>(gfx::Pixels()), gfx::kWidth * gfx::kHeight);
-  gfx::EnterGraphics();
-  gfx::SetColour(5);
-  gfx::UseFont(0, 0, 1);
-  gfx::DrawText(153, 5, "Mozaikon");
-  EXPECT_EQ(stroked, std::string(reinterpret_cast<const char*>(gfx::Pixels()), gfx::kWidth * gfx::kHeight));
-  EXPECT_FALSE(testsupport::InkBox(5).Empty());
+  machine::SetFontDirectory((fs::path(::testing::TempDir()) / "moz-no-fonts-here").string());
+  machine::EnterGraphics();
+  machine::SetColour(5);
+  machine::UseFont(10, 0, 6);
+  machine::DrawText(153, 5, "Mozaikon");
+  const std::string stroked(reinterpret_cast<const char*>(machine::Pixels()), machine::kWidth * machine::kHeight);
+  machine::EnterGraphics();
+  machine::SetColour(5);
+  machine::UseFont(0, 0, 1);
+  machine::DrawText(153, 5, "Mozaikon");
+  EXPECT_EQ(stroked, std::string(reinterpret_cast<const char*>(machine::Pixels()), machine::kWidth * machine::kHeight));
+  EXPECT_FALSE(support::InkBox(5).Empty());
 }
 
 }  // namespace

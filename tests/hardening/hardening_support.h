@@ -19,10 +19,10 @@ namespace hardening {
 // The virtual time of the last key scheduled by Keys in this run.
 inline std::uint64_t lastKeyAt = 0;
 
-// Schedules one key per letter (the letters of testsupport::PushKeys),
+// Schedules one key per letter (the letters of support::PushKeys),
 // `spacingMs` apart, after the keys scheduled before.
 inline void Keys(std::string_view keys, std::uint64_t spacingMs = 10) {
-  lastKeyAt = testsupport::PushKeys(std::string(keys), spacingMs, lastKeyAt);
+  lastKeyAt = support::PushKeys(std::string(keys), spacingMs, lastKeyAt);
 }
 
 // In the next run, entry `nth` into graphics mode (counted from 1) and the
@@ -31,7 +31,7 @@ void FailEntryAt(int nth, int count, int code, std::function<void()> then = null
 
 // Each test, and each row of a table through Fresh(), starts from a device
 // and a platform as a new process would have them.
-class Program : public testsupport::Scripted {
+class Program : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();

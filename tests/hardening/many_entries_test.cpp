@@ -40,14 +40,14 @@ TEST_F(ManyEntries, TenThousandEntriesInOneRunHoldNoMoreHeap) {
   for (int i = 0; i < kEntries; ++i) Keys("DEx", 1);
   Keys("DDDE");
   std::size_t early = 0, late = 0;
-  script::OnPresent([&](const std::uint8_t*, std::uint64_t) {
-    const int opens = script::DisplayOpens();
+  devices::script::OnPresent([&](const std::uint8_t*, std::uint64_t) {
+    const int opens = devices::script::DisplayOpens();
     if (opens == 100 && early == 0) early = HeapInUse();
     if (opens == kEntries && late == 0) late = HeapInUse();
   });
-  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
-  script::OnPresent(nullptr);
-  EXPECT_GE(script::DisplayOpens(), kEntries);
+  EXPECT_EQ(support::RunWholeProgram(), 0);
+  devices::script::OnPresent(nullptr);
+  EXPECT_GE(devices::script::DisplayOpens(), kEntries);
   ASSERT_GT(early, 0u);
   // The key script itself shrinks as keys are read; nothing else may grow.
   EXPECT_LE(late, early) << "heap grew by " << late - early << " bytes";

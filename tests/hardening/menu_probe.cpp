@@ -13,8 +13,8 @@
 
 int main() {
   try {
-    MainMenu();
-  } catch (const rt::ProgramExit& exit) {
+    shell::MainMenu();
+  } catch (const machine::ProgramExit& exit) {
     return exit.code;
   }
   return 0;

@@ -18,16 +18,16 @@
 namespace {
 
 using hardening::Keys;
-using testsupport::RunEnding;
+using support::RunEnding;
 using ::testing::MatchesRegex;
 
 class RuntimeFaults : public hardening::Program {};
 
 // The bytes of one 20 x 20 image, as the artwork asks for them.
 std::size_t ImageBytes() {
-  gfx::EnterGraphics();
-  const std::size_t bytes = gfx::ImageBytes(0, 0, 19, 19);
-  gfx::ResetGraphics();
+  machine::EnterGraphics();
+  const std::size_t bytes = machine::ImageBytes(0, 0, 19, 19);
+  machine::ResetGraphics();
   return bytes;
 }
 
@@ -45,19 +45,19 @@ TEST_F(RuntimeFaults, HeapExhaustionDuringTheArtworkIsRuntimeError203) {
   for (const Budget& b : budgets) {
     SCOPED_TRACE(b.what);
     Fresh();
-    rt::SetHeapBudget(b.bytes);
+    machine::SetHeapBudget(b.bytes);
     Keys("xDDDE");
-    EXPECT_EQ(testsupport::RunWholeProgram(), exitcode::kHeapOverflow);
-    EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
-    EXPECT_EQ(script::ConsoleText(), "");
-    EXPECT_EQ(script::PresentCount(), 0u);  // the title never came
+    EXPECT_EQ(support::RunWholeProgram(), base::kHeapOverflow);
+    EXPECT_THAT(devices::script::ErrorText(), MatchesRegex("Runtime error 203 at [0-9A-F]+\\.\r\n"));
+    EXPECT_EQ(devices::script::ConsoleText(), "");
+    EXPECT_EQ(devices::script::PresentCount(), 0u);  // the title never came
   }
 }
 
 TEST_F(RuntimeFaults, ExactlyTheArtworksHeapIsEnough) {
-  rt::SetHeapBudget(22 * ImageBytes());
+  machine::SetHeapBudget(22 * ImageBytes());
   Keys("xDDDE");
-  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
+  EXPECT_EQ(support::RunWholeProgram(), 0);
 }
 
 // A console write that fails is run-time error 101 wherever it comes from:
@@ -69,33 +69,33 @@ TEST_F(RuntimeFaults, AFailedConsoleWriteIsRuntimeError101) {
     const char* what;
     int (*run)();
   } cases[] = {
-      {"a console line", [] { return RunEnding([] { rt::WriteConsoleLine("lost"); }); }},
+      {"a console line", [] { return RunEnding([] { machine::WriteConsoleLine("lost"); }); }},
       {"the main menu's error line", [] {
-         script::FailGraphicsEntries(1, -2);
-         return RunEnding(MainMenu);
+         devices::script::FailGraphicsEntries(1, -2);
+         return RunEnding(shell::MainMenu);
        }},
       {"the speed menu's error line", [] {
-         script::FailGraphicsEntries(1, -2);
-         return RunEnding(SpeedMenu);
+         devices::script::FailGraphicsEntries(1, -2);
+         return RunEnding(shell::SpeedMenu);
        }},
       {"the first main menu of a whole run", [] {
          hardening::FailEntryAt(3, 1, -2);
          Keys("xDDDE");
-         return testsupport::RunWholeProgram();
+         return support::RunWholeProgram();
        }},
       {"the speed menu of a whole run", [] {
          hardening::FailEntryAt(4, 1, -2);
          Keys("xEqDDDE");
-         return testsupport::RunWholeProgram();
+         return support::RunWholeProgram();
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    script::FailConsoleWrites(true);
-    EXPECT_EQ(c.run(), exitcode::kOutputFailed);
-    EXPECT_THAT(script::ErrorText(), MatchesRegex("Runtime error 101 at [0-9A-F]+\\.\r\n"));
-    EXPECT_EQ(script::ConsoleText(), "");
+    devices::script::FailConsoleWrites(true);
+    EXPECT_EQ(c.run(), base::kOutputFailed);
+    EXPECT_THAT(devices::script::ErrorText(), MatchesRegex("Runtime error 101 at [0-9A-F]+\\.\r\n"));
+    EXPECT_EQ(devices::script::ConsoleText(), "");
   }
 }
 

@@ -33,24 +33,24 @@ int main(int argc, char** argv) {
   long early = 0;
   try {
     for (int i = 1; i <= entries; ++i) {
-      gfx::EnterGraphics();
-      if (gfx::EntryResult() != 0) {
-        std::fprintf(stderr, "entry %d failed with %d\n", i, gfx::EntryResult());
+      machine::EnterGraphics();
+      if (machine::EntryResult() != 0) {
+        std::fprintf(stderr, "entry %d failed with %d\n", i, machine::EntryResult());
         return 2;
       }
-      gfx::SetColour(i);
-      gfx::UseFont(i % 11, i % 2, 1 + i % 10);
-      gfx::DrawText(10, 10, "Mozaikon");
-      gfx::DrawLine(0, i % 480, 639, 479 - i % 480);
-      if (i % 5 == 0) gfx::PresentFrame();  // as a key read or a delay would
+      machine::SetColour(i);
+      machine::UseFont(i % 11, i % 2, 1 + i % 10);
+      machine::DrawText(10, 10, "Mozaikon");
+      machine::DrawLine(0, i % 480, 639, 479 - i % 480);
+      if (i % 5 == 0) machine::PresentFrame();  // as a key read or a delay would
       if (i % 10 == 0) {                      // and back to the text screen
-        gfx::LeaveGraphics();
-        gfx::PresentFrame();
+        machine::LeaveGraphics();
+        machine::PresentFrame();
       }
-      rt::KeyWaiting();  // takes the window's events in
+      machine::KeyWaiting();  // takes the window's events in
       if (i == 1000) early = ResidentKiB();
     }
-  } catch (const rt::ProgramExit& exit) {
+  } catch (const machine::ProgramExit& exit) {
     std::fprintf(stderr, "the run ended with %d\n", exit.code);
     return 2;
   }

@@ -8,14 +8,16 @@
 
 #include <vector>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
+#include "game/tiles.h"
 #include "icon.h"
 #include "machine/graphics.h"
 #include "support/scripted.h"
 
 namespace {
 
-using IconTest = testsupport::Scripted;
+using IconTest = support::Scripted;
 
 std::uint32_t Rgb(const std::vector<std::uint8_t>& rgba, int size, int x, int y) {
   const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
@@ -29,21 +31,21 @@ int Alpha(const std::vector<std::uint8_t>& rgba, int size, int x, int y) {
 // artwork drew it on the canvas. (Shape 1 is painted black for the blank
 // image before the artwork ends, so the canvas no longer shows it.)
 TEST_F(IconTest, SquareIsThePatternAsDrawn) {
-  for (int shape = 2; shape <= kShapes; ++shape) {
+  for (int shape = 2; shape <= game::kShapes; ++shape) {
     SCOPED_TRACE(shape);
-    ResetGameState();
-    gfx::ResetGraphics();
-    testsupport::RunEnding([] { BuildTiles(); });
+    game::ResetGameState();
+    machine::ResetGraphics();
+    support::RunEnding([] { game::BuildTiles(); });
     const int top = 2 + 100 * (shape - 1);
     std::vector<std::uint8_t> drawn;
     for (int y = 0; y < icon::kSquare; ++y)
-      for (int x = 0; x < icon::kSquare; ++x) drawn.push_back(gfx::PixelAt(2 + x, top + y));
+      for (int x = 0; x < icon::kSquare; ++x) drawn.push_back(machine::PixelAt(2 + x, top + y));
     EXPECT_EQ(icon::PatternSquare(shape), drawn);
   }
 }
 
 TEST_F(IconTest, SquareStaysBlackWhenTheArtworkCannotBeDrawn) {
-  script::FailGraphicsEntries(1, -2);
+  devices::script::FailGraphicsEntries(1, -2);
   EXPECT_EQ(icon::PatternSquare(2), std::vector<std::uint8_t>(icon::kSquare * icon::kSquare, 0));
 }
 
@@ -70,7 +72,7 @@ TEST(IconScale, QuartersKeepTheirPlaceAtEverySize) {
     const int a = m + (size - 2 * m) / 4, b = size - 1 - a;  // the quarters' middles
     const int at[4][2] = {{a, a}, {b, a}, {a, b}, {b, b}};
     for (int q = 0; q < 4; ++q) {
-      EXPECT_EQ(Rgb(rgba, size, at[q][0], at[q][1]), gfx::kPalette[kQuarter[q]]) << "quarter " << q + 1;
+      EXPECT_EQ(Rgb(rgba, size, at[q][0], at[q][1]), machine::kPalette[kQuarter[q]]) << "quarter " << q + 1;
       EXPECT_EQ(Alpha(rgba, size, at[q][0], at[q][1]), 255);
     }
   }
@@ -85,7 +87,7 @@ TEST(IconScale, SmallestIconIsPixelForPixel) {
   ASSERT_EQ(48 - 2 * m, icon::kSquare);
   for (int y = 0; y < icon::kSquare; ++y)
     for (int x = 0; x < icon::kSquare; ++x) {
-      ASSERT_EQ(Rgb(rgba, 48, m + x, m + y), gfx::kPalette[square[y * icon::kSquare + x]]) << x << "," << y;
+      ASSERT_EQ(Rgb(rgba, 48, m + x, m + y), machine::kPalette[square[y * icon::kSquare + x]]) << x << "," << y;
       ASSERT_EQ(Alpha(rgba, 48, m + x, m + y), 255);
     }
 }

@@ -15,27 +15,27 @@
 #include "machine/text.h"
 #include "support/scripted.h"
 
-using testsupport::Box;
-using testsupport::InkBox;
+using support::Box;
+using support::InkBox;
 
 namespace {
 
-class FontLayoutTest : public testsupport::Scripted {
+class FontLayoutTest : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
-    gfx::text::SetFontDirectory("");
-    gfx::EnterGraphics();
-    for (int f = 1; f <= 10; ++f) ASSERT_TRUE(gfx::text::FontAvailable(f)) << "font " << f;
+    machine::SetFontDirectory("");
+    machine::EnterGraphics();
+    for (int f = 1; f <= 10; ++f) ASSERT_TRUE(machine::FontAvailable(f)) << "font " << f;
   }
 };
 
 // The ink box of one text drawn alone.
 Box Ink(int font, int direction, int size, int x, int y, const std::string& text) {
-  gfx::ClearScreen();
-  gfx::SetColour(15);
-  gfx::UseFont(font, direction, size);
-  gfx::DrawText(x, y, text);
+  machine::ClearScreen();
+  machine::SetColour(15);
+  machine::UseFont(font, direction, size);
+  machine::DrawText(x, y, text);
   return InkBox();
 }
 
@@ -170,14 +170,14 @@ struct Region {
 };
 using Picture = std::vector<bool>;
 Picture Inked(const Region& r, int font, int size, const std::string& text) {
-  gfx::UseFont(font, 0, size);
-  gfx::SetColour(15);
-  gfx::DrawText(r.x, r.y, text);
+  machine::UseFont(font, 0, size);
+  machine::SetColour(15);
+  machine::DrawText(r.x, r.y, text);
   Picture ink(static_cast<std::size_t>(r.width * r.height));
   for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) ink[y * r.width + x] = gfx::PixelAt(r.x - 2 + x, r.y - 2 + y) != 0;
-  gfx::SetColour(0);
-  gfx::DrawText(r.x, r.y, text);
+    for (int x = 0; x < r.width; ++x) ink[y * r.width + x] = machine::PixelAt(r.x - 2 + x, r.y - 2 + y) != 0;
+  machine::SetColour(0);
+  machine::DrawText(r.x, r.y, text);
   return ink;
 }
 
@@ -329,16 +329,16 @@ TEST_F(FontLayoutTest, FontsCoverAsciiAndTheDecorations) {
   for (int font = 1; font <= 10; ++font) {
     for (const int c : codes) {
       const std::string s(1, static_cast<char>(c));
-      gfx::ClearScreen();
-      gfx::UseFont(font, 0, 4);
-      gfx::DrawText(100, 100, s);
+      machine::ClearScreen();
+      machine::UseFont(font, 0, 4);
+      machine::DrawText(100, 100, s);
       EXPECT_FALSE(InkBox(-1, 50, 50, 200, 200).Empty()) << "font " << font << " code " << c;
-      EXPECT_GT(gfx::text::Measure(s, font, 0, 4).width, 0) << "font " << font << " code " << c;
+      EXPECT_GT(machine::MeasureText(s, font, 0, 4).width, 0) << "font " << font << " code " << c;
     }
-    EXPECT_GT(gfx::text::Measure(" ", font, 0, 4).width, 0) << "font " << font;
+    EXPECT_GT(machine::MeasureText(" ", font, 0, 4).width, 0) << "font " << font;
   }
   EXPECT_TRUE(Ink(10, 0, 10, 468, 176, "\xE8").Empty());
-  EXPECT_EQ(gfx::text::Measure("\xE8", 10, 0, 13).width, 0);
+  EXPECT_EQ(machine::MeasureText("\xE8", 10, 0, 13).width, 0);
 }
 
 }  // namespace

@@ -19,22 +19,22 @@
 #include "machine/text.h"
 #include "support/scripted.h"
 
-using testsupport::Box;
-using testsupport::InkBox;
+using support::Box;
+using support::InkBox;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Picture = std::vector<std::uint8_t>;
 
-Picture Snapshot() { return Picture(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight); }
+Picture Snapshot() { return Picture(machine::Pixels(), machine::Pixels() + machine::kWidth * machine::kHeight); }
 
 // The picture of one text on a clear canvas.
 Picture Drawn(int font, int direction, int size, int x, int y, const std::string& text) {
-  gfx::ClearScreen();
-  gfx::SetColour(15);
-  gfx::UseFont(font, direction, size);
-  gfx::DrawText(x, y, text);
+  machine::ClearScreen();
+  machine::SetColour(15);
+  machine::UseFont(font, direction, size);
+  machine::DrawText(x, y, text);
   return Snapshot();
 }
 
@@ -59,14 +59,14 @@ void WriteFile(const fs::path& p, const std::string& data) {
   std::ofstream(p, std::ios::binary) << data;
 }
 
-class TextTest : public testsupport::Scripted {
+class TextTest : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
-    gfx::text::SetFontDirectory("");
-    gfx::EnterGraphics();
+    machine::SetFontDirectory("");
+    machine::EnterGraphics();
   }
-  void TearDown() override { gfx::text::SetFontDirectory(""); }
+  void TearDown() override { machine::SetFontDirectory(""); }
 };
 
 // --- font 0 -----------------------------------------------------------------
@@ -76,8 +76,8 @@ TEST_F(TextTest, BuiltInCellsAreEightTimesTheSize) {
   ExpectBox(Ink(0, 0, 1, 10, 20, "\xDB\xDB\xDB"), 10, 20, 33, 27);
   ExpectBox(Ink(0, 0, 3, 10, 20, "\xDB\xDB"), 10, 20, 57, 43);
   ExpectBox(Ink(0, 0, 13, 0, 0, "\xDB"), 0, 0, 79, 79);  // above 10 acts as 10
-  EXPECT_EQ(gfx::text::Measure("abc", 0, 0, 2).width, 48);
-  EXPECT_EQ(gfx::text::Measure("abc", 0, 1, 2).height, 48);
+  EXPECT_EQ(machine::MeasureText("abc", 0, 0, 2).width, 48);
+  EXPECT_EQ(machine::MeasureText("abc", 0, 1, 2).height, 48);
 }
 
 TEST_F(TextTest, BuiltInGlyphsComeFromTheCodePage) {
@@ -100,7 +100,7 @@ TEST_F(TextTest, TurnedBuiltInTextReadsBottomToTopFromItsBoxTopLeft) {
   // is at the bottom of the box.
   ExpectBox(Ink(0, 1, 1, 100, 100, "\xDF"), 100, 100, 103, 107);
   ExpectBox(Ink(0, 1, 2, 100, 100, "\xDB "), 100, 116, 115, 131);
-  const auto e = gfx::text::Measure("\xDB ", 0, 1, 2);
+  const auto e = machine::MeasureText("\xDB ", 0, 1, 2);
   EXPECT_EQ(e.width, 16);
   EXPECT_EQ(e.height, 32);
   // Turning is a quarter turn of the picture: compare with the upright text.
@@ -108,7 +108,7 @@ TEST_F(TextTest, TurnedBuiltInTextReadsBottomToTopFromItsBoxTopLeft) {
   const Picture turned = Drawn(0, 1, 1, 0, 0, "Mo");
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x)
-      ASSERT_EQ(across[y * gfx::kWidth + x], turned[(15 - x) * gfx::kWidth + y]) << x << "," << y;
+      ASSERT_EQ(across[y * machine::kWidth + x], turned[(15 - x) * machine::kWidth + y]) << x << "," << y;
 }
 
 // --- stroke fonts, on the tiny fixture font as font 1 ---------------------
@@ -117,8 +117,8 @@ class TinyFontTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    gfx::text::SetFontDirectory(MOZ_TEST_DATA "/fonts/tiny");
-    ASSERT_TRUE(gfx::text::FontAvailable(1));
+    machine::SetFontDirectory(MOZ_TEST_DATA "/fonts/tiny");
+    ASSERT_TRUE(machine::FontAvailable(1));
   }
 };
 
@@ -134,7 +134,7 @@ TEST_F(TinyFontTest, StrokesScaleWithTheSizeFromTheBoxTop) {
     SCOPED_TRACE("size " + std::to_string(c.size));
     ExpectBox(Ink(1, 0, c.size, 100, 100, "A"), 100, c.y, c.x2, c.y);
   }
-  const auto e = gfx::text::Measure("AA", 1, 0, 10);
+  const auto e = machine::MeasureText("AA", 1, 0, 10);
   EXPECT_EQ(e.width, 64);
   EXPECT_EQ(e.height, 80);
 }
@@ -142,9 +142,9 @@ TEST_F(TinyFontTest, StrokesScaleWithTheSizeFromTheBoxTop) {
 TEST_F(TinyFontTest, CharactersTheFontLacksAreSkippedAndTakeNoRoom) {
   const Picture plain = Drawn(1, 0, 4, 50, 50, "AB");
   EXPECT_EQ(Drawn(1, 0, 4, 50, 50, "xA\x01\xFF" "B?"), plain);
-  EXPECT_EQ(gfx::text::Measure("xA\x01\xFF" "B?", 1, 0, 4).width, 16);
+  EXPECT_EQ(machine::MeasureText("xA\x01\xFF" "B?", 1, 0, 4).width, 16);
   EXPECT_TRUE(Ink(1, 0, 4, 50, 50, "xyz").Empty());
-  EXPECT_EQ(gfx::text::Measure("xyz", 1, 1, 4).height, 0);
+  EXPECT_EQ(machine::MeasureText("xyz", 1, 1, 4).height, 0);
   // The B comes one advance after the A.
   ExpectBox(Ink(1, 0, 4, 50, 50, "AB"), 50, 56, 62, 64);
 }
@@ -152,13 +152,13 @@ TEST_F(TinyFontTest, CharactersTheFontLacksAreSkippedAndTakeNoRoom) {
 TEST_F(TinyFontTest, TurnedStrokeTextHasTheTurnedBox) {
   // Across, "AB" is 16 wide and 20 high; turned, its box is 20 wide and 16
   // high with its top-left at the point, and the A at the bottom.
-  const auto e = gfx::text::Measure("AB", 1, 1, 4);
+  const auto e = machine::MeasureText("AB", 1, 1, 4);
   EXPECT_EQ(e.width, 20);
   EXPECT_EQ(e.height, 16);
   ExpectBox(Ink(1, 1, 4, 100, 100, "A"), 110, 100, 110, 108);
   // The B stands 4 units above the box's bottom-most A, lying on its side.
   ExpectBox(Ink(1, 1, 4, 100, 100, "AB"), 106, 104, 114, 116);
-  EXPECT_NE(gfx::PixelAt(110, 116), 0);
+  EXPECT_NE(machine::PixelAt(110, 116), 0);
   ExpectBox(Ink(1, 1, 4, 100, 100, "BA"), 106, 100, 114, 112);
   ExpectBox(Ink(1, 1, 4, 620, 5, "BA"), 626, 5, 634, 17);
 }
@@ -172,7 +172,7 @@ class FontFilesTest : public TextTest {
     dir = fs::temp_directory_path() / ("moz-fonts-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    gfx::text::SetFontDirectory(dir.string());
+    machine::SetFontDirectory(dir.string());
   }
   void TearDown() override {
     TextTest::TearDown();
@@ -227,31 +227,31 @@ TEST_F(FontFilesTest, MalformedFilesMakeTheFontUnavailable) {
                            "; using the built-in font instead\n";
   for (const Case& c : cases) {
     WriteFile(dir / "TRIP.CHR", c.data);
-    gfx::text::ResetFonts();
-    const std::size_t before = script::ErrorText().size();
-    EXPECT_FALSE(gfx::text::FontAvailable(1)) << c.what;
-    EXPECT_EQ(script::ErrorText().substr(before), said) << c.what;
+    machine::ResetFonts();
+    const std::size_t before = devices::script::ErrorText().size();
+    EXPECT_FALSE(machine::FontAvailable(1)) << c.what;
+    EXPECT_EQ(devices::script::ErrorText().substr(before), said) << c.what;
   }
   // The same checks pass a well-formed file, with or without a last line
   // end, and one whose header stands at every bound.
   const std::string atTheBounds = "MOZCHR 1 TRIP -49 44 100000 100000 100" + tiny.substr(tiny.find(" 0 ") + 2);
   for (const std::string& good : {tiny, tiny.substr(0, tiny.size() - 1), atTheBounds}) {
     WriteFile(dir / "TRIP.CHR", good);
-    gfx::text::ResetFonts();
-    EXPECT_TRUE(gfx::text::FontAvailable(1)) << good.substr(0, good.find('\n'));
+    machine::ResetFonts();
+    EXPECT_TRUE(machine::FontAvailable(1)) << good.substr(0, good.find('\n'));
   }
 }
 
 TEST_F(FontFilesTest, MissingFilesAndDirectoriesMakeTheFontUnavailable) {
-  EXPECT_FALSE(gfx::text::FontAvailable(3));
-  EXPECT_EQ(gfx::text::LastFontFile(), "SANS.CHR");
+  EXPECT_FALSE(machine::FontAvailable(3));
+  EXPECT_EQ(machine::LastFontFile(), "SANS.CHR");
   fs::create_directory(dir / "GOTH.CHR");
-  EXPECT_FALSE(gfx::text::FontAvailable(4));
-  EXPECT_EQ(gfx::text::LastFontFile(), "GOTH.CHR");
-  EXPECT_EQ(gfx::GraphicsErrorText(-8), "Font file not found (GOTH.CHR)");
-  EXPECT_EQ(gfx::GraphicsErrorText(-13), "Invalid font file (GOTH.CHR)");
-  EXPECT_FALSE(gfx::text::FontAvailable(11));
-  EXPECT_FALSE(gfx::text::FontAvailable(-1));
+  EXPECT_FALSE(machine::FontAvailable(4));
+  EXPECT_EQ(machine::LastFontFile(), "GOTH.CHR");
+  EXPECT_EQ(machine::GraphicsErrorText(-8), "Font file not found (GOTH.CHR)");
+  EXPECT_EQ(machine::GraphicsErrorText(-13), "Invalid font file (GOTH.CHR)");
+  EXPECT_FALSE(machine::FontAvailable(11));
+  EXPECT_FALSE(machine::FontAvailable(-1));
 }
 
 // A font file that cannot be used is named in one line on standard error
@@ -266,18 +266,18 @@ TEST_F(FontFilesTest, AFontFileThatCannotBeUsedIsSaidOnce) {
                               "; using the built-in font instead\n";
   for (int round = 0; round < 3; ++round)
     for (const int font : {3, 2, 1, 3, 11}) {
-      gfx::UseFont(font, round % 2, 4);
-      gfx::DrawText(10, 10, "Mozaikon");
-      gfx::text::Measure("Mozaikon", font, 0, 5);
-      gfx::text::FontAvailable(font);
+      machine::UseFont(font, round % 2, 4);
+      machine::DrawText(10, 10, "Mozaikon");
+      machine::MeasureText("Mozaikon", font, 0, 5);
+      machine::FontAvailable(font);
     }
-  EXPECT_EQ(script::ErrorText(), missing + invalid);
+  EXPECT_EQ(devices::script::ErrorText(), missing + invalid);
   // Once the fonts are forgotten (tests that swap font files), the next
   // use tries the file again and says it again, once.
-  gfx::text::ResetFonts();
-  gfx::text::FontAvailable(2);
-  gfx::text::FontAvailable(2);
-  EXPECT_EQ(script::ErrorText(), missing + invalid + invalid);
+  machine::ResetFonts();
+  machine::FontAvailable(2);
+  machine::FontAvailable(2);
+  EXPECT_EQ(devices::script::ErrorText(), missing + invalid + invalid);
 }
 
 // A font file the player may not read, or one in a folder the player may
@@ -302,9 +302,9 @@ TEST_F(FontFilesTest, AFontFileThatMayNotBeReadSaysPermissionDenied) {
     EXPECT_EXIT(
         {
           if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-          gfx::text::SetFontDirectory(c.folder.string());
-          gfx::text::FontAvailable(c.font);
-          const std::string said = script::ErrorText();
+          machine::SetFontDirectory(c.folder.string());
+          machine::FontAvailable(c.font);
+          const std::string said = devices::script::ErrorText();
           std::fputs(said.c_str(), stderr);
           std::_Exit(said == want ? 0 : 1);
         },
@@ -325,8 +325,8 @@ TEST_F(FontFilesTest, PensAreNeverWiderThanEightPixels) {
   };
   for (const Case& c : cases) {
     WriteFile(dir / "TRIP.CHR", std::string(c.header) + "   65  2NVRR\n");  // one dot
-    gfx::text::ResetFonts();
-    ASSERT_TRUE(gfx::text::FontAvailable(1)) << c.header;
+    machine::ResetFonts();
+    ASSERT_TRUE(machine::FontAvailable(1)) << c.header;
     const Box b = Ink(1, 0, 1, 100, 0, "A");
     EXPECT_EQ(b.x2 - b.x1 + 1, c.side) << c.header;
     EXPECT_EQ(b.y2 - b.y1 + 1, c.side) << c.header;
@@ -342,7 +342,7 @@ TEST_F(FontFilesTest, UnavailableFontsFallBackToTheBuiltInFontAtSizeOne) {
     for (const int font : {2, 3, 11, -2}) {
       SCOPED_TRACE("font " + std::to_string(font) + " direction " + std::to_string(direction));
       EXPECT_EQ(Drawn(font, direction, 7, 30, 40, "Mozaikon \xE4\xB2"), builtIn);
-      const auto e = gfx::text::Measure("Mozaikon \xE4\xB2", font, direction, 7);
+      const auto e = machine::MeasureText("Mozaikon \xE4\xB2", font, direction, 7);
       EXPECT_EQ(direction == 0 ? e.width : e.height, 88);
     }
   }
@@ -351,15 +351,15 @@ TEST_F(FontFilesTest, UnavailableFontsFallBackToTheBuiltInFontAtSizeOne) {
 // Every prefix and many one-byte changes of a real font file: the reader
 // answers each without reading past the data (run under the sanitizers).
 TEST_F(FontFilesTest, ReaderSurvivesTruncatedAndDamagedFiles) {
-  gfx::text::SetFontDirectory("");
-  const std::string real = ReadFile(fs::path(gfx::text::FontDirectory()) / "LITT.CHR");
+  machine::SetFontDirectory("");
+  const std::string real = ReadFile(fs::path(machine::FontDirectory()) / "LITT.CHR");
   ASSERT_GT(real.size(), 1000u);
-  gfx::text::StrokeFont font;
-  ASSERT_TRUE(gfx::text::ParseStrokeFont(real, "LITT", font));
+  machine::fonts::StrokeFont font;
+  ASSERT_TRUE(machine::fonts::ParseStrokeFont(real, "LITT", font));
   for (std::size_t n = 0; n + 1 < real.size(); ++n) {
     // Each prefix ends inside a line or at a line's end before the last glyph.
     const std::string_view cut(real.data(), n);
-    ASSERT_FALSE(gfx::text::ParseStrokeFont(std::string(cut), "LITT", font)) << n;
+    ASSERT_FALSE(machine::fonts::ParseStrokeFont(std::string(cut), "LITT", font)) << n;
   }
   // A zero byte or one above 127 belongs nowhere in a font file, and a line
   // end put inside a line breaks it. A blank or a digit may make another
@@ -372,7 +372,7 @@ TEST_F(FontFilesTest, ReaderSurvivesTruncatedAndDamagedFiles) {
     for (const char c : {'\0', '\n', ' ', '9', '\x80'}) {
       const char was = damaged[i];
       damaged[i] = c;
-      const bool read = gfx::text::ParseStrokeFont(damaged, "LITT", font);
+      const bool read = machine::fonts::ParseStrokeFont(damaged, "LITT", font);
       damaged[i] = was;
       SCOPED_TRACE("byte " + std::to_string(i) + " made " + std::to_string(static_cast<unsigned char>(c)));
       if (c == '\0' || c == '\x80' || (c == '\n' && was != '\n')) {
@@ -381,12 +381,12 @@ TEST_F(FontFilesTest, ReaderSurvivesTruncatedAndDamagedFiles) {
       }
       if (!read) continue;
       ++accepted;
-      for (const gfx::text::StrokeGlyph& g : font.glyphs) {
+      for (const machine::fonts::StrokeGlyph& g : font.glyphs) {
         if (!g.present) continue;
         ASSERT_LE(g.left, g.right);
         ASSERT_LE(std::size_t{g.first} + g.count, font.points.size());
       }
-      for (const gfx::text::StrokePoint& p : font.points) {
+      for (const machine::fonts::StrokePoint& p : font.points) {
         ASSERT_TRUE(p.x >= -49 && p.x <= 44 && p.y >= -49 && p.y <= 44) << int{p.x} << ", " << int{p.y};
       }
     }
@@ -395,17 +395,17 @@ TEST_F(FontFilesTest, ReaderSurvivesTruncatedAndDamagedFiles) {
 }
 
 TEST_F(FontFilesTest, FontsAreFoundBesideTheProgramNeverInTheCurrentDirectory) {
-  gfx::text::SetFontDirectory("");
+  machine::SetFontDirectory("");
   const fs::path exe = fs::read_symlink("/proc/self/exe");
-  EXPECT_EQ(fs::path(gfx::text::FontDirectory()), exe.parent_path() / "fonts");
+  EXPECT_EQ(fs::path(machine::FontDirectory()), exe.parent_path() / "fonts");
   // A broken TRIP.CHR in the current directory (and its fonts/) changes nothing.
   fs::create_directory(dir / "fonts");
   WriteFile(dir / "TRIP.CHR", "broken");
   WriteFile(dir / "fonts" / "TRIP.CHR", "broken");
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  gfx::text::ResetFonts();
-  const bool available = gfx::text::FontAvailable(1);
+  machine::ResetFonts();
+  const bool available = machine::FontAvailable(1);
   fs::current_path(before);
   EXPECT_TRUE(available);
 }

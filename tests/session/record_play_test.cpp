@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "devices/script/device_script.h"
 #include "session/recording.h"
 #include "shell/program.h"
@@ -56,8 +56,8 @@ std::string FirstLines(const std::string& text, int count) {
   return out;
 }
 
-const device::KeyPress kEnter = script::Char(13);
-const device::KeyPress kDown = script::Extended(80), kLeft = script::Extended(75), kRight = script::Extended(77);
+const devices::KeyPress kEnter = devices::script::Char(13);
+const devices::KeyPress kDown = devices::script::Extended(80), kLeft = devices::script::Extended(75), kRight = devices::script::Extended(77);
 
 class RecordPlay : public ::testing::Test {
  protected:
@@ -70,43 +70,43 @@ class RecordPlay : public ::testing::Test {
     Fresh();
   }
   void TearDown() override {
-    script::Reset();
+    devices::script::Reset();
     fs::remove_all(dir_);
   }
 
   // A fresh device that notes every frame presented.
   void Fresh() {
-    script::Reset();
+    devices::script::Reset();
     shown_.clear();
-    script::OnPresent([this](const std::uint8_t* p, std::uint64_t at) { shown_.push_back({p ? Hash(p) : 0, at}); });
+    devices::script::OnPresent([this](const std::uint8_t* p, std::uint64_t at) { shown_.push_back({p ? Hash(p) : 0, at}); });
   }
 
   // A game at "5. Very Fast" (150 ms) with moves and turns, some during the
   // delays and a burst of 20 that overflows the queue, then "q", the score
   // box, and "4. Quit". Its pieces come from the time of day 08:30.
   static void Session() {
-    script::SetTimeOfDay(8u * 3600u * 1000u + 30u * 60u * 1000u);
+    devices::script::SetTimeOfDay(8u * 3600u * 1000u + 30u * 60u * 1000u);
     std::uint64_t t = 400;
-    script::PushKeyAt(t, kEnter);               // the title
-    script::PushKeyAt(t += 700, kEnter);        // "1. Play the game"
-    for (int i = 0; i < 4; ++i) script::PushKeyAt(t += 120, kDown);
-    script::PushKeyAt(t += 300, kEnter);        // "5. Very Fast"
-    const device::KeyPress moves[] = {kLeft, kLeft, script::Char(' '), kRight, kRight, kRight, script::Char(' ')};
+    devices::script::PushKeyAt(t, kEnter);               // the title
+    devices::script::PushKeyAt(t += 700, kEnter);        // "1. Play the game"
+    for (int i = 0; i < 4; ++i) devices::script::PushKeyAt(t += 120, kDown);
+    devices::script::PushKeyAt(t += 300, kEnter);        // "5. Very Fast"
+    const devices::KeyPress moves[] = {kLeft, kLeft, devices::script::Char(' '), kRight, kRight, kRight, devices::script::Char(' ')};
     for (int round = 0; round < 6; ++round)
-      for (const auto& k : moves) script::PushKeyAt(t += 37 + 11 * round, k);
-    for (int i = 0; i < 20; ++i) script::PushKeyAt(t + 500, i % 2 ? kLeft : script::Char(' '));
-    script::PushKeyAt(t += 4000, script::Char('q'));
-    script::PushKeyAt(t += 1500, kEnter);       // the score box
-    for (int i = 0; i < 3; ++i) script::PushKeyAt(t += 200, kDown);
-    script::PushKeyAt(t += 200, kEnter);        // "4. Quit"
+      for (const auto& k : moves) devices::script::PushKeyAt(t += 37 + 11 * round, k);
+    for (int i = 0; i < 20; ++i) devices::script::PushKeyAt(t + 500, i % 2 ? kLeft : devices::script::Char(' '));
+    devices::script::PushKeyAt(t += 4000, devices::script::Char('q'));
+    devices::script::PushKeyAt(t += 1500, kEnter);       // the score box
+    for (int i = 0; i < 3; ++i) devices::script::PushKeyAt(t += 200, kDown);
+    devices::script::PushKeyAt(t += 200, kEnter);        // "4. Quit"
   }
 
   // Records Session() into file_ and returns its exit code.
   int RecordSession(bool wakeEarly) {
     Fresh();
     Session();
-    script::WakeEarly(wakeEarly);
-    return RunRecorded(file_.string(), true);
+    devices::script::WakeEarly(wakeEarly);
+    return shell::RunRecorded(file_.string(), true);
   }
 
   fs::path dir_, file_;
@@ -135,11 +135,11 @@ TEST_F(RecordPlay, ARecordingNamesEachKeysInputPointNotTheDevicesWaits) {
   EXPECT_EQ(keys, 7 + 7 * 6 + 20 + 6 - 1) << "every key the keyboard took in, the dropped ones too";
   EXPECT_EQ(times, 1);
   EXPECT_TRUE(last.starts_with("end ") && last.ends_with(" 0")) << last;
-  rec::Recording r;
+  session::Recording r;
   std::string error;
-  ASSERT_TRUE(rec::ParseRecording(steady, r, error)) << error;
+  ASSERT_TRUE(session::ParseRecording(steady, r, error)) << error;
   EXPECT_TRUE(r.whole) << r.problem;
-  EXPECT_EQ(r.events[7].kind, rec::Event::kTimeOfDay) << "after the speed menu's read";
+  EXPECT_EQ(r.events[7].kind, session::Event::kTimeOfDay) << "after the speed menu's read";
   EXPECT_EQ(r.events[7].point, r.events[6].point);
   EXPECT_EQ(r.events[7].value, 8u * 3600u * 1000u + 30u * 60u * 1000u + r.events[7].atMs);
 }
@@ -147,15 +147,15 @@ TEST_F(RecordPlay, ARecordingNamesEachKeysInputPointNotTheDevicesWaits) {
 TEST_F(RecordPlay, PlaybackShowsTheRecordedFramesAtTheirMomentsWithTheSameScore) {
   ASSERT_EQ(RecordSession(true), 0);
   const std::vector<Shown> recorded = shown_;
-  const std::int16_t score = Score;
+  const std::int16_t score = game::Score;
   ASSERT_GT(recorded.size(), 50u);
 
   Fresh();
-  script::SetTimeOfDay(3u * 3600u * 1000u);  // the recording's own time of day counts
-  EXPECT_EQ(PlayRecording(file_.string()), 0);
-  EXPECT_EQ(script::ErrorText(), "");
+  devices::script::SetTimeOfDay(3u * 3600u * 1000u);  // the recording's own time of day counts
+  EXPECT_EQ(shell::PlayRecording(file_.string()), 0);
+  EXPECT_EQ(devices::script::ErrorText(), "");
   EXPECT_EQ(shown_, recorded);
-  EXPECT_EQ(Score, score);
+  EXPECT_EQ(game::Score, score);
 }
 
 // Where the session ran slower than the playback's clock (its drawing took
@@ -180,7 +180,7 @@ TEST_F(RecordPlay, PlaybackKeepsThePaceOfTheSessionsTimeLines) {
   ASSERT_GT(from, 0u) << "the session has a time line";
   WriteAll(file_, slower);
   Fresh();
-  EXPECT_EQ(PlayRecording(file_.string()), 0);
+  EXPECT_EQ(shell::PlayRecording(file_.string()), 0);
   ASSERT_EQ(shown_.size(), whole.size());
   for (std::size_t i = 0; i < whole.size(); ++i) {
     EXPECT_EQ(shown_[i].hash, whole[i].hash) << "frame " << i;
@@ -197,9 +197,9 @@ TEST_F(RecordPlay, PlaybackEndsWhereTheSessionEnded) {
   std::vector<std::string> lines{""};  // from line 1
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
-  rec::Recording r;
+  session::Recording r;
   std::string error;
-  ASSERT_TRUE(rec::ParseRecording(text, r, error));
+  ASSERT_TRUE(session::ParseRecording(text, r, error));
 
   struct Case {
     const char* what;
@@ -208,8 +208,8 @@ TEST_F(RecordPlay, PlaybackEndsWhereTheSessionEnded) {
   };
   // The time of day is read after the speed menu's read; the game's first
   // poll for a key and its first fall delay follow.
-  const rec::Event& seed = r.events[7];
-  const rec::Event& boxKey = r.events[r.events.size() - 6];  // the key that closes the score box
+  const session::Event& seed = r.events[7];
+  const session::Event& boxKey = r.events[r.events.size() - 6];  // the key that closes the score box
   const Case cases[] = {
       {"in the title's read", 1, 250},
       {"in the game's first fall delay", seed.point + 2, seed.atMs + 80},
@@ -220,15 +220,15 @@ TEST_F(RecordPlay, PlaybackEndsWhereTheSessionEnded) {
   };
   for (const Case& c : cases) {
     std::string cut = lines[1];
-    for (const rec::Event& e : r.events)
-      if (e.kind != rec::Event::kEnd && (e.point < c.point || (e.point == c.point && e.atMs <= c.atMs)))
+    for (const session::Event& e : r.events)
+      if (e.kind != session::Event::kEnd && (e.point < c.point || (e.point == c.point && e.atMs <= c.atMs)))
         cut += lines[static_cast<std::size_t>(e.line)];
     cut += "end " + std::to_string(c.point) + " @" + std::to_string(c.atMs) + " 0\n";
     WriteAll(file_, cut);
     Fresh();
-    EXPECT_EQ(PlayRecording(file_.string()), 0) << c.what;
-    EXPECT_EQ(script::ErrorText(), "") << c.what;
-    EXPECT_EQ(script::Now(), c.atMs) << c.what;
+    EXPECT_EQ(shell::PlayRecording(file_.string()), 0) << c.what;
+    EXPECT_EQ(devices::script::ErrorText(), "") << c.what;
+    EXPECT_EQ(devices::script::Now(), c.atMs) << c.what;
     ASSERT_FALSE(shown_.empty());
     ASSERT_LT(shown_.size(), whole.size());
     EXPECT_EQ(shown_, std::vector<Shown>(whole.begin(), whole.begin() + static_cast<long>(shown_.size()))) << c.what;
@@ -256,8 +256,8 @@ TEST_F(RecordPlay, ACutOrDamagedRecordingPlaysAsFarAsItIsWholeAndSaysWhere) {
   for (const Case& c : cases) {
     WriteAll(file_, c.text);
     Fresh();
-    EXPECT_EQ(PlayRecording(file_.string()), 1) << c.said;
-    const std::string& err = script::ErrorText();
+    EXPECT_EQ(shell::PlayRecording(file_.string()), 1) << c.said;
+    const std::string& err = devices::script::ErrorText();
     EXPECT_TRUE(err.starts_with("Mozaikon: " + file_.string() + ": " + c.said)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     ASSERT_FALSE(shown_.empty()) << c.said;
@@ -276,8 +276,8 @@ TEST_F(RecordPlay, TextAfterTheEndLineShowsAllAndSaysWhereItStops) {
   for (const std::string tail : {"x\n", "x"}) {
     WriteAll(file_, text + tail);
     Fresh();
-    EXPECT_EQ(PlayRecording(file_.string()), 1) << tail;
-    EXPECT_EQ(script::ErrorText(), "Mozaikon: " + file_.string() + ": line " + std::to_string(lines + 1) +
+    EXPECT_EQ(shell::PlayRecording(file_.string()), 1) << tail;
+    EXPECT_EQ(devices::script::ErrorText(), "Mozaikon: " + file_.string() + ": line " + std::to_string(lines + 1) +
                                        ": comes after the end line; played as far as line " + std::to_string(lines) + "\n");
     EXPECT_EQ(shown_, whole) << tail;
   }
@@ -287,14 +287,14 @@ TEST_F(RecordPlay, TheViewersKeysDoNothingButEscape) {
   ASSERT_EQ(RecordSession(false), 0);
   const std::vector<Shown> whole = shown_;
   Fresh();
-  for (std::uint64_t t = 50; t < 12000; t += 333) script::PushKeyAt(t, t % 2 ? kLeft : script::Char('q'));
-  EXPECT_EQ(PlayRecording(file_.string()), 0);
+  for (std::uint64_t t = 50; t < 12000; t += 333) devices::script::PushKeyAt(t, t % 2 ? kLeft : devices::script::Char('q'));
+  EXPECT_EQ(shell::PlayRecording(file_.string()), 0);
   EXPECT_EQ(shown_, whole);
 
   Fresh();
-  script::PushKeyAt(3000, script::Char(27));
-  EXPECT_EQ(PlayRecording(file_.string()), 0);
-  EXPECT_EQ(script::Now(), 3000u);
+  devices::script::PushKeyAt(3000, devices::script::Char(27));
+  EXPECT_EQ(shell::PlayRecording(file_.string()), 0);
+  EXPECT_EQ(devices::script::Now(), 3000u);
   ASSERT_LT(shown_.size(), whole.size());
   EXPECT_EQ(shown_, std::vector<Shown>(whole.begin(), whole.begin() + static_cast<long>(shown_.size())));
 }
@@ -314,8 +314,8 @@ TEST_F(RecordPlay, ARecordingThatDoesNotFitTheGameStopsAndSaysSo) {
   for (const auto& [text, said] : cases) {
     WriteAll(file_, text);
     Fresh();
-    EXPECT_EQ(PlayRecording(file_.string()), 1) << said;
-    EXPECT_EQ(script::ErrorText(), "Mozaikon: " + file_.string() + ": " + said + "\n");
+    EXPECT_EQ(shell::PlayRecording(file_.string()), 1) << said;
+    EXPECT_EQ(devices::script::ErrorText(), "Mozaikon: " + file_.string() + ": " + said + "\n");
   }
 }
 
@@ -330,24 +330,24 @@ TEST_F(RecordPlay, FilesThatCannotBeRecordedToOrPlayedEndBeforeAnythingIsShown) 
     std::string said;
   };
   const Case cases[] = {
-      {[&] { return RunRecorded(file_.string(), false); },
+      {[&] { return shell::RunRecorded(file_.string(), false); },
        "Mozaikon: cannot record to " + file_.string() + ": File exists (--force replaces it)\n"},
-      {[&] { return RunRecorded(missing, true); }, "Mozaikon: cannot record to " + missing + ": No such file or directory\n"},
-      {[&] { return RunRecorded(dir_.string(), true); }, "Mozaikon: cannot record to " + dir_.string() + ": Is a directory\n"},
-      {[&] { return PlayRecording(missing); }, "Mozaikon: cannot play " + missing + ": No such file or directory\n"},
-      {[&] { return PlayRecording(dir_.string()); }, "Mozaikon: cannot play " + dir_.string() + ": Is a directory\n"},
-      {[&] { return PlayRecording(script); },
+      {[&] { return shell::RunRecorded(missing, true); }, "Mozaikon: cannot record to " + missing + ": No such file or directory\n"},
+      {[&] { return shell::RunRecorded(dir_.string(), true); }, "Mozaikon: cannot record to " + dir_.string() + ": Is a directory\n"},
+      {[&] { return shell::PlayRecording(missing); }, "Mozaikon: cannot play " + missing + ": No such file or directory\n"},
+      {[&] { return shell::PlayRecording(dir_.string()); }, "Mozaikon: cannot play " + dir_.string() + ": Is a directory\n"},
+      {[&] { return shell::PlayRecording(script); },
        "Mozaikon: cannot play " + script + ": not a recording (its first line is not \"mozaikon-recording 1\")\n"},
-      {[&] { return PlayRecording((dir_ / "v2.rec").string()); },
+      {[&] { return shell::PlayRecording((dir_ / "v2.rec").string()); },
        "Mozaikon: cannot play " + (dir_ / "v2.rec").string() +
            ": a recording of version \"2\", which this game cannot play (it plays \"mozaikon-recording 1\")\n"},
   };
   for (const Case& c : cases) {
     Fresh();
-    script::PushKeyAt(10, kEnter);
+    devices::script::PushKeyAt(10, kEnter);
     EXPECT_EQ(c.run(), 2) << c.said;
-    EXPECT_EQ(script::ErrorText(), c.said);
-    EXPECT_EQ(script::DisplayOpens(), 0) << c.said;
+    EXPECT_EQ(devices::script::ErrorText(), c.said);
+    EXPECT_EQ(devices::script::DisplayOpens(), 0) << c.said;
     EXPECT_TRUE(shown_.empty()) << c.said;
   }
   EXPECT_EQ(ReadAll(file_), "keep me\n") << "an existing file stays as it was";
@@ -355,7 +355,7 @@ TEST_F(RecordPlay, FilesThatCannotBeRecordedToOrPlayedEndBeforeAnythingIsShown) 
   // With --force it is replaced.
   Fresh();
   Session();
-  EXPECT_EQ(RunRecorded(file_.string(), true), 0);
+  EXPECT_EQ(shell::RunRecorded(file_.string(), true), 0);
   EXPECT_TRUE(ReadAll(file_).starts_with("mozaikon-recording 1\nkey 1 @400 13\n"));
 }
 

@@ -37,14 +37,14 @@ std::string ReadAll(const fs::path& path) {
 class RecordingFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    script::Reset();
-    rt::ResetMachine();
+    devices::script::Reset();
+    machine::ResetMachine();
     path_ = fs::temp_directory_path() /
             ("moz-recfmt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove(path_);
   }
   void TearDown() override {
-    rec::FinishRecording(0);
+    session::FinishRecording(0);
     fs::remove(path_);
   }
   fs::path path_;
@@ -54,25 +54,25 @@ class RecordingFile : public ::testing::Test {
 // one input point; a key is written with the point that took it in, and
 // every delay with a time line as it begins.
 TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
-  script::PushKeyAt(7, script::Char('a'));
-  script::PushKeyAt(150, script::Extended(rt::kScanDown));
-  script::PushKeyAt(150, script::Char('b'));
-  script::PushKeyAt(640, script::Char(13));
+  devices::script::PushKeyAt(7, devices::script::Char('a'));
+  devices::script::PushKeyAt(150, devices::script::Extended(machine::kScanDown));
+  devices::script::PushKeyAt(150, devices::script::Char('b'));
+  devices::script::PushKeyAt(640, devices::script::Char(13));
   std::string why;
-  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
-  EXPECT_EQ(rt::TakeKeyCode(), 'a');  // point 1 waits until 7 ms
-  rt::Pause(300);                     // point 2 from 7 ms takes in both keys at 150 ms
-  EXPECT_TRUE(rt::KeyWaiting());      // keys are queued: no look, no point
-  EXPECT_EQ(rt::TakeKeyCode(), 0);    // point 3
-  EXPECT_EQ(rt::TakeKeyCode(), rt::kScanDown);  // the second code: no look
-  EXPECT_EQ(rt::TakeKeyCode(), 'b');  // point 4
-  EXPECT_FALSE(rt::KeyWaiting());     // point 5
-  rt::SeedRandomFromClock();
-  EXPECT_EQ(rt::TakeKeyCode(), 13);   // point 6, at 640 ms
-  rt::Pause(400);                     // point 7
-  rt::Pause(100);                     // point 8
-  rt::Pause(100);                     // point 9
-  rec::FinishRecording(3);
+  ASSERT_TRUE(session::StartRecording(path_.string(), false, why)) << why;
+  EXPECT_EQ(machine::TakeKeyCode(), 'a');  // point 1 waits until 7 ms
+  machine::Pause(300);                     // point 2 from 7 ms takes in both keys at 150 ms
+  EXPECT_TRUE(machine::KeyWaiting());      // keys are queued: no look, no point
+  EXPECT_EQ(machine::TakeKeyCode(), 0);    // point 3
+  EXPECT_EQ(machine::TakeKeyCode(), machine::kScanDown);  // the second code: no look
+  EXPECT_EQ(machine::TakeKeyCode(), 'b');  // point 4
+  EXPECT_FALSE(machine::KeyWaiting());     // point 5
+  machine::SeedRandomFromClock();
+  EXPECT_EQ(machine::TakeKeyCode(), 13);   // point 6, at 640 ms
+  machine::Pause(400);                     // point 7
+  machine::Pause(100);                     // point 8
+  machine::Pause(100);                     // point 9
+  session::FinishRecording(3);
   EXPECT_EQ(ReadAll(path_),
             "mozaikon-recording 1\n"
             "key 1 @7 97\n"
@@ -85,13 +85,13 @@ TEST_F(RecordingFile, EachKeyIsWrittenWithItsInputPointAndTime) {
             "time 8 @1040\n"
             "time 9 @1140\n"
             "end 9 @1240 3\n");
-  EXPECT_FALSE(rec::IsRecording());
+  EXPECT_FALSE(session::IsRecording());
 }
 
 TEST_F(RecordingFile, AWholeRecordingReadsBack) {
-  rec::Recording r;
+  session::Recording r;
   std::string error;
-  ASSERT_TRUE(rec::ParseRecording("mozaikon-recording 1\r\n"
+  ASSERT_TRUE(session::ParseRecording("mozaikon-recording 1\r\n"
                                   "key 1 @7 97\n"
                                   "key 2 @150  0 80\n"
                                   "time-of-day 5 @307 86399999\n"
@@ -102,16 +102,16 @@ TEST_F(RecordingFile, AWholeRecordingReadsBack) {
   EXPECT_TRUE(r.whole);
   EXPECT_EQ(r.problem, "");
   ASSERT_EQ(r.events.size(), 5u);
-  EXPECT_EQ(r.events[1].kind, rec::Event::kKey);
+  EXPECT_EQ(r.events[1].kind, session::Event::kKey);
   EXPECT_EQ(r.events[1].point, 2u);
   EXPECT_EQ(r.events[1].atMs, 150u);
   EXPECT_EQ(r.events[1].key.code, 0);
   EXPECT_EQ(r.events[1].key.scan, 80);
   EXPECT_EQ(r.events[1].line, 3);
   EXPECT_EQ(r.events[2].value, 86399999u);
-  EXPECT_EQ(r.events[3].kind, rec::Event::kTime);
+  EXPECT_EQ(r.events[3].kind, session::Event::kTime);
   EXPECT_EQ(r.events[3].atMs, 307u);
-  EXPECT_EQ(r.events[4].kind, rec::Event::kEnd);
+  EXPECT_EQ(r.events[4].kind, session::Event::kEnd);
   EXPECT_EQ(r.events[4].value, 255u);
 }
 
@@ -144,9 +144,9 @@ TEST_F(RecordingFile, ADamagedRecordingStopsAtItsFirstBadLine) {
       {"\x1b[31m" + std::string(60, 'y') + "\n", "line 3: unknown event \"?[31myyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\""},
   };
   for (const auto& [tail, problem] : cases) {
-    rec::Recording r;
+    session::Recording r;
     std::string error;
-    ASSERT_TRUE(rec::ParseRecording(head + tail, r, error)) << tail;
+    ASSERT_TRUE(session::ParseRecording(head + tail, r, error)) << tail;
     EXPECT_FALSE(r.whole) << tail;
     EXPECT_EQ(r.problem, problem) << tail;
     EXPECT_EQ(r.stopLine, problem[5] - '0') << tail;
@@ -168,21 +168,21 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
        "a recording of version \"1 x\", which this game cannot play (it plays \"mozaikon-recording 1\")"},
   };
   for (const auto& [text, error] : cases) {
-    rec::Recording r;
+    session::Recording r;
     std::string got;
-    EXPECT_FALSE(rec::ParseRecording(text, r, got)) << text;
+    EXPECT_FALSE(session::ParseRecording(text, r, got)) << text;
     EXPECT_EQ(got, error) << text;
   }
-  EXPECT_TRUE(rec::LooksLikeRecording("mozaikon-recording 7\n"));
-  EXPECT_TRUE(rec::LooksLikeRecording("mozaikon-recording"));
-  EXPECT_FALSE(rec::LooksLikeRecording("mozaikon-recordings"));
-  EXPECT_FALSE(rec::LooksLikeRecording("# mozaikon-recording 1"));
+  EXPECT_TRUE(session::LooksLikeRecording("mozaikon-recording 7\n"));
+  EXPECT_TRUE(session::LooksLikeRecording("mozaikon-recording"));
+  EXPECT_FALSE(session::LooksLikeRecording("mozaikon-recordings"));
+  EXPECT_FALSE(session::LooksLikeRecording("# mozaikon-recording 1"));
   // Meant as one: the magic with at most two letters wrong, missing or added.
   for (const char* meant : {"mozaikon-recording 1", "mozaikon-recnrding 1\n", "mozaikon-rcording", "mozaikon-recordingss 1",
                             "Mozaikon-Recording 1"})
-    EXPECT_TRUE(rec::MeantAsRecording(meant)) << meant;
+    EXPECT_TRUE(session::MeantAsRecording(meant)) << meant;
   for (const char* script : {"", "Enter\n", "mark title\n", "mozaikon-rec 1", "m0zaik0n-rec0rding 1", "# mozaikon-recording 1"})
-    EXPECT_FALSE(rec::MeantAsRecording(script)) << script;
+    EXPECT_FALSE(session::MeantAsRecording(script)) << script;
 }
 
 // What --record is given, with and without --force: one reason each, and
@@ -205,13 +205,13 @@ TEST_F(RecordingFile, FilesThatCannotBeMadeOrWritten) {
       {"/dev/null", false, nullptr},
   };
   for (const Case& c : cases) {
-    script::Reset();
+    devices::script::Reset();
     std::string why;
-    EXPECT_EQ(rec::StartRecording(c.path, c.replace, why), c.why == nullptr) << c.path;
+    EXPECT_EQ(session::StartRecording(c.path, c.replace, why), c.why == nullptr) << c.path;
     EXPECT_EQ(why, c.why ? c.why : "") << c.path;
-    EXPECT_EQ(rec::IsRecording(), c.why == nullptr) << c.path;
-    EXPECT_EQ(script::ErrorText(), "") << c.path << ": the reason is the caller's one line";
-    rec::FinishRecording(0);
+    EXPECT_EQ(session::IsRecording(), c.why == nullptr) << c.path;
+    EXPECT_EQ(devices::script::ErrorText(), "") << c.path << ": the reason is the caller's one line";
+    session::FinishRecording(0);
   }
   EXPECT_EQ(ReadAll(path_), "keep\n");
 }
@@ -226,7 +226,7 @@ TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
     const rlimit none{0, 0};
     std::signal(SIGXFSZ, SIG_IGN);
     std::string why;
-    const bool started = setrlimit(RLIMIT_FSIZE, &none) == 0 && rec::StartRecording(path_.string(), false, why);
+    const bool started = setrlimit(RLIMIT_FSIZE, &none) == 0 && session::StartRecording(path_.string(), false, why);
     _exit(!started && why == "the header cannot be written (File too large)" ? 0 : 1);
   }
   int status = 0;
@@ -235,12 +235,12 @@ TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
   EXPECT_FALSE(fs::exists(path_)) << "the header could not be written";
 
   std::string why;
-  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
-  rec::FinishRecording(1);
+  ASSERT_TRUE(session::StartRecording(path_.string(), false, why)) << why;
+  session::FinishRecording(1);
   EXPECT_FALSE(fs::exists(path_)) << "ended before its first input point";
-  ASSERT_TRUE(rec::StartRecording(path_.string(), false, why)) << why;
-  rt::Pause(5);
-  rec::FinishRecording(1);
+  ASSERT_TRUE(session::StartRecording(path_.string(), false, why)) << why;
+  machine::Pause(5);
+  session::FinishRecording(1);
   EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\ntime 1 @0\nend 1 @5 1\n");
 }
 
@@ -248,15 +248,15 @@ TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
 // first word.
 TEST_F(RecordingFile, ARecordingFileIsReadWholeAnythingElseOnlyToItsFirstWord) {
   std::string text, why;
-  EXPECT_TRUE(rec::ReadRecordingFile("/dev/zero", text, why));
-  EXPECT_EQ(text, std::string(rec::kMagic.size(), '\0'));
+  EXPECT_TRUE(session::ReadRecordingFile("/dev/zero", text, why));
+  EXPECT_EQ(text, std::string(session::kMagic.size(), '\0'));
   std::ofstream(path_, std::ios::binary) << "mozaikon-recnrding 1\n" << std::string(100000, 'x');
-  EXPECT_TRUE(rec::ReadRecordingFile(path_.string(), text, why));
+  EXPECT_TRUE(session::ReadRecordingFile(path_.string(), text, why));
   EXPECT_EQ(text, "mozaikon-recnrding");
   std::ofstream(path_, std::ios::binary) << "mozaikon-recording 1\n" << std::string(100000, 'x');
-  EXPECT_TRUE(rec::ReadRecordingFile(path_.string(), text, why));
+  EXPECT_TRUE(session::ReadRecordingFile(path_.string(), text, why));
   EXPECT_EQ(text.size(), 100021u);
-  EXPECT_FALSE(rec::ReadRecordingFile((path_.string() + "-missing"), text, why));
+  EXPECT_FALSE(session::ReadRecordingFile((path_.string() + "-missing"), text, why));
   EXPECT_EQ(why, "No such file or directory");
 }
 

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "devices/device_keys.h"
+#include "base/keys.h"
 #include "devices/script/device_script.h"
 #include "machine/graphics.h"
 #include "shell/program.h"
@@ -50,21 +50,21 @@ class Player {
  public:
   explicit Player(std::uint64_t startMs) : at_(startMs) {}
 
-  bool Next(std::uint64_t& atMs, device::KeyPress& key) {
-    using devkeys::NamedKey;
+  bool Next(std::uint64_t& atMs, devices::KeyPress& key) {
+    using base::NamedKey;
     const bool game = GameScreenShown();
     seen_ = seen_ || game;
     if (seen_ && !game) {
       static const NamedKey kQuit[] = {NamedKey::kDown, NamedKey::kDown, NamedKey::kDown, NamedKey::kEnter};
       if (quitting_ == 4) return false;
-      key = devkeys::PressOf(kQuit[quitting_++]);
+      key = base::PressOf(kQuit[quitting_++]);
       atMs = (at_ += 300);
       return true;
     }
     seed_ = seed_ * 1103515245u + 12345u;
     const unsigned r = (seed_ >> 16) % 16;
     const bool left = (at_ / 4000) % 2 == 0;
-    key = r < 3 ? script::Char(' ') : devkeys::PressOf(left == (r < 12) ? NamedKey::kLeft : NamedKey::kRight);
+    key = r < 3 ? devices::script::Char(' ') : base::PressOf(left == (r < 12) ? NamedKey::kLeft : NamedKey::kRight);
     atMs = (at_ += 170 + (seed_ >> 8) % 90);
     return true;
   }
@@ -73,7 +73,7 @@ class Player {
   // The well's left edge, which only the play screen draws.
   static bool GameScreenShown() {
     for (int y = 78; y <= 442; ++y)
-      if (gfx::PixelAt(198, y) != 5) return false;
+      if (machine::PixelAt(198, y) != 5) return false;
     return true;
   }
   std::uint64_t at_;
@@ -84,21 +84,21 @@ class Player {
 
 TEST(RecordingLink, ANineMinuteGameFitsInALinkAChatProgramTakes) {
   const fs::path file = fs::temp_directory_path() / ("moz-link-" + std::to_string(::getpid()) + ".rec");
-  script::Reset();
-  script::SetTimeOfDay(10u * 3600u * 1000u);
+  devices::script::Reset();
+  devices::script::SetTimeOfDay(10u * 3600u * 1000u);
   std::uint64_t t = 300;
-  script::PushKeyAt(t, script::Char(13));          // the title
-  script::PushKeyAt(t += 500, script::Char(13));   // "1. Play the game"
-  script::PushKeyAt(t += 300, script::Char(13));   // "1. Very Slow"
+  devices::script::PushKeyAt(t, devices::script::Char(13));          // the title
+  devices::script::PushKeyAt(t += 500, devices::script::Char(13));   // "1. Play the game"
+  devices::script::PushKeyAt(t += 300, devices::script::Char(13));   // "1. Very Slow"
   Player player(t);
-  script::FeedKeysFrom([&player](std::uint64_t& atMs, device::KeyPress& key) { return player.Next(atMs, key); });
-  ASSERT_EQ(RunRecorded(file.string(), true), 0) << script::ErrorText();
+  devices::script::FeedKeysFrom([&player](std::uint64_t& atMs, devices::KeyPress& key) { return player.Next(atMs, key); });
+  ASSERT_EQ(shell::RunRecorded(file.string(), true), 0) << devices::script::ErrorText();
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   const std::string text = s.str();
   fs::remove(file);
-  script::Reset();
+  devices::script::Reset();
 
   // The game: from its first fall step to its last.
   const std::size_t first = text.find("\ntime "), last = text.rfind("\ntime ");

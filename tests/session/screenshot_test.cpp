@@ -26,11 +26,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ReadFile;
-using testsupport::ScratchFolder;
-using testsupport::WriteFile;
+using support::ReadFile;
+using support::ScratchFolder;
+using support::WriteFile;
 
-rt::EnvLookup Env(const std::map<std::string, std::string>& vars) {
+session::EnvLookup Env(const std::map<std::string, std::string>& vars) {
   return [vars](const char* name) -> const char* {
     const auto it = vars.find(name);
     return it == vars.end() ? nullptr : it->second.c_str();
@@ -79,7 +79,7 @@ TEST(PicturesFolder, IsTheOneXdgUserDirNamesElsePicturesInTheHome) {
     if (c.dirs != nullptr) WriteFile(home / ".config" / "user-dirs.dirs", c.dirs);
     std::map<std::string, std::string> vars = c.extra;
     vars["HOME"] = h;
-    EXPECT_EQ(rt::PicturesFolder(Env(vars)), c.folder) << (c.dirs ? c.dirs : "no file");
+    EXPECT_EQ(session::PicturesFolder(Env(vars)), c.folder) << (c.dirs ? c.dirs : "no file");
     // Where a folder is named, the program agrees with xdg-user-dir.
     if (c.dirs != nullptr || !c.extra.empty()) {
       const std::string tool = XdgUserDir(vars);
@@ -91,7 +91,7 @@ TEST(PicturesFolder, IsTheOneXdgUserDirNamesElsePicturesInTheHome) {
   // The file is found through XDG_CONFIG_HOME too.
   fs::create_directories(home / "cfg");
   WriteFile(home / "cfg" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Elsewhere\"\n");
-  EXPECT_EQ(rt::PicturesFolder(Env({{"HOME", h}, {"XDG_CONFIG_HOME", h + "/cfg"}})), h + "/Elsewhere");
+  EXPECT_EQ(session::PicturesFolder(Env({{"HOME", h}, {"XDG_CONFIG_HOME", h + "/cfg"}})), h + "/Elsewhere");
 }
 
 // A relative value, or one with a control character (a NUL would cut the
@@ -122,23 +122,23 @@ TEST(PicturesFolder, ARelativeOrControlCharacterValueFallsBackToPicturesInTheHom
     if (!c.dirs.empty()) WriteFile(home / ".config" / "user-dirs.dirs", c.dirs);
     std::map<std::string, std::string> vars{{"HOME", h}};
     if (!c.env.empty()) vars["XDG_PICTURES_DIR"] = c.env;
-    EXPECT_EQ(rt::PicturesFolder(Env(vars)), h + "/Pictures") << ::testing::PrintToString(c.dirs + c.env);
+    EXPECT_EQ(session::PicturesFolder(Env(vars)), h + "/Pictures") << ::testing::PrintToString(c.dirs + c.env);
   }
   // With the root as the home, the folders are still the root's own.
-  EXPECT_EQ(rt::ConfigFolder(Env({{"HOME", "/"}})), "/.config");
-  EXPECT_EQ(rt::PicturesFolder(Env({{"HOME", "/"}})), "/Pictures");
+  EXPECT_EQ(session::ConfigFolder(Env({{"HOME", "/"}})), "/.config");
+  EXPECT_EQ(session::PicturesFolder(Env({{"HOME", "/"}})), "/Pictures");
 }
 
 TEST(Screenshot, NamesCarryTheLocalTimeAndACountWithinOneSecond) {
   std::tm t{};
   t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 3, t.tm_hour = 7, t.tm_min = 5, t.tm_sec = 9;
-  EXPECT_EQ(gfx::ScreenshotName(t, 1), "mozaikon-20261203-070509.png");
-  EXPECT_EQ(gfx::ScreenshotName(t, 2), "mozaikon-20261203-070509-2.png");
-  EXPECT_EQ(gfx::ScreenshotName(t, 13), "mozaikon-20261203-070509-13.png");
+  EXPECT_EQ(session::ScreenshotName(t, 1), "mozaikon-20261203-070509.png");
+  EXPECT_EQ(session::ScreenshotName(t, 2), "mozaikon-20261203-070509-2.png");
+  EXPECT_EQ(session::ScreenshotName(t, 13), "mozaikon-20261203-070509-13.png");
 }
 
 std::vector<std::uint8_t> TestCanvas() {
-  std::vector<std::uint8_t> px(gfx::kWidth * gfx::kHeight);
+  std::vector<std::uint8_t> px(machine::kWidth * machine::kHeight);
   for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16 | 0x30);
   return px;
 }
@@ -149,12 +149,12 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 31, t.tm_hour = 23, t.tm_min = 59, t.tm_sec = 58;
   const std::vector<std::uint8_t> canvas = TestCanvas();
   std::string why;
-  const std::string first = gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why);
+  const std::string first = session::SavePicture(dir, t, canvas.data(), machine::kPalette, why);
   ASSERT_EQ(first, (dir / "mozaikon-20260131-235958.png").string()) << why;
-  const testsupport::RgbPicture pic = testsupport::ReadPngRgb(first);
+  const support::RgbPicture pic = support::ReadPngRgb(first);
   ASSERT_EQ(pic.width, 640);
   ASSERT_EQ(pic.height, 480);
-  EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(canvas.data(), canvas.size(), gfx::kPalette));
+  EXPECT_TRUE(pic.rgb == support::PaletteRgb(canvas.data(), canvas.size(), machine::kPalette));
   // A 4-bit palette picture: every pixel one of the 16 colours by construction.
   const std::string bytes = ReadFile(first);
   ASSERT_GT(bytes.size(), 26u);
@@ -162,10 +162,10 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   EXPECT_EQ(bytes[25], 3);  // colour type: palette
 
   WriteFile(dir / "mozaikon-20260131-235958-2.png", "someone else's");
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-3.png").string());
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260131-235958-4.png").string());
+  EXPECT_EQ(session::SavePicture(dir, t, canvas.data(), machine::kPalette, why), (dir / "mozaikon-20260131-235958-3.png").string());
+  EXPECT_EQ(session::SavePicture(dir, t, canvas.data(), machine::kPalette, why), (dir / "mozaikon-20260131-235958-4.png").string());
   EXPECT_EQ(ReadFile(dir / "mozaikon-20260131-235958-2.png"), "someone else's");
-  EXPECT_EQ(testsupport::ReadPngRgb(first).rgb, pic.rgb);
+  EXPECT_EQ(support::ReadPngRgb(first).rgb, pic.rgb);
 }
 
 // The replay tool's scaled frames: every canvas pixel a whole square of its
@@ -176,15 +176,15 @@ TEST(CanvasPng, ScaledIsAnEightBitPaletteOfWholeSquares) {
     const fs::path path = ScratchFolder() / ("scaled-" + std::to_string(scale) + ".png");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(gfx::WriteCanvasPng(f, canvas.data(), gfx::kPalette, scale));
+    ASSERT_TRUE(session::WriteCanvasPng(f, canvas.data(), machine::kPalette, scale));
     std::fclose(f);
-    const testsupport::RgbPicture pic = testsupport::ReadPngRgb(path);
+    const support::RgbPicture pic = support::ReadPngRgb(path);
     ASSERT_EQ(pic.width, 640 * scale);
     ASSERT_EQ(pic.height, 480 * scale);
     int wrong = 0;
     for (int y = 0; y < pic.height; ++y)
       for (int x = 0; x < pic.width; ++x) {
-        const std::uint32_t want = gfx::kPalette[canvas[(y / scale) * 640 + x / scale] & 15];
+        const std::uint32_t want = machine::kPalette[canvas[(y / scale) * 640 + x / scale] & 15];
         const std::uint8_t* got = &pic.rgb[(static_cast<std::size_t>(y) * pic.width + x) * 3];
         wrong += (std::uint32_t{got[0]} << 16 | got[1] << 8 | got[2]) != want;
       }
@@ -199,12 +199,12 @@ TEST(Screenshot, TheThousandthPictureOfOneSecondIsTheLast) {
   const fs::path dir = ScratchFolder();
   std::tm t{};
   t.tm_year = 2026 - 1900, t.tm_mday = 1;
-  for (int n = 1; n <= 999; ++n) WriteFile(dir / gfx::ScreenshotName(t, n), "");
+  for (int n = 1; n <= 999; ++n) WriteFile(dir / session::ScreenshotName(t, n), "");
   const std::vector<std::uint8_t> canvas = TestCanvas();
   std::string why;
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), (dir / "mozaikon-20260101-000000-1000.png").string())
+  EXPECT_EQ(session::SavePicture(dir, t, canvas.data(), machine::kPalette, why), (dir / "mozaikon-20260101-000000-1000.png").string())
       << why;
-  EXPECT_EQ(gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why), "");
+  EXPECT_EQ(session::SavePicture(dir, t, canvas.data(), machine::kPalette, why), "");
   EXPECT_EQ(why, dir.string() + ": 1000 pictures of this second are there already");
 }
 
@@ -214,7 +214,7 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   std::tm t{};
   std::string why;
   WriteFile(root / "Pictures", "a file where the folder should be");
-  EXPECT_EQ(gfx::SavePicture(root / "Pictures", t, canvas.data(), gfx::kPalette, why), "");
+  EXPECT_EQ(session::SavePicture(root / "Pictures", t, canvas.data(), machine::kPalette, why), "");
   EXPECT_NE(why.find("Pictures"), std::string::npos) << why;
   EXPECT_EQ(ReadFile(root / "Pictures"), "a file where the folder should be");
 
@@ -229,7 +229,7 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   small.rlim_cur = 300;
   setrlimit(RLIMIT_FSIZE, &small);
   why.clear();
-  const std::string saved = gfx::SavePicture(dir, t, canvas.data(), gfx::kPalette, why);
+  const std::string saved = session::SavePicture(dir, t, canvas.data(), machine::kPalette, why);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(saved, "");

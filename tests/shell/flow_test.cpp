@@ -12,25 +12,29 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "devices/script/device_script.h"
 #include "shell/program.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "support/golden.h"
 #include "support/scripted.h"
 #include "support/whole_program.h"
 
+namespace shell {
+
 namespace {
 
-using namespace shelltest;
+using namespace test;
 
 // Names every presented frame: "T" title, "M1".."M4" the main menu with that
 // item highlighted, "S1".."S6" the speed menu, "H" help, "C" credits, "G" a
 // run of frames of a game, "-" the text screen. Hooks run when a frame with
 // a given name is presented for the n-th time.
-class Run : public testsupport::Scripted {
+class Run : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
@@ -38,15 +42,15 @@ class Run : public testsupport::Scripted {
     hooks_.clear();
     counts_.clear();
     screens_.clear();
-    script::SetTimeOfDay(9u * 3600u * 1000u);
+    devices::script::SetTimeOfDay(9u * 3600u * 1000u);
     auto add = [&](const std::string& name, const Layout& layout) { known_.push_back({name, Compose(layout)}); };
-    known_.push_back({"T", testsupport::GoldenPicture("title")});
-    known_.push_back({"H", testsupport::GoldenPicture("help")});
-    known_.push_back({"C", testsupport::GoldenPicture("credits")});
+    known_.push_back({"T", support::GoldenPicture("title")});
+    known_.push_back({"H", support::GoldenPicture("help")});
+    known_.push_back({"C", support::GoldenPicture("credits")});
     for (int k = 1; k <= 4; ++k) add("M" + std::to_string(k), MainMenuLayout(k));
     for (int k = 1; k <= 6; ++k) add("S" + std::to_string(k), SpeedMenuLayout(k));
-    gfx::ResetGraphics();
-    script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t) { Seen(Name(pixels, pixels != nullptr)); });
+    machine::ResetGraphics();
+    devices::script::OnPresent([this](const std::uint8_t* pixels, std::uint64_t) { Seen(Name(pixels, pixels != nullptr)); });
   }
 
   // Runs `action` when frame `name` is presented for the `nth` time.
@@ -56,7 +60,7 @@ class Run : public testsupport::Scripted {
 
   int RunScript(const std::string& keys) {
     PushKeys(keys, 10);
-    return testsupport::RunWholeProgram();
+    return support::RunWholeProgram();
   }
 
   std::string screens_;  // the names, blank-separated
@@ -86,8 +90,8 @@ class Run : public testsupport::Scripted {
 
 int OccupiedCells() {
   int n = 0;
-  for (int c = 1; c <= kColumns; ++c)
-    for (int r = 1; r <= kRows; ++r) n += Board(c, r) != 0;
+  for (int c = 1; c <= game::kColumns; ++c)
+    for (int r = 1; r <= game::kRows; ++r) n += game::Board(c, r) != 0;
   return n;
 }
 
@@ -117,10 +121,10 @@ TEST_F(Run, JourneysFromTheTitleToQuit) {
     EXPECT_EQ(RunScript(j.keys), 0);
     EXPECT_EQ(screens_, j.screens);
     EXPECT_EQ(MenuChoice, 4.0);
-    EXPECT_EQ(FallDelay, j.fallDelay);
-    EXPECT_FALSE(gfx::GraphicsOn());  // back on the text screen
-    EXPECT_EQ(script::ConsoleText(), "");
-    EXPECT_EQ(script::PendingScriptKeys() + rt::QueuedKeys(), 0u);
+    EXPECT_EQ(game::FallDelay, j.fallDelay);
+    EXPECT_FALSE(machine::GraphicsOn());  // back on the text screen
+    EXPECT_EQ(devices::script::ConsoleText(), "");
+    EXPECT_EQ(devices::script::PendingScriptKeys() + machine::QueuedKeys(), 0u);
   }
 }
 
@@ -129,8 +133,8 @@ TEST_F(Run, AWholeGameToGameOverAndBack) {
   // the score box waits for its key, then the menu quits.
   EXPECT_EQ(RunScript("_EDDDDDE|_DDDE"), 0);
   EXPECT_EQ(screens_, "T M1 S1 S2 S3 S4 S5 S6 G M1 M2 M3 M4");
-  EXPECT_NE(Board(6, 1), 0);  // the game ended by game over, not by Q
-  EXPECT_FALSE(gfx::GraphicsOn());
+  EXPECT_NE(game::Board(6, 1), 0);  // the game ended by game over, not by Q
+  EXPECT_FALSE(machine::GraphicsOn());
 }
 
 TEST_F(Run, EachGameStartsFromScoreZeroAnEmptyBoardAndItsOwnSpeed) {
@@ -139,23 +143,25 @@ TEST_F(Run, EachGameStartsFromScoreZeroAnEmptyBoardAndItsOwnSpeed) {
   // it is over and before the flow starts the next one.
   When("M1", 2, [&] {
     cellsAfterFirst = OccupiedCells();
-    Score = 30;
+    game::Score = 30;
   });
   When("G", 2, [&] {
     cellsAtSecondStart = OccupiedCells();
-    scoreAtSecondStart = Score;
-    delayAtSecondStart = FallDelay;
+    scoreAtSecondStart = game::Score;
+    delayAtSecondStart = game::FallDelay;
   });
   std::uint64_t t = PushKeys("_EDDE", 10);
   t = PushKeys("q_", 20000, t);  // twenty seconds of play before Q
   PushKeys("EDE" "q_" "DDDE", 10, t);
-  EXPECT_EQ(testsupport::RunWholeProgram(), 0);
+  EXPECT_EQ(support::RunWholeProgram(), 0);
   EXPECT_EQ(screens_, "T M1 S1 S2 S3 G M1 S1 S2 G M1 M2 M3 M4");
   EXPECT_GT(cellsAfterFirst, 0);
   EXPECT_EQ(cellsAtSecondStart, 0);
   EXPECT_EQ(scoreAtSecondStart, 0);
   EXPECT_EQ(delayAtSecondStart, 350);
-  EXPECT_EQ(FallDelay, 350);
+  EXPECT_EQ(game::FallDelay, 350);
 }
 
 }  // namespace
+
+}  // namespace shell

@@ -14,18 +14,20 @@
 #include "support/golden.h"
 #include "support/scripted.h"
 
+namespace shell {
+
 namespace {
 
-using testsupport::GoldenPicture;
-using testsupport::SamePicture;
+using support::GoldenPicture;
+using support::SamePicture;
 
 TEST(GoldenScreens, EachScriptShowsItsCommittedPicturesPixelForPixel) {
-  const auto runs = testsupport::ReadScreenList();
+  const auto runs = support::ReadScreenList();
   ASSERT_FALSE(runs.empty());
   std::set<std::string> shown;
   for (const auto& run : runs) {
     SCOPED_TRACE(run.script + " at " + run.timeOfDay);
-    const auto parsed = replay::ParseScript(testsupport::ReadText(testsupport::ScreensDir() + "/" + run.script));
+    const auto parsed = replay::ParseScript(support::ReadText(support::ScreensDir() + "/" + run.script));
     ASSERT_EQ(parsed.error, "");
     const auto timeOfDay = replay::ParseTimeOfDay(run.timeOfDay);
     ASSERT_TRUE(timeOfDay.has_value());
@@ -38,16 +40,18 @@ TEST(GoldenScreens, EachScriptShowsItsCommittedPicturesPixelForPixel) {
     };
     const replay::RunResult r = replay::Run(parsed.script, options);
     // Every script ends waiting for a key after its last one.
-    EXPECT_EQ(testsupport::ExpectNotStuck(r.exitCode), exitcode::kScriptEnded);
+    EXPECT_EQ(support::ExpectNotStuck(r.exitCode), base::kScriptEnded);
     EXPECT_EQ(r.console, "");
     EXPECT_EQ(r.errors, "");
     EXPECT_EQ(marked, std::set<std::string>(run.pictures.begin(), run.pictures.end()));
     shown.insert(marked.begin(), marked.end());
   }
   std::set<std::string> committed;
-  for (const auto& entry : std::filesystem::directory_iterator(testsupport::ScreensDir()))
+  for (const auto& entry : std::filesystem::directory_iterator(support::ScreensDir()))
     if (entry.path().extension() == ".png") committed.insert(entry.path().stem().string());
   EXPECT_EQ(committed, shown) << "a committed picture that no script shows, or one not committed";
 }
 
 }  // namespace
+
+}  // namespace shell

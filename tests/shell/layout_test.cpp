@@ -17,10 +17,12 @@
 #include "support/scripted.h"
 #include "support/step_texts.h"
 
+namespace shell {
+
 namespace {
 
-using namespace shelltest;
-using LayoutTest = testsupport::Scripted;
+using namespace test;
+using LayoutTest = support::Scripted;
 
 struct Region {
   std::string text;
@@ -36,7 +38,7 @@ void ExpectInPlace(const Layout& layout, const std::vector<Region>& regions) {
     const auto found = byText.find(s.label.text);
     ASSERT_NE(found, byText.end()) << "no region for this text";
     const Region& r = found->second;
-    const testsupport::Box box = BoxOf(InkOf(s.label));
+    const support::Box box = BoxOf(InkOf(s.label));
     ASSERT_FALSE(box.Empty()) << "the text draws nothing";
     EXPECT_GE(box.x1, r.x1);
     EXPECT_GE(box.y1, r.y1);
@@ -62,9 +64,9 @@ const std::vector<Region> kHintRegions = {
 };
 
 // A page's texts as the labels of a layout (all of them run left to right).
-Layout PageTexts(std::span<const gfx::Step> page) {
+Layout PageTexts(std::span<const machine::Step> page) {
   Layout layout;
-  for (const testsupport::StepText& t : testsupport::TextsOf(page)) {
+  for (const support::StepText& t : support::TextsOf(page)) {
     EXPECT_EQ(t.direction, 0) << t.text;
     layout.push_back(Label{t.colour, t.font, t.size, t.x, t.y, t.text});
   }
@@ -117,7 +119,7 @@ TEST_F(LayoutTest, HelpTextsStayInsideTheFrameAndDoNotTouch) {
   ASSERT_EQ(body.size(), 14u);
   std::sort(body.begin(), body.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
   for (std::size_t i = 0; i + 1 < body.size(); ++i) {
-    const testsupport::Box b = BoxOf(InkOf(body[i])), next = BoxOf(InkOf(body[i + 1]));
+    const support::Box b = BoxOf(InkOf(body[i])), next = BoxOf(InkOf(body[i + 1]));
     EXPECT_LT(b.y2 + 1, next.y1) << "\"" << body[i].text << "\" touches \"" << body[i + 1].text << "\"";
   }
 }
@@ -136,3 +138,5 @@ TEST_F(LayoutTest, CreditsTexts) {
 }
 
 }  // namespace
+
+}  // namespace shell

@@ -9,23 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_state.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "devices/script/device_script.h"
 #include "shell/screen_layout.h"
 #include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "support/scripted.h"
+
+namespace shell {
 
 namespace {
 
-using namespace shelltest;
+using namespace test;
 
-class MenuTest : public testsupport::Scripted {
+class MenuTest : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
-    ResetGameState();
+    game::ResetGameState();
     MenuChoice = 0.0;
   }
 };
@@ -48,12 +51,12 @@ TEST_F(MenuTest, MainMenuMovesTheBarByCodeValueAndStopsAtItsEnds) {
   };
   for (const MainCase& c : cases) {
     SCOPED_TRACE(c.keys);
-    gfx::ResetGraphics();
+    machine::ResetGraphics();
     PushKeys(c.keys);
     MainMenu();
     EXPECT_EQ(MenuChoice, c.choice);
-    EXPECT_TRUE(gfx::GraphicsOn());  // the menu stays on the screen
-    EXPECT_EQ(script::PendingScriptKeys() + rt::QueuedKeys(), 0u);
+    EXPECT_TRUE(machine::GraphicsOn());  // the menu stays on the screen
+    EXPECT_EQ(devices::script::PendingScriptKeys() + machine::QueuedKeys(), 0u);
     const Picture screen = Snapshot();
     EXPECT_TRUE(SamePicture(screen, Compose(MainMenuLayout(static_cast<int>(c.choice)))));
   }
@@ -73,12 +76,12 @@ TEST_F(MenuTest, SpeedMenuSetsTheFallDelayOfTheHighlightedItem) {
   };
   for (const SpeedCase& c : cases) {
     SCOPED_TRACE(c.keys);
-    gfx::ResetGraphics();
-    FallDelay = 0;
+    machine::ResetGraphics();
+    game::FallDelay = 0;
     PushKeys(c.keys);
     SpeedMenu();
-    EXPECT_EQ(FallDelay, c.delay);
-    EXPECT_FALSE(gfx::GraphicsOn());  // left after Enter
+    EXPECT_EQ(game::FallDelay, c.delay);
+    EXPECT_FALSE(machine::GraphicsOn());  // left after Enter
     const Picture screen = Snapshot();
     EXPECT_TRUE(SamePicture(screen, Compose(SpeedMenuLayout(c.item))));
   }
@@ -91,17 +94,19 @@ TEST_F(MenuTest, EveryMenuOpensOnItsFirstItemAndReadsNoFurtherThanEnter) {
   MainMenu();
   EXPECT_EQ(MenuChoice, 1.0);
   SpeedMenu();
-  EXPECT_EQ(FallDelay, 250);
+  EXPECT_EQ(game::FallDelay, 250);
   SpeedMenu();
-  EXPECT_EQ(FallDelay, 400);
-  EXPECT_EQ(rt::TakeKeyCode(), 'x');  // the key after Enter is left for the next screen
+  EXPECT_EQ(game::FallDelay, 400);
+  EXPECT_EQ(machine::TakeKeyCode(), 'x');  // the key after Enter is left for the next screen
 }
 
 TEST_F(MenuTest, PendingSecondCodeIsTheMenusFirstKey) {
   PushKeys("DE");
-  EXPECT_EQ(rt::TakeKeyCode(), 0);  // an earlier screen took only the 0
+  EXPECT_EQ(machine::TakeKeyCode(), 0);  // an earlier screen took only the 0
   MainMenu();
   EXPECT_EQ(MenuChoice, 2.0);
 }
 
 }  // namespace
+
+}  // namespace shell

@@ -14,10 +14,12 @@
 #include "support/golden.h"
 #include "support/scripted.h"
 
+namespace shell {
+
 namespace {
 
-using testsupport::RunEnding;
-using PageTest = testsupport::Scripted;
+using support::RunEnding;
+using PageTest = support::Scripted;
 
 struct Page {
   const char* name;  // and its golden picture's
@@ -33,67 +35,69 @@ const Page kPages[] = {
 // What the main menu leaves behind: graphics on and a busy screen that the
 // help and credits pages must clear.
 void LeaveAMenuOnScreen() {
-  gfx::EnterGraphics();
-  gfx::SetColour(1);
-  for (int y = 0; y < gfx::kHeight; y += 2) gfx::DrawLine(0, y, 639, y);
-  gfx::SetColour(12);
-  gfx::UseFont(3, 1, 7);
+  machine::EnterGraphics();
+  machine::SetColour(1);
+  for (int y = 0; y < machine::kHeight; y += 2) machine::DrawLine(0, y, 639, y);
+  machine::SetColour(12);
+  machine::UseFont(3, 1, 7);
 }
 
 TEST_F(PageTest, EachPageShowsItsGoldenPictureOnAClearedScreen) {
   for (const Page& page : kPages) {
     SCOPED_TRACE(page.name);
-    gfx::ResetGraphics();
+    machine::ResetGraphics();
     LeaveAMenuOnScreen();
-    script::PushKey(script::Char(rt::kEnter));
+    devices::script::PushKey(devices::script::Char(machine::kEnter));
     page.show();
-    EXPECT_EQ(gfx::GraphicsOn(), page.leavesGraphicsOn);
-    EXPECT_TRUE(testsupport::SamePicture(testsupport::Snapshot(), testsupport::GoldenPicture(page.name)));
+    EXPECT_EQ(machine::GraphicsOn(), page.leavesGraphicsOn);
+    EXPECT_TRUE(support::SamePicture(support::Snapshot(), support::GoldenPicture(page.name)));
   }
 }
 
 // Each page takes exactly one key code; a two-code key leaves its second.
 struct Key {
   const char* name;
-  rt::KeyPress press;
+  machine::KeyPress press;
   bool leavesCode;
   std::uint8_t left;
 };
 
 TEST_F(PageTest, AnyKeyEndsAPageAndOnlyItsFirstCodeIsRead) {
   const Key keys[] = {
-      {"Enter", script::Char(rt::kEnter), false, 0},
-      {"Escape", script::Char(rt::kEscape), false, 0},
-      {"space", script::Char(' '), false, 0},
-      {"q", script::Char('q'), false, 0},
-      {"down arrow", script::Extended(rt::kScanDown), true, rt::kScanDown},
-      {"up arrow", script::Extended(rt::kScanUp), true, rt::kScanUp},
-      {"F1", script::Extended(59), true, 59},
+      {"Enter", devices::script::Char(machine::kEnter), false, 0},
+      {"Escape", devices::script::Char(machine::kEscape), false, 0},
+      {"space", devices::script::Char(' '), false, 0},
+      {"q", devices::script::Char('q'), false, 0},
+      {"down arrow", devices::script::Extended(machine::kScanDown), true, machine::kScanDown},
+      {"up arrow", devices::script::Extended(machine::kScanUp), true, machine::kScanUp},
+      {"F1", devices::script::Extended(59), true, 59},
   };
   for (const Page& page : kPages)
     for (const Key& key : keys) {
       SCOPED_TRACE(std::string(page.name) + ", " + key.name);
-      script::Reset();
-      rt::ResetKeyboard();
-      gfx::ResetGraphics();
+      devices::script::Reset();
+      machine::ResetKeyboard();
+      machine::ResetGraphics();
       LeaveAMenuOnScreen();
-      script::PushKey(key.press);
+      devices::script::PushKey(key.press);
       page.show();
-      EXPECT_EQ(rt::KeyWaiting(), key.leavesCode);
+      EXPECT_EQ(machine::KeyWaiting(), key.leavesCode);
       if (key.leavesCode) {
-        EXPECT_EQ(rt::TakeKeyCode(), key.left);
+        EXPECT_EQ(machine::TakeKeyCode(), key.left);
       }
     }
 }
 
 TEST_F(PageTest, HelpAndCreditsWithGraphicsOffEndTheProgramAtTheirFirstStep) {
   for (void (*page)() : {&ShowHelp, &ShowCredits}) {
-    script::Reset();
-    script::PushKey(script::Char(' '));
+    devices::script::Reset();
+    devices::script::PushKey(devices::script::Char(' '));
     EXPECT_EQ(RunEnding(page), 1);
-    EXPECT_EQ(script::ConsoleText(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
-    EXPECT_EQ(script::PendingScriptKeys(), 1u);
+    EXPECT_EQ(devices::script::ConsoleText(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+    EXPECT_EQ(devices::script::PendingScriptKeys(), 1u);
   }
 }
 
 }  // namespace
+
+}  // namespace shell

@@ -22,11 +22,11 @@
 #include "support/pictures.h"
 #include "support/scripted.h"
 
-namespace shelltest {
+namespace shell::test {
 
-using testsupport::Picture;
-using testsupport::SamePicture;
-using testsupport::Snapshot;
+using support::Picture;
+using support::SamePicture;
+using support::Snapshot;
 
 // A filled rectangle, corners included. One-pixel rows or columns make lines.
 struct Fill {
@@ -57,22 +57,22 @@ inline void AddOutline(Layout& layout, int x1, int y1, int x2, int y2, int colou
 // The pixels a text inks when drawn alone (the canvas is cleared; graphics
 // mode is entered if it is off).
 inline std::vector<int> InkOf(const Label& l) {
-  if (!gfx::GraphicsOn()) gfx::EnterGraphics();
-  gfx::ClearScreen();
-  gfx::SetColour(15);
-  gfx::UseFont(l.font, 0, l.size);
-  gfx::DrawText(l.x, l.y, l.text);
+  if (!machine::GraphicsOn()) machine::EnterGraphics();
+  machine::ClearScreen();
+  machine::SetColour(15);
+  machine::UseFont(l.font, 0, l.size);
+  machine::DrawText(l.x, l.y, l.text);
   std::vector<int> ink;
-  const std::uint8_t* p = gfx::Pixels();
-  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i)
+  const std::uint8_t* p = machine::Pixels();
+  for (int i = 0; i < machine::kWidth * machine::kHeight; ++i)
     if (p[i] != 0) ink.push_back(i);
   return ink;
 }
 
-inline testsupport::Box BoxOf(const std::vector<int>& ink) {
-  testsupport::Box b;
+inline support::Box BoxOf(const std::vector<int>& ink) {
+  support::Box b;
   for (int i : ink) {
-    const int x = i % gfx::kWidth, y = i / gfx::kWidth;
+    const int x = i % machine::kWidth, y = i / machine::kWidth;
     b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
     b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
   }
@@ -81,20 +81,20 @@ inline testsupport::Box BoxOf(const std::vector<int>& ink) {
 
 // The picture a layout gives on a black screen. Uses the canvas.
 inline Picture Compose(const Layout& layout) {
-  Picture pic(gfx::kWidth * gfx::kHeight, 0);
+  Picture pic(machine::kWidth * machine::kHeight, 0);
   for (const Step& s : layout) {
     if (s.isText) {
       for (int i : InkOf(s.label)) pic[i] = static_cast<std::uint8_t>(s.label.colour & 15);
     } else {
       for (int y = s.fill.y1; y <= s.fill.y2; ++y)
-        for (int x = s.fill.x1; x <= s.fill.x2; ++x) pic[y * gfx::kWidth + x] = static_cast<std::uint8_t>(s.fill.colour);
+        for (int x = s.fill.x1; x <= s.fill.x2; ++x) pic[y * machine::kWidth + x] = static_cast<std::uint8_t>(s.fill.colour);
     }
   }
   return pic;
 }
 
 // --- keys ------------------------------------------------------------------
-using testsupport::PushKeys;
+using support::PushKeys;
 
 // --- the shell's screens ----------------------------------------------------
 
@@ -148,4 +148,4 @@ inline Layout SpeedMenuLayout(int item) {
   return l;
 }
 
-}  // namespace shelltest
+}  // namespace shell::test

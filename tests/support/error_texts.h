@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace support {
 
 struct ErrorTextCase {
   int code;
@@ -70,4 +70,4 @@ inline ::testing::AssertionResult IsErrorText(const ErrorTextCase& c, std::strin
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace testsupport
+}  // namespace support

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace support {
 
 // A new empty folder under the test's temporary folder, named after the test.
 inline std::filesystem::path ScratchFolder() {
@@ -72,4 +72,4 @@ inline std::vector<std::uint8_t> PaletteRgb(const std::uint8_t* pixels, std::siz
   return rgb;
 }
 
-}  // namespace testsupport
+}  // namespace support

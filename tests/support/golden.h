@@ -16,7 +16,7 @@
 
 #include "support/pictures.h"
 
-namespace testsupport {
+namespace support {
 
 inline std::string ScreensDir() { return MOZ_SOURCE_DIR "/docs/screens"; }
 
@@ -62,4 +62,4 @@ inline const Picture& GoldenPicture(const std::string& name) {
   return found->second;
 }
 
-}  // namespace testsupport
+}  // namespace support

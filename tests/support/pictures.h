@@ -15,11 +15,11 @@
 
 #include "machine/graphics.h"
 
-namespace testsupport {
+namespace support {
 
 using Picture = std::vector<std::uint8_t>;  // 640 x 480 colour indices, row-major
 
-inline Picture Snapshot() { return Picture(gfx::Pixels(), gfx::Pixels() + gfx::kWidth * gfx::kHeight); }
+inline Picture Snapshot() { return Picture(machine::Pixels(), machine::Pixels() + machine::kWidth * machine::kHeight); }
 
 // The colour indices of a 640 x 480 PNG whose every pixel is a palette
 // colour; empty, with the reason in `why`, when it cannot be read or a pixel
@@ -37,7 +37,7 @@ inline Picture ReadPicture(const std::string& path, std::string& why) {
     why = path + ": " + image.message;
     return {};
   }
-  if (image.width != gfx::kWidth || image.height != gfx::kHeight) {
+  if (image.width != machine::kWidth || image.height != machine::kHeight) {
     why = path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height);
     return {};
   }
@@ -45,9 +45,9 @@ inline Picture ReadPicture(const std::string& path, std::string& why) {
   for (std::size_t i = 0; i < pic.size(); ++i) {
     const std::uint32_t c = (std::uint32_t{rgb[3 * i]} << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
     int index = 0;
-    while (index < 16 && gfx::kPalette[index] != c) ++index;
+    while (index < 16 && machine::kPalette[index] != c) ++index;
     if (index == 16) {
-      why = path + ": pixel (" + std::to_string(i % gfx::kWidth) + ", " + std::to_string(i / gfx::kWidth) +
+      why = path + ": pixel (" + std::to_string(i % machine::kWidth) + ", " + std::to_string(i / machine::kWidth) +
             ") is no palette colour";
       return {};
     }
@@ -65,11 +65,11 @@ inline ::testing::AssertionResult SamePicture(const Picture& got, const Picture&
   for (std::size_t i = 0; i < got.size(); ++i)
     if (got[i] != want[i]) {
       if (++bad <= 5)
-        where += " (" + std::to_string(i % gfx::kWidth) + "," + std::to_string(i / gfx::kWidth) + "): " +
+        where += " (" + std::to_string(i % machine::kWidth) + "," + std::to_string(i / machine::kWidth) + "): " +
                  std::to_string(got[i]) + " not " + std::to_string(want[i]) + ";";
     }
   if (bad == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << bad << " pixels differ:" << where;
 }
 
-}  // namespace testsupport
+}  // namespace support

@@ -19,15 +19,15 @@
 #include "machine/settings.h"
 #include "devices/script/device_script.h"
 
-namespace testsupport {
+namespace support {
 
 // A fresh scripted device and machine, as at the program's first start:
 // the machine's settings back, no tap on the keyboard, every module reset.
 inline void FreshMachine() {
-  script::Reset();
-  rt::ResetSettings();
-  rt::SetInputTap(nullptr);
-  rt::ResetMachine();
+  devices::script::Reset();
+  machine::ResetSettings();
+  machine::SetInputTap(nullptr);
+  machine::ResetMachine();
 }
 
 // Starts each test on a fresh device and machine (FreshMachine).
@@ -41,13 +41,13 @@ class Scripted : public ::testing::Test {
 // program polled for keys and never waited) fails the test here, with the
 // device's own line, instead of later on a puzzling exit code.
 inline int ExpectNotStuck(int exitCode) {
-  EXPECT_NE(exitCode, exitcode::kScriptStuck) << "the run was stopped: " << script::ErrorText();
+  EXPECT_NE(exitCode, base::kScriptStuck) << "the run was stopped: " << devices::script::ErrorText();
   return exitCode;
 }
 
 // Runs `body` as the program would, returning the exit code it ends with
 // (0 when it returns normally), checked by ExpectNotStuck.
-inline int RunEnding(const std::function<void()>& body) { return ExpectNotStuck(rt::RunProgram(body)); }
+inline int RunEnding(const std::function<void()>& body) { return ExpectNotStuck(machine::RunProgram(body)); }
 
 // The bounding box of the pixels of `colour` (or of any non-black pixel when
 // colour is -1) inside a region; empty when none.
@@ -59,12 +59,12 @@ struct Box {
     *os << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
   }
 };
-inline Box InkBox(int colour = -1, int rx1 = 0, int ry1 = 0, int rx2 = gfx::kWidth - 1,
-                  int ry2 = gfx::kHeight - 1) {
+inline Box InkBox(int colour = -1, int rx1 = 0, int ry1 = 0, int rx2 = machine::kWidth - 1,
+                  int ry2 = machine::kHeight - 1) {
   Box b;
   for (int y = ry1; y <= ry2; ++y)
     for (int x = rx1; x <= rx2; ++x) {
-      const int p = gfx::PixelAt(x, y);
+      const int p = machine::PixelAt(x, y);
       if (colour < 0 ? p != 0 : p == colour) {
         b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
         b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
@@ -79,26 +79,26 @@ inline Box InkBox(int colour = -1, int rx1 = 0, int ry1 = 0, int rx2 = gfx::kWid
 // apart from `startMs` on, so the 16-key queue never overflows. Returns the
 // time of the last key, to chain scripts.
 inline std::uint64_t PushKeys(const std::string& keys, std::uint64_t spacingMs = 0,
-                              std::uint64_t startMs = script::Now()) {
+                              std::uint64_t startMs = devices::script::Now()) {
   std::uint64_t at = startMs;
   for (char k : keys) {
     at += spacingMs;
-    using devkeys::NamedKey;
-    rt::KeyPress press = script::Char(k);
+    using base::NamedKey;
+    machine::KeyPress press = devices::script::Char(k);
     switch (k) {
-      case 'D': press = devkeys::PressOf(NamedKey::kDown); break;
-      case 'U': press = devkeys::PressOf(NamedKey::kUp); break;
-      case 'L': press = devkeys::PressOf(NamedKey::kLeft); break;
-      case 'R': press = devkeys::PressOf(NamedKey::kRight); break;
-      case 'F': press = devkeys::PressOf(NamedKey::kF1); break;
-      case 'E': press = devkeys::PressOf(NamedKey::kEnter); break;
-      case '~': press = devkeys::PressOf(NamedKey::kEscape); break;
-      case '_': press = devkeys::PressOf(NamedKey::kSpace); break;
+      case 'D': press = base::PressOf(NamedKey::kDown); break;
+      case 'U': press = base::PressOf(NamedKey::kUp); break;
+      case 'L': press = base::PressOf(NamedKey::kLeft); break;
+      case 'R': press = base::PressOf(NamedKey::kRight); break;
+      case 'F': press = base::PressOf(NamedKey::kF1); break;
+      case 'E': press = base::PressOf(NamedKey::kEnter); break;
+      case '~': press = base::PressOf(NamedKey::kEscape); break;
+      case '_': press = base::PressOf(NamedKey::kSpace); break;
       case '|': at += 600000; continue;
     }
-    script::PushKeyAt(at, press);
+    devices::script::PushKeyAt(at, press);
   }
   return at;
 }
 
-}  // namespace testsupport
+}  // namespace support

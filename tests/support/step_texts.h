@@ -12,7 +12,7 @@
 
 #include "machine/draw_steps.h"
 
-namespace testsupport {
+namespace support {
 
 struct StepText {
   int x, y;
@@ -22,15 +22,15 @@ struct StepText {
 
 // From the defaults of a fresh entry into graphics mode: colour 15, font 0,
 // direction 0, size 1.
-inline std::vector<StepText> TextsOf(std::span<const gfx::Step> steps) {
+inline std::vector<StepText> TextsOf(std::span<const machine::Step> steps) {
   std::vector<StepText> texts;
   int colour = 15, font = 0, direction = 0, size = 1;
-  for (const gfx::Step& s : steps) {
+  for (const machine::Step& s : steps) {
     switch (s.kind) {
-      case gfx::Step::kColour: colour = s.a; break;
-      case gfx::Step::kRadiusRings: colour = s.d; break;
-      case gfx::Step::kFont: font = s.a, direction = s.b, size = s.c; break;
-      case gfx::Step::kText:
+      case machine::Step::kColour: colour = s.a; break;
+      case machine::Step::kRadiusRings: colour = s.d; break;
+      case machine::Step::kFont: font = s.a, direction = s.b, size = s.c; break;
+      case machine::Step::kText:
         texts.push_back({s.a, s.b, std::string(s.text) + std::string(static_cast<std::size_t>(s.c), ' '), colour,
                          font, direction, size});
         break;
@@ -40,4 +40,4 @@ inline std::vector<StepText> TextsOf(std::span<const gfx::Step> steps) {
   return texts;
 }
 
-}  // namespace testsupport
+}  // namespace support

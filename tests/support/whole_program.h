@@ -8,10 +8,10 @@
 #include "shell/program.h"
 #include "support/scripted.h"
 
-namespace testsupport {
+namespace support {
 
 // Runs the whole program from a fresh start and returns its exit code,
 // checked by ExpectNotStuck.
-inline int RunWholeProgram() { return ExpectNotStuck(RunMozaikon()); }
+inline int RunWholeProgram() { return ExpectNotStuck(shell::RunMozaikon()); }
 
-}  // namespace testsupport
+}  // namespace support

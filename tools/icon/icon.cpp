@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-#include "game/game.h"
+#include "game/cells.h"
+#include "game/game_state.h"
+#include "game/tiles.h"
 #include "machine/graphics.h"
 #include "pictures/png_rgb.h"
 #include "machine/runtime.h"
@@ -15,22 +17,22 @@
 namespace icon {
 
 std::vector<std::uint8_t> PatternSquare(int shape) {
-  gfx::ResetGraphics();
-  ResetGameState();
+  machine::ResetGraphics();
+  game::ResetGameState();
   std::vector<std::uint8_t> square(kSquare * kSquare, 0);
   try {
-    BuildTiles();
+    game::BuildTiles();
     // Paste the four quarters as a finished square lies in the well, then
     // read them back off the canvas.
-    gfx::EnterGraphics();
+    machine::EnterGraphics();
     for (int quarter = 1; quarter <= 4; ++quarter) {
-      const void* image = TileImages[PieceCodeOf(shape, quarter)];
+      const void* image = game::TileImages[game::PieceCodeOf(shape, quarter)];
       if (image == nullptr) continue;
-      gfx::PasteImage(kCellSize * ((quarter - 1) % 2), kCellSize * ((quarter - 1) / 2), image);
+      machine::PasteImage(game::kCellSize * ((quarter - 1) % 2), game::kCellSize * ((quarter - 1) / 2), image);
     }
     for (int y = 0; y < kSquare; ++y)
-      for (int x = 0; x < kSquare; ++x) square[y * kSquare + x] = gfx::PixelAt(x, y);
-  } catch (const rt::ProgramExit&) {
+      for (int x = 0; x < kSquare; ++x) square[y * kSquare + x] = machine::PixelAt(x, y);
+  } catch (const machine::ProgramExit&) {
     // The artwork could not be drawn: the square stays black.
   }
   return square;
@@ -65,7 +67,7 @@ std::vector<std::uint8_t> ScaleSquare(const std::vector<std::uint8_t>& square, i
         for (int sx = 0; sx < kSquare; ++sx) {
           const double w = wy * Overlap(ox, sx, scale, margin);
           if (w == 0) continue;
-          const std::uint32_t c = gfx::kPalette[square[sy * kSquare + sx] & 15];
+          const std::uint32_t c = machine::kPalette[square[sy * kSquare + sx] & 15];
           r += w * (c >> 16 & 0xFF), g += w * (c >> 8 & 0xFF), b += w * (c & 0xFF);
           covered += w;
         }
@@ -81,7 +83,7 @@ std::vector<std::uint8_t> ScaleSquare(const std::vector<std::uint8_t>& square, i
 }
 
 bool WriteRgbaPng(const std::string& path, const std::vector<std::uint8_t>& rgba, int size) {
-  return gfx::WritePngImage(path, rgba.data(), size, size, true);
+  return pictures::WritePngImage(path, rgba.data(), size, size, true);
 }
 
 }  // namespace icon

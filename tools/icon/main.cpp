@@ -31,11 +31,11 @@ bool WriteHeader(const std::string& path, const std::vector<std::uint8_t>& rgba,
   out << "// The window's icon, " << size << " x " << size
       << " RGBA pixels row by row: drawn by mozaikon-icon from the game's tiles\n"
          "// at build time. Generated; do not edit.\n"
-         "#pragma once\n#include <cstdint>\n\nnamespace windev {\n\n"
+         "#pragma once\n#include <cstdint>\n\nnamespace devices::window {\n\n"
       << "constexpr int kIconSize = " << size << ";\n"
       << "constexpr std::uint8_t kIconRgba[" << rgba.size() << "] = {";
   for (std::size_t i = 0; i < rgba.size(); ++i) out << (i % 16 == 0 ? "\n   " : "") << ' ' << int{rgba[i]} << ',';
-  out << "\n};\n\n}  // namespace windev\n";
+  out << "\n};\n\n}  // namespace devices::window\n";
   out.close();
   return static_cast<bool>(out);
 }
@@ -52,8 +52,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 == 0) return Usage();
-  script::Reset();
-  rt::ResetMachine();
+  devices::script::Reset();
+  machine::ResetMachine();
   const auto square = icon::PatternSquare(kIconShape);
   for (int i = 1; i + 1 < argc; i += 2) {
     char* end = nullptr;

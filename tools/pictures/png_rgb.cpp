@@ -14,7 +14,7 @@
 
 #include "machine/graphics.h"
 
-namespace gfx {
+namespace pictures {
 bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width, int height,
                    bool alpha) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -47,13 +47,13 @@ bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width
 
 bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale) {
   if (scale < 1) scale = 1;
-  const int w = kWidth * scale, h = kHeight * scale;
+  const int w = machine::kWidth * scale, h = machine::kHeight * scale;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
   std::uint8_t* out = rgb.data();
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = pixels + (y / scale) * kWidth;
+    const std::uint8_t* src = pixels + (y / scale) * machine::kWidth;
     for (int x = 0; x < w; ++x) {
-      const std::uint32_t colour = kPalette[src[x / scale] & 15];
+      const std::uint32_t colour = machine::kPalette[src[x / scale] & 15];
       *out++ = static_cast<std::uint8_t>(colour >> 16);
       *out++ = static_cast<std::uint8_t>(colour >> 8);
       *out++ = static_cast<std::uint8_t>(colour);
@@ -62,4 +62,4 @@ bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale) {
   return WritePngImage(path, rgb.data(), w, h, false);
 }
 
-}  // namespace gfx
+}  // namespace pictures

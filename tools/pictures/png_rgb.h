@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gfx {
+namespace pictures {
 
 // Writes 640 x 480 indexed pixels (low four bits count) as an RGB PNG in
 // the palette, each pixel `scale` x `scale`. False, with errno saying why
@@ -19,4 +19,4 @@ bool WritePng(const std::string& path, const std::uint8_t* pixels, int scale = 1
 // false as WritePng.
 bool WritePngImage(const std::string& path, const std::uint8_t* bytes, int width, int height, bool alpha);
 
-}  // namespace gfx
+}  // namespace pictures

@@ -17,7 +17,7 @@
 namespace replay {
 namespace {
 
-constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+constexpr int kW = devices::kCanvasWidth, kH = devices::kCanvasHeight;
 constexpr std::size_t kPixels = std::size_t{kW} * kH;
 
 bool Same(const std::uint8_t* a, const std::uint8_t* b) { return std::memcmp(a, b, kPixels) == 0; }
@@ -84,9 +84,9 @@ bool GifWriter::Open(const std::string& path, int scale) {
 
   GifColorType colours[16];
   for (int i = 0; i < 16; ++i) {
-    colours[i].Red = static_cast<GifByteType>(gfx::kPalette[i] >> 16);
-    colours[i].Green = static_cast<GifByteType>(gfx::kPalette[i] >> 8);
-    colours[i].Blue = static_cast<GifByteType>(gfx::kPalette[i]);
+    colours[i].Red = static_cast<GifByteType>(machine::kPalette[i] >> 16);
+    colours[i].Green = static_cast<GifByteType>(machine::kPalette[i] >> 8);
+    colours[i].Blue = static_cast<GifByteType>(machine::kPalette[i]);
   }
   ColorMapObject* map = GifMakeMapObject(16, colours);
   const bool ok = map != nullptr && EGifPutScreenDesc(gif_, kW * scale_, kH * scale_, 8, 0, map) == GIF_OK;

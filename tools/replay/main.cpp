@@ -18,7 +18,7 @@
 
 #include "machine/graphics.h"
 #include "gif_writer.h"
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "devices/script/device_script.h"
 #include "pictures/png_rgb.h"
 #include "session/playback.h"
@@ -101,12 +101,12 @@ void PrintLines(const char* label, const std::string& text) {
   }
 }
 
-// Writes the frame as a palette PNG (see gfx::WriteCanvasPng); false when
+// Writes the frame as a palette PNG (see session::WriteCanvasPng); false when
 // the file cannot be written (errno says why), and then no file is left.
 bool WritePalettePng(const std::string& path, const std::uint8_t* pixels, int scale) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const bool written = gfx::WriteCanvasPng(f, pixels, gfx::kPalette, scale);
+  const bool written = session::WriteCanvasPng(f, pixels, machine::kPalette, scale);
   const int err = errno;
   if (std::fclose(f) == 0 && written) return true;
   std::remove(path.c_str());
@@ -172,16 +172,16 @@ int main(int argc, char** argv) {
   if (scriptPath.empty()) return Usage("no script given");
 
   std::string text, why;
-  if (!devfiles::ReadWholeFile(scriptPath, rec::kMaxRecordingBytes, text, why)) {
+  if (!base::ReadWholeFile(scriptPath, session::kMaxRecordingBytes, text, why)) {
     std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
     return 2;
   }
-  const bool isRecording = rec::MeantAsRecording(text);
+  const bool isRecording = session::MeantAsRecording(text);
   replay::ParseResult parsed;
-  rec::Recording recording;
+  session::Recording recording;
   std::string error;
   if (isRecording) {
-    if (!rec::ParseRecording(text, recording, error)) {
+    if (!session::ParseRecording(text, recording, error)) {
       std::cerr << "mozaikon-replay: " << scriptPath << ": " << error << "\n";
       return 2;
     }
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what, bool inPalette = false) {
     const std::string path = (std::filesystem::path(out) / file).string();
     errno = 0;
-    if (!(inPalette ? WritePalettePng(path, f.pixels.data(), scale) : gfx::WritePng(path, f.pixels.data(), scale))) {
+    if (!(inPalette ? WritePalettePng(path, f.pixels.data(), scale) : pictures::WritePng(path, f.pixels.data(), scale))) {
       const int err = errno;  // the writer left no empty or cut-short picture
       std::cerr << "mozaikon-replay: cannot write " << path << (err != 0 ? ": " + std::string(std::strerror(err)) : "")
                 << "\n";
@@ -268,10 +268,10 @@ int main(int argc, char** argv) {
     if (m.atMs && *m.atMs > r.endMs)
       std::cerr << "mozaikon-replay: the mark " << replay::Quoted(m.name) << " at " << *m.atMs
                 << " ms lies past the end of the run, at " << r.endMs << " ms: it shows the last screen\n";
-  const bool stopped = r.playback.kind == rec::Outcome::kStopped || r.playback.kind == rec::Outcome::kMismatch;
+  const bool stopped = r.playback.kind == session::Outcome::kStopped || r.playback.kind == session::Outcome::kMismatch;
   if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;
-  if (!isRecording && r.exitCode == exitcode::kScriptEnded) std::cout << " (the script ran out of keys)";
+  if (!isRecording && r.exitCode == base::kScriptEnded) std::cout << " (the script ran out of keys)";
   if (stopped) std::cout << " (the recording stopped short)";
   std::cout << " after " << r.endMs << " ms\n";
   return writeFailed || stopped ? 1 : 0;

@@ -52,7 +52,7 @@ class KeyCursor {
  public:
   explicit KeyCursor(const Script& script) : text_(script.text) {}
   // The next press and its time; false when none is left.
-  bool Next(std::uint64_t& atMs, rt::KeyPress& press);
+  bool Next(std::uint64_t& atMs, machine::KeyPress& press);
   std::uint64_t Given() const { return given_; }  // presses handed out so far
 
  private:
@@ -60,13 +60,13 @@ class KeyCursor {
   std::size_t pos_ = 0;          // where the next line starts
   std::uint64_t previousMs_ = 0;  // the last press so far
   std::uint64_t left_ = 0;        // presses of the current line still to come
-  rt::KeyPress press_;
+  machine::KeyPress press_;
   std::uint64_t given_ = 0;
 };
 
 // The key press for a key name ("Enter", "Down", "F1", "q", ...); nothing
 // for an unknown name.
-std::optional<rt::KeyPress> KeyByName(std::string_view name);
+std::optional<machine::KeyPress> KeyByName(std::string_view name);
 
 // Reads a script. On a mistake, `error` says which line and why, and the
 // script is empty.
@@ -129,13 +129,13 @@ struct RunResult {
   std::string errors;   // and on standard error
   std::uint64_t presents = 0;
   std::uint64_t endMs = 0;  // the virtual clock at the end
-  rec::Outcome playback;    // a recording's: how far it played
+  session::Outcome playback;    // a recording's: how far it played
 };
 RunResult Run(const Script& script, const RunOptions& options);
 
 // A run of a recording: each recorded key reaches the program at its input
 // point, a blocking read ends at its key's recorded time, and the time of
 // day is the recorded one, so the frames are those the session showed.
-RunResult Run(const rec::Recording& recording, const RunOptions& options);
+RunResult Run(const session::Recording& recording, const RunOptions& options);
 
 }  // namespace replay

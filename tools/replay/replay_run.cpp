@@ -18,7 +18,7 @@
 namespace replay {
 namespace {
 
-constexpr std::size_t kPixels = std::size_t{device::kCanvasWidth} * device::kCanvasHeight;
+constexpr std::size_t kPixels = std::size_t{devices::kCanvasWidth} * devices::kCanvasHeight;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ RunResult RunWith(std::vector<ScriptMark> marks, const RunOptions& options,
       if (options.onMark) options.onMark(mark, frame);
   };
   std::uint64_t number = 0;
-  script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) {
+  devices::script::OnPresent([&](const std::uint8_t* pixels, std::uint64_t atMs) {
     Frame f;
     f.number = ++number;
     f.atMs = atMs;
@@ -83,40 +83,40 @@ RunResult RunWith(std::vector<ScriptMark> marks, const RunOptions& options,
   });
 
   RunResult r;
-  r.exitCode = RunMozaikon();
+  r.exitCode = shell::RunMozaikon();
   book.Ended();
   hand();
-  script::OnPresent(nullptr);
-  script::FeedKeysFrom(nullptr);
-  r.console = script::ConsoleText();
-  r.errors = script::ErrorText();
-  r.presents = script::PresentCount();
-  r.endMs = script::Now();
+  devices::script::OnPresent(nullptr);
+  devices::script::FeedKeysFrom(nullptr);
+  r.console = devices::script::ConsoleText();
+  r.errors = devices::script::ErrorText();
+  r.presents = devices::script::PresentCount();
+  r.endMs = devices::script::Now();
   return r;
 }
 
 }  // namespace
 
 RunResult Run(const Script& s, const RunOptions& options) {
-  script::Reset();
-  script::SetTimeOfDay(options.timeOfDayMs);
+  devices::script::Reset();
+  devices::script::SetTimeOfDay(options.timeOfDayMs);
   // The presses go to the device one at a time, as it needs them.
   KeyCursor cursor(s);
-  script::FeedKeysFrom([&cursor](std::uint64_t& atMs, rt::KeyPress& key) { return cursor.Next(atMs, key); });
+  devices::script::FeedKeysFrom([&cursor](std::uint64_t& atMs, machine::KeyPress& key) { return cursor.Next(atMs, key); });
   std::vector<ScriptMark> marks = s.marks;
   marks.insert(marks.end(), options.marks.begin(), options.marks.end());
   // A key counts as read once it has left the keyboard queue.
   return RunWith(std::move(marks), options, [&cursor] {
-    const std::uint64_t unread = script::PendingScriptKeys() + static_cast<std::uint64_t>(rt::QueuedKeys());
+    const std::uint64_t unread = devices::script::PendingScriptKeys() + static_cast<std::uint64_t>(machine::QueuedKeys());
     return cursor.Given() - unread;
   });
 }
 
-RunResult Run(const rec::Recording& recording, const RunOptions& options) {
-  script::Reset();
-  rec::StartPlaying(recording);
+RunResult Run(const session::Recording& recording, const RunOptions& options) {
+  devices::script::Reset();
+  session::StartPlaying(recording);
   RunResult r = RunWith(options.marks, options, [] { return std::uint64_t{0}; });
-  r.playback = rec::FinishPlaying();
+  r.playback = session::FinishPlaying();
   return r;
 }
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <set>
 
-#include "devices/device_files.h"
-#include "devices/device_keys.h"
+#include "base/files.h"
+#include "base/keys.h"
 #include "session/recording.h"
 #include "session/words.h"
 #include "replay.h"
@@ -23,7 +23,7 @@ namespace {
 // A line's words, up to a comment: a word that starts with "#" begins one,
 // and it runs to the line's end.
 std::vector<std::string_view> ScriptWords(std::string_view line) {
-  std::vector<std::string_view> words = rec::Words(line);
+  std::vector<std::string_view> words = session::Words(line);
   words.erase(std::find_if(words.begin(), words.end(), [](std::string_view w) { return w[0] == '#'; }), words.end());
   return words;
 }
@@ -114,7 +114,7 @@ struct ScriptLine {
   std::string_view name;               // a mark's
   std::optional<std::uint64_t> atMs;   // a key's first press (always set), a mark's moment
   std::uint64_t repeat = 1;            // a key's presses
-  rt::KeyPress press;
+  machine::KeyPress press;
   std::string error;
 };
 
@@ -185,13 +185,13 @@ std::string Quoted(std::string_view word) {
   return out + "\"";
 }
 
-std::optional<rt::KeyPress> KeyByName(std::string_view name) {
+std::optional<machine::KeyPress> KeyByName(std::string_view name) {
   if (name.size() == 1) {
     const auto c = static_cast<unsigned char>(name[0]);
-    if (c > 32 && c < 127) return rt::KeyPress{c, 0};
+    if (c > 32 && c < 127) return machine::KeyPress{c, 0};
     return std::nullopt;
   }
-  if (const auto named = devkeys::NamedKeyByName(name)) return devkeys::PressOf(*named);
+  if (const auto named = base::NamedKeyByName(name)) return base::PressOf(*named);
   return std::nullopt;
 }
 
@@ -218,7 +218,7 @@ ParseResult ParseScript(std::string text) {
   return result;
 }
 
-bool KeyCursor::Next(std::uint64_t& atMs, rt::KeyPress& press) {
+bool KeyCursor::Next(std::uint64_t& atMs, machine::KeyPress& press) {
   while (left_ == 0) {
     if (pos_ > text_.size()) return false;
     // The script was read whole before: its lines are known to be good.

@@ -15,7 +15,7 @@ namespace {
 
 struct ScheduledKey {
   std::uint64_t atUs;
-  device::KeyPress key;
+  devices::KeyPress key;
 };
 
 constexpr std::uint32_t kNoon = 12u * 3600u * 1000u;
@@ -32,10 +32,10 @@ struct ScriptState {
   bool wakeEarly = false;
   std::string console;
   std::string errors;
-  script::FrameSink sink;
-  script::KeySource source;  // further keys once the schedule is empty
+  devices::script::FrameSink sink;
+  devices::script::KeySource source;  // further keys once the schedule is empty
   std::uint64_t presents = 0;
-  device::Area lastArea;
+  devices::Area lastArea;
   int opens = 0;
   std::uint64_t stillWaits = 0;  // waits in a row that found no key and left the clock where it was
 };
@@ -45,15 +45,15 @@ ScriptState state;
 void TakeFromSource() {
   if (!state.keys.empty() || !state.source) return;
   std::uint64_t atMs = 0;
-  device::KeyPress key;
+  devices::KeyPress key;
   if (state.source(atMs, key))
-    script::PushKeyAt(atMs, key);
+    devices::script::PushKeyAt(atMs, key);
   else
     state.source = nullptr;
 }
 
 // The next key, when its time has come.
-bool TakeDueKey(device::KeyPress& key) {
+bool TakeDueKey(devices::KeyPress& key) {
   TakeFromSource();
   if (state.keys.empty() || state.keys.front().atUs > state.nowUs) return false;
   key = state.keys.front().key;
@@ -61,44 +61,44 @@ bool TakeDueKey(device::KeyPress& key) {
   return true;
 }
 
-device::Event KeyEvent(device::KeyPress key) {
+devices::Event KeyEvent(devices::KeyPress key) {
   state.stillWaits = 0;
-  device::Event e;
-  e.kind = device::Event::kKey;
+  devices::Event e;
+  e.kind = devices::Event::kKey;
   e.key = key;
   return e;
 }
 
-device::Event StopEvent(int code) {
-  device::Event e;
-  e.kind = device::Event::kStop;
+devices::Event StopEvent(int code) {
+  devices::Event e;
+  e.kind = devices::Event::kStop;
   e.exitCode = code;
   return e;
 }
 
 }  // namespace
 
-namespace script {
+namespace devices::script {
 
 void Reset() { state = ScriptState{}; }
 
 void SetTimeOfDay(std::uint32_t ms) { state.timeOfDay = ms; }
 
-void PushKeyAt(std::uint64_t atMs, device::KeyPress key) {
+void PushKeyAt(std::uint64_t atMs, devices::KeyPress key) {
   std::uint64_t at = atMs * 1000u;
   // Keys keep their order: one scheduled earlier than its predecessor waits for it.
   if (!state.keys.empty() && at < state.keys.back().atUs) at = state.keys.back().atUs;
   state.keys.push_back({at, key});
 }
 
-void PushKey(device::KeyPress key) {
+void PushKey(devices::KeyPress key) {
   std::uint64_t at = state.nowUs;
   if (!state.keys.empty() && at < state.keys.back().atUs) at = state.keys.back().atUs;
   state.keys.push_back({at, key});
 }
 
-device::KeyPress Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
-device::KeyPress Extended(std::uint8_t scan) { return {0, scan}; }
+devices::KeyPress Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+devices::KeyPress Extended(std::uint8_t scan) { return {0, scan}; }
 
 std::size_t PendingScriptKeys() { return state.keys.size(); }
 std::uint64_t Now() { return state.nowUs / 1000u; }
@@ -114,12 +114,12 @@ const std::string& ErrorText() { return state.errors; }
 void OnPresent(FrameSink s) { state.sink = std::move(s); }
 void FeedKeysFrom(KeySource s) { state.source = std::move(s); }
 std::uint64_t PresentCount() { return state.presents; }
-device::Area LastPresentArea() { return state.lastArea; }
+devices::Area LastPresentArea() { return state.lastArea; }
 int DisplayOpens() { return state.opens; }
 
-}  // namespace script
+}  // namespace devices::script
 
-namespace device {
+namespace devices {
 
 int OpenDisplay() {
   if (state.failEntries > 0) {
@@ -154,7 +154,7 @@ Event WaitEvent(std::int64_t timeoutUs) {
     }
   }
   if (timeoutUs < 0) {
-    if (state.keys.empty()) return StopEvent(exitcode::kScriptEnded);
+    if (state.keys.empty()) return StopEvent(base::kScriptEnded);
     state.nowUs = state.keys.front().atUs;
   } else if (timeoutUs > 0) {
     std::uint64_t until = state.nowUs + static_cast<std::uint64_t>(timeoutUs);
@@ -164,12 +164,12 @@ Event WaitEvent(std::int64_t timeoutUs) {
   if (TakeDueKey(key)) return KeyEvent(key);
   if (timeoutUs > 0) {
     state.stillWaits = 0;
-  } else if (!state.keys.empty() && ++state.stillWaits >= script::kStuckWaits) {
+  } else if (!state.keys.empty() && ++state.stillWaits >= devices::script::kStuckWaits) {
     state.errors += "script: the virtual clock stands still at " + std::to_string(state.nowUs / 1000u) +
                     " ms with " + std::to_string(state.keys.size()) +
                     " keys still to come: the program polls for keys but never waits\n";
     state.stillWaits = 0;
-    return StopEvent(exitcode::kScriptStuck);
+    return StopEvent(base::kScriptStuck);
   }
   return {};
 }
@@ -188,4 +188,4 @@ bool WriteConsole(std::string_view text) {
 
 void WriteError(std::string_view text) { state.errors += text; }
 
-}  // namespace device
+}  // namespace devices

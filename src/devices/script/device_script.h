@@ -13,9 +13,9 @@
 #include <string>
 
 #include "devices/device.h"
-#include "devices/exit_codes.h"
+#include "base/exit_codes.h"
 
-namespace script {
+namespace devices::script {
 
 // Back to a fresh device: clock 0, no keys, no faults, console empty,
 // time of day 12:00:00.000, no frame callback, no key source.
@@ -27,17 +27,17 @@ void SetTimeOfDay(std::uint32_t msSinceMidnight);
 
 // A key that the device hands out once the virtual clock reaches `atMs` (at
 // once if that time has passed). Keys keep the order they were given in.
-void PushKeyAt(std::uint64_t atMs, device::KeyPress key);
+void PushKeyAt(std::uint64_t atMs, devices::KeyPress key);
 // A key for the next read: due at the current virtual time.
-void PushKey(device::KeyPress key);
+void PushKey(devices::KeyPress key);
 // Shorthands: a character key, and a key without a character (0 + scan).
-device::KeyPress Char(char c);
-device::KeyPress Extended(std::uint8_t scan);
+devices::KeyPress Char(char c);
+devices::KeyPress Extended(std::uint8_t scan);
 
 // A source of further keys, asked for the next one whenever every scheduled
 // key has been handed out: it sets the key and its time and returns true, or
 // returns false when it has none left. Its keys follow the scheduled ones.
-using KeySource = std::function<bool(std::uint64_t& atMs, device::KeyPress& key)>;
+using KeySource = std::function<bool(std::uint64_t& atMs, devices::KeyPress& key)>;
 void FeedKeysFrom(KeySource source);
 
 // Keys scheduled but not yet handed out (not counting those a source has
@@ -67,17 +67,17 @@ using FrameSink = std::function<void(const std::uint8_t* pixels, std::uint64_t a
 void OnPresent(FrameSink sink);
 std::uint64_t PresentCount();
 // The part of the canvas the last present said it changed.
-device::Area LastPresentArea();
+devices::Area LastPresentArea();
 
 // How many entries into graphics mode reached the device successfully.
 int DisplayOpens();
 
 // A wait with no time limit and no key left to hand out means the script
 // has run out: the device answers it with a stop event carrying
-// exitcode::kScriptEnded. A run whose virtual clock stands still through this many waits in a row,
+// base::kScriptEnded. A run whose virtual clock stands still through this many waits in a row,
 // with keys still to come, spins without ever reaching them (a fall delay of
 // 0 polls for keys forever): the device stops it with a stop event carrying
-// exitcode::kScriptStuck, after one line on standard error.
+// base::kScriptStuck, after one line on standard error.
 constexpr std::uint64_t kStuckWaits = 1000000;
 
-}  // namespace script
+}  // namespace devices::script

@@ -24,7 +24,7 @@
 #include <utility>
 
 #include "devices/device.h"
-#include "devices/device_keys.h"
+#include "base/keys.h"
 #include "devices/web/device_web_keys.h"
 #include "devices/web/device_web_session.h"
 
@@ -73,13 +73,13 @@ EM_JS(void, moz_page_take, (const char* bytes, int length), {
 
 namespace {
 
-using device::kCanvasHeight;
-using device::kCanvasWidth;
+using devices::kCanvasHeight;
+using devices::kCanvasWidth;
 
 bool opened = false;
 bool stopAsked = false;  // the page asked the program to end (moz_web_stop)
-webdev::SessionCalls sessionCalls;
-std::deque<device::KeyPress> keys;  // handed over by the page, not yet taken
+devices::web::SessionCalls sessionCalls;
+std::deque<devices::KeyPress> keys;  // handed over by the page, not yet taken
 
 // The frame on the canvas: its RGBA pixels and the palette they came
 // from, so that a present converts and puts only what changed (a fall step
@@ -99,13 +99,13 @@ Shown shown;
 struct Pending {
   bool due = false;
   bool text = false;  // the black text screen
-  device::Area changed;
+  devices::Area changed;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
   std::array<std::uint32_t, 16> palette{};
 };
 Pending pending;
 
-device::Area Union(const device::Area& a, const device::Area& b) {
+devices::Area Union(const devices::Area& a, const devices::Area& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
 }
@@ -132,13 +132,13 @@ ToShow toShow;
 void PutPendingFrame() {
   if (!pending.due) return;
   pending.due = false;
-  device::Area put;  // all of it
+  devices::Area put;  // all of it
   std::uint32_t* out = shown.rgba.data();
   if (pending.text) {
     std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
     shown.valid = false;
   } else {
-    const device::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : device::Area{};
+    const devices::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : devices::Area{};
     put = a;
     // Little-endian RGBA words, opaque.
     std::uint32_t colours[16];
@@ -173,15 +173,15 @@ EMSCRIPTEN_KEEPALIVE char* moz_web_key_text() { return keyText; }
 // toggles full screen, plus 4 when it is a key of the program's (brought to
 // it unless 16), plus 8 when it is Pause, plus 16 when it asks for a picture.
 EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
-  webdev::KeyDown e;
+  devices::web::KeyDown e;
   e.key = Text(keyText, kKeyTextBytes - 1);
   e.code = Text(keyText + kKeyTextBytes, kKeyTextBytes - 1);
   e.alt = (modifiers & 1) != 0;
   e.ctrl = (modifiers & 2) != 0;
   e.meta = (modifiers & 4) != 0;
   e.repeat = (modifiers & 8) != 0;
-  const webdev::KeyResult r = webdev::MapKeyDown(e);
-  using devkeys::KeyAction;
+  const devices::web::KeyResult r = devices::web::MapKeyDown(e);
+  using base::KeyAction;
   const bool key = r.action.kind == KeyAction::kKey;
   if (key && (modifiers & 16) == 0) keys.push_back(r.action.key);
   return (r.keepFromPage ? 1 : 0) | (r.action.kind == KeyAction::kToggleFullscreen ? 2 : 0) | (key ? 4 : 0) |
@@ -221,19 +221,6 @@ EMSCRIPTEN_KEEPALIVE char* moz_web_show_name() { return toShow.name; }
 // page wakes the wait.
 EMSCRIPTEN_KEEPALIVE void moz_web_stop() { stopAsked = true; }
 
-// The program's end (called by the run-time): nothing of it is cleaned up,
-// as a PC program's end leaves the screen as it was.
-[[noreturn]] void moz_web_end_program(int code) {
-  // The entry keeps what it must of the session first (once: an ending that
-  // itself ends the program is not asked again).
-  if (auto ending = std::exchange(sessionCalls.ending, nullptr)) {
-    code = ending(code, stopAsked);
-    sessionCalls.ending = ending;
-  }
-  moz_page_end_program(code, emscripten_stack_get_base());
-  __builtin_unreachable();
-}
-
 // The program is about to start again on a cleared canvas: keys nobody read
 // are forgotten, and the first frame is put whole.
 EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
@@ -245,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE void moz_web_restart() {
 
 }  // extern "C"
 
-namespace webdev {
+namespace devices::web {
 
 void SetSessionCalls(const SessionCalls& calls) { sessionCalls = calls; }
 
@@ -258,9 +245,23 @@ bool TakeRecordingToShow(std::string& name, std::string& bytes) {
   return true;
 }
 
-}  // namespace webdev
+}  // namespace devices::web
+namespace devices {
 
-namespace device {
+// The browser edition is built without C++ exceptions, which would make its
+// code half as large again: the page ends the program instead, leaving the
+// whole of it at once. Nothing of it is cleaned up, as a PC program's end
+// leaves the screen as it was.
+// The entry keeps what it must of the session first (once: an ending that
+// itself ends the program is not asked again).
+void EndProgram(int code) {
+  if (auto ending = std::exchange(sessionCalls.ending, nullptr)) {
+    code = ending(code, stopAsked);
+    sessionCalls.ending = ending;
+  }
+  moz_page_end_program(code, emscripten_stack_get_base());
+  __builtin_unreachable();
+}
 
 int OpenDisplay() {
   if (opened) return 0;
@@ -311,14 +312,14 @@ std::uint64_t Micros() { return static_cast<std::uint64_t>(moz_page_micros()); }
 std::uint32_t TimeOfDayMs() { return static_cast<std::uint32_t>(moz_page_time_of_day_ms()) % (24u * 3600u * 1000u); }
 
 bool WriteConsole(std::string_view text) {
-  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  const std::string utf8 = base::Cp437ToUtf8(text);
   moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 0);
   return true;
 }
 
 void WriteError(std::string_view text) {
-  const std::string utf8 = devkeys::Cp437ToUtf8(text);
+  const std::string utf8 = base::Cp437ToUtf8(text);
   moz_page_console(utf8.data(), static_cast<int>(utf8.size()), 1);
 }
 
-}  // namespace device
+}  // namespace devices

@@ -7,11 +7,11 @@
 
 #include <optional>
 
-namespace webdev {
+namespace devices::web {
 namespace {
 
-using devkeys::KeyAction;
-using devkeys::NamedKey;
+using base::KeyAction;
+using base::NamedKey;
 
 // The named key of a key value; older browsers' names too.
 std::optional<NamedKey> Named(std::string_view key) {
@@ -71,15 +71,15 @@ KeyResult MapKeyDown(const KeyDown& e) {
   KeyAction a;
   bool shortcut = false;  // Ctrl with a letter: the browser's too
   if (const auto named = Named(e.key)) {
-    a = devkeys::MapNamedKey(*named, e.alt, e.ctrl);
+    a = base::MapNamedKey(*named, e.alt, e.ctrl);
   } else if (const char letter = Letter(e); letter != 0 && (e.alt || e.ctrl)) {
-    a = devkeys::MapLetterKey(letter, e.alt, e.ctrl);
+    a = base::MapLetterKey(letter, e.alt, e.ctrl);
     shortcut = e.ctrl && !e.alt;
   }
   // A character key: its character, unless Ctrl alone holds it (Ctrl with
   // a key types nothing; Ctrl with Alt is how some systems type AltGr).
   if (a.kind == KeyAction::kNone && OneCharacter(e.key) && !(e.ctrl && !e.alt)) {
-    const auto keys = devkeys::MapText(e.key);
+    const auto keys = base::MapText(e.key);
     if (!keys.empty()) a = {KeyAction::kKey, keys.front()};
   }
   if (a.kind == KeyAction::kNone) return {};
@@ -89,4 +89,4 @@ KeyResult MapKeyDown(const KeyDown& e) {
   return r;
 }
 
-}  // namespace webdev
+}  // namespace devices::web

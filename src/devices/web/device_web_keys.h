@@ -5,14 +5,14 @@
 // Key mapping of the web page: a browser's key-down event (its key value,
 // its physical key code and the modifiers) becomes the key press a PC
 // keyboard buffer would hold, by the rules all devices share
-// (device_keys.h), and the page learns whether the browser must leave the
+// (base/keys.h), and the page learns whether the browser must leave the
 // key alone. Pure code (no browser calls), so the tests feed it tables.
 #pragma once
 #include <string_view>
 
-#include "devices/device_keys.h"
+#include "base/keys.h"
 
-namespace webdev {
+namespace devices::web {
 
 // A key-down event as the browser describes it: `key` is the key's value
 // ("a", "A", "\xC3\xA9", "ArrowUp", "Enter", " ", "Shift", "Dead", ...) in
@@ -26,7 +26,7 @@ struct KeyDown {
 
 // What the page does with one key-down.
 struct KeyResult {
-  devkeys::KeyAction action;
+  base::KeyAction action;
   // True when the key is the game's: the browser must not scroll, move the
   // focus, reload or go back with it. Ctrl with a letter stays the browser's
   // shortcut too (the game still gets its control code), and keys with the
@@ -36,4 +36,4 @@ struct KeyResult {
 
 KeyResult MapKeyDown(const KeyDown& e);
 
-}  // namespace webdev
+}  // namespace devices::web

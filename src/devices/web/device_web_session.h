@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-namespace webdev {
+namespace devices::web {
 
 struct SessionCalls {
   // The program ends with `code`, before anything of it is left; `stopped`
@@ -26,4 +26,4 @@ void SetSessionCalls(const SessionCalls& calls);
 // the page asked for none. Each is taken once.
 bool TakeRecordingToShow(std::string& name, std::string& bytes);
 
-}  // namespace webdev
+}  // namespace devices::web

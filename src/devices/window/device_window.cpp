@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "devices/device_files.h"
-#include "devices/exit_codes.h"
+#include "base/files.h"
+#include "base/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 #include "devices/window/device_window_options.h"
@@ -112,32 +112,32 @@ void SetStill(bool paused, bool unfocused) {
     still.since = Now();
   else
     still.stood += Now() - still.since;
-  windev::SetDimmed(Still());
+  devices::window::SetDimmed(Still());
 }
 
 // --- events ----------------------------------------------------------------
-windev::KeyTranslator translator;
-std::deque<device::Event> pending;  // taken from SDL, not yet handed out
+devices::window::KeyTranslator translator;
+std::deque<devices::Event> pending;  // taken from SDL, not yet handed out
 
-device::Event KeyEvent(device::KeyPress key) {
-  device::Event e;
-  e.kind = device::Event::kKey;
+devices::Event KeyEvent(devices::KeyPress key) {
+  devices::Event e;
+  e.kind = devices::Event::kKey;
   e.key = key;
   return e;
 }
 
-device::Event EndEvent(device::Event::Kind kind) {
-  device::Event e;
+devices::Event EndEvent(devices::Event::Kind kind) {
+  devices::Event e;
   e.kind = kind;
-  e.exitCode = exitcode::kOk;
+  e.exitCode = base::kOk;
   return e;
 }
 
 // F12: the frame the window shows goes to whoever saves pictures.
-windev::PictureSaver pictureSaver = nullptr;
+devices::window::PictureSaver pictureSaver = nullptr;
 
 void SavePicture() {
-  if (pictureSaver != nullptr) pictureSaver(windev::ShownPixels(), windev::ShownPalette());
+  if (pictureSaver != nullptr) pictureSaver(devices::window::ShownPixels(), devices::window::ShownPalette());
 }
 
 // A key-down: the window's own keys act here, the game's are queued. While
@@ -146,11 +146,11 @@ void SavePicture() {
 // key that is not a modifier ends the pause and is swallowed, its text with it.
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
-  const bool fresh = k.repeat == 0, modifier = windev::IsModifierKey(sym);
+  const bool fresh = k.repeat == 0, modifier = devices::window::IsModifierKey(sym);
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
     if (!fresh || modifier || sym == SDLK_PAUSE) return;
-    if (windev::MapKeyDown(sym, k.keysym.mod).kind == windev::KeyAction::kScreenshot) {
+    if (devices::window::MapKeyDown(sym, k.keysym.mod).kind == devices::window::KeyAction::kScreenshot) {
       SavePicture();
       return;
     }
@@ -159,29 +159,29 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
     return;
   }
   still.swallowText = false;
-  const windev::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
+  const devices::window::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
   switch (a.kind) {
-    case windev::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
-    case windev::KeyAction::kToggleFullscreen:
-      if (fresh) windev::ToggleFullscreen();
+    case devices::window::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
+    case devices::window::KeyAction::kToggleFullscreen:
+      if (fresh) devices::window::ToggleFullscreen();
       break;
-    case windev::KeyAction::kScreenshot:
+    case devices::window::KeyAction::kScreenshot:
       if (fresh) SavePicture();
       break;
-    case windev::KeyAction::kPause:
+    case devices::window::KeyAction::kPause:
       if (fresh) SetStill(true, still.unfocused);
       break;
-    case windev::KeyAction::kNone: break;
+    case devices::window::KeyAction::kNone: break;
   }
 }
 
 // Turns one SDL event into what the program sees, if anything.
 void Handle(const SDL_Event& e, bool& repaint) {
   switch (e.type) {
-    case SDL_QUIT: pending.push_back(EndEvent(device::Event::kClose)); break;
+    case SDL_QUIT: pending.push_back(EndEvent(devices::Event::kClose)); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(device::Event::kClose)); break;
+        case SDL_WINDOWEVENT_CLOSE: pending.push_back(EndEvent(devices::Event::kClose)); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -198,7 +198,7 @@ void Handle(const SDL_Event& e, bool& repaint) {
         still.swallowText = false;
         break;
       }
-      for (const device::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
+      for (const devices::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
     default: break;
   }
@@ -214,10 +214,10 @@ constexpr std::int64_t kPumpAfterUs = 1000000;
 // Takes every event SDL holds into `pending`; under X11, only when the
 // connection has something, or had lately (`readable`: a sleep saw it).
 void TakeEvents(bool readable = false) {
-  if (windev::Window() == nullptr) return;
-  if (windev::X11ConnectionFd() >= 0) {
-    if (!readable && !windev::X11EventsQueued() && Now() >= pumpUntil) {
-      pollfd fd{windev::X11ConnectionFd(), POLLIN, 0};
+  if (devices::window::Window() == nullptr) return;
+  if (devices::window::X11ConnectionFd() >= 0) {
+    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil) {
+      pollfd fd{devices::window::X11ConnectionFd(), POLLIN, 0};
       if (poll(&fd, 1, 0) <= 0) return;
     }
     pumpUntil = Now() + kPumpAfterUs;
@@ -226,27 +226,27 @@ void TakeEvents(bool readable = false) {
   bool repaint = false;
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, repaint);
-  if (repaint) windev::Repaint();
+  if (repaint) devices::window::Repaint();
 }
 
 // The next event for the program: a stop first (a signal, or the X server
 // gone), then what SDL gave; while the program stands still, only a close.
-bool NextEvent(device::Event& out) {
+bool NextEvent(devices::Event& out) {
   if (TakeStop()) {
-    out = EndEvent(device::Event::kStop);
+    out = EndEvent(devices::Event::kStop);
     return true;
   }
-  if (windev::X11ConnectionLost()) {
+  if (devices::window::X11ConnectionLost()) {
     static bool said = false;
-    if (!said) device::WriteError("Mozaikon: the display has gone (its X server ended)\n");
+    if (!said) devices::WriteError("Mozaikon: the display has gone (its X server ended)\n");
     said = true;
-    out = EndEvent(device::Event::kStop);
-    out.exitCode = exitcode::kFailed;
+    out = EndEvent(devices::Event::kStop);
+    out.exitCode = base::kFailed;
     return true;
   }
   if (Still()) {
     for (auto it = pending.begin(); it != pending.end(); ++it)
-      if (it->kind == device::Event::kClose) {
+      if (it->kind == devices::Event::kClose) {
         out = *it;
         pending.erase(it);
         return true;
@@ -265,7 +265,7 @@ bool NextEvent(device::Event& out) {
 // runs to the microsecond, where a poll's own time-out may run late by a
 // thousandth of its length. True when the connection has something.
 bool SleepOnFiles(std::int64_t deadline) {
-  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {windev::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {devices::window::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
   if (deadline >= 0 && deadlineTimer >= 0) {
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
     if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
@@ -297,7 +297,7 @@ void SleepInSdl(std::int64_t timeoutUs) {
 
 }  // namespace
 
-namespace windev {
+namespace devices::window {
 void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
 
 void ResetInput() {
@@ -310,14 +310,14 @@ void ResetInput() {
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
-}  // namespace windev
+}  // namespace devices::window
 
-namespace device {
+namespace devices {
 
 int OpenDisplay() {
-  if (windev::Window() != nullptr) return 0;
+  if (devices::window::Window() != nullptr) return 0;
   std::string why;
-  if (!windev::OpenWindow(why)) {
+  if (!devices::window::OpenWindow(why)) {
     WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
@@ -325,7 +325,7 @@ int OpenDisplay() {
 }
 
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
-  windev::ShowFrame(pixels, palette, changed);
+  devices::window::ShowFrame(pixels, palette, changed);
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
@@ -339,10 +339,10 @@ Event WaitEvent(std::int64_t timeoutUs) {
     left = timeoutUs - (Now() - start);
     if (left <= 0) return e;
   }
-  if (windev::Window() == nullptr || windev::X11ConnectionFd() >= 0) {
-    windev::X11Flush();
+  if (devices::window::Window() == nullptr || devices::window::X11ConnectionFd() >= 0) {
+    devices::window::X11Flush();
     // Events already read from the connection would not wake the sleep.
-    const bool readable = windev::X11EventsQueued() || SleepOnFiles(left < 0 ? -1 : start + timeoutUs);
+    const bool readable = devices::window::X11EventsQueued() || SleepOnFiles(left < 0 ? -1 : start + timeoutUs);
     TakeEvents(readable);
   } else {
     SleepInSdl(left);
@@ -367,8 +367,8 @@ std::uint32_t TimeOfDayMs() {
   return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
 }
 
-bool WriteConsole(std::string_view text) { return devfiles::WriteAll(STDOUT_FILENO, text); }
+bool WriteConsole(std::string_view text) { return base::WriteAll(STDOUT_FILENO, text); }
 
-void WriteError(std::string_view text) { devfiles::WriteAll(STDERR_FILENO, text); }
+void WriteError(std::string_view text) { base::WriteAll(STDERR_FILENO, text); }
 
-}  // namespace device
+}  // namespace devices

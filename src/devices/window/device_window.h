@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-namespace device {
+namespace devices {
 struct Area;  // device.h (not included here: the X headers' names clash with it)
 }
 
-namespace windev {
+namespace devices::window {
 
 // Where the canvas goes in a window of w x h pixels.
 struct Placement {
@@ -41,7 +41,7 @@ SDL_Window* Window();
 // Keeps a copy of the frame (640 x 480 colour indices, low four bits
 // count) and its 16-colour palette and paints what changed; null pixels
 // paint the black text screen.
-void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette, const device::Area& changed);
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette, const devices::Area& changed);
 
 // The last frame kept (null while the black text screen shows) and its palette.
 const std::uint8_t* ShownPixels();
@@ -64,9 +64,9 @@ void SetDimmed(bool dimmed);
 // The largest whole factor at which the canvas fits in w x h, at least 1.
 int LargestScale(int w, int h);
 
-// Under X11, finds the window's display connection so that waits can sleep
+// Under X11, finds `window`'s display connection so that waits can sleep
 // on it; false on other video systems (waits then use SDL's own).
-bool LinkX11();
+bool LinkX11(SDL_Window* window);
 // The X11 connection's file descriptor, -1 when not linked.
 int X11ConnectionFd();
 // True when events were read from the connection already and wait in the
@@ -92,4 +92,4 @@ void ResetInput();
 // to the microsecond) or "sdl" (SDL's own wait, in slices).
 const char* WaitMethod();
 
-}  // namespace windev
+}  // namespace devices::window

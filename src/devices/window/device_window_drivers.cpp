@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace windev {
+namespace devices::window {
 namespace {
 
 std::string Set(const char* value) { return value != nullptr ? value : ""; }
@@ -123,4 +123,4 @@ DriverChoice ChooseDrivers(const char* asked, const char* display, const char* w
   return c;
 }
 
-}  // namespace windev
+}  // namespace devices::window

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace windev {
+namespace devices::window {
 
 // What a look at the Wayland compositor found.
 enum class WaylandLook { kNoAnswer, kNoSeat, kReady };
@@ -35,4 +35,4 @@ struct DriverChoice {
 DriverChoice ChooseDrivers(const char* asked, const char* display, const char* waylandDisplay,
                            const std::function<WaylandLook()>& lookAtWayland);
 
-}  // namespace windev
+}  // namespace devices::window

@@ -9,10 +9,10 @@
 
 #include <optional>
 
-namespace windev {
+namespace devices::window {
 namespace {
 
-using devkeys::NamedKey;
+using base::NamedKey;
 
 // The named key an SDL key code stands for, if any. Without Num Lock the
 // keypad is a second set of cursor keys; with it, its digits arrive as text.
@@ -63,8 +63,8 @@ KeyAction MapKeyDown(SDL_Keycode sym, std::uint16_t mod) {
   const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
   if (sym == SDLK_F12) return {KeyAction::kScreenshot, {}};
   if (sym == SDLK_PAUSE) return {KeyAction::kPause, {}};
-  if (sym >= SDLK_a && sym <= SDLK_z) return devkeys::MapLetterKey(static_cast<char>('a' + (sym - SDLK_a)), alt, ctrl);
-  if (const auto named = Named(sym, (mod & KMOD_NUM) != 0)) return devkeys::MapNamedKey(*named, alt, ctrl);
+  if (sym >= SDLK_a && sym <= SDLK_z) return base::MapLetterKey(static_cast<char>('a' + (sym - SDLK_a)), alt, ctrl);
+  if (const auto named = Named(sym, (mod & KMOD_NUM) != 0)) return base::MapNamedKey(*named, alt, ctrl);
   return {};
 }
 
@@ -94,7 +94,7 @@ KeyAction KeyTranslator::KeyDown(SDL_Keycode sym, std::uint16_t mod) {
   return a;
 }
 
-std::vector<device::KeyPress> KeyTranslator::Text(std::string_view utf8) {
+std::vector<devices::KeyPress> KeyTranslator::Text(std::string_view utf8) {
   const char echo = echo_;
   echo_ = 0;
   if (echo != 0 && utf8.size() == 1) {
@@ -105,4 +105,4 @@ std::vector<device::KeyPress> KeyTranslator::Text(std::string_view utf8) {
   return MapText(utf8);
 }
 
-}  // namespace windev
+}  // namespace devices::window

@@ -4,7 +4,7 @@
 
 // Key mapping of the window device: SDL key-down and text events become the
 // key presses a PC keyboard buffer would hold, by the rules all devices share
-// (device_keys.h). Pure code (no SDL calls), so the tests feed it tables of
+// (base/keys.h). Pure code (no SDL calls), so the tests feed it tables of
 // events.
 #pragma once
 #include <SDL_keycode.h>
@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "devices/device_keys.h"
+#include "base/keys.h"
 
-namespace windev {
+namespace devices::window {
 
 // What one key-down event asks for. The window's own keys (Alt+Enter, F12,
 // Pause) never reach the game.
-using devkeys::KeyAction;
+using base::KeyAction;
 
 // The key press for a key-down event, from the layout's key code and the
 // modifiers; kNone for keys whose character comes as text instead.
@@ -32,15 +32,15 @@ bool IsModifierKey(SDL_Keycode sym);
 
 // The code page 437 code of a Unicode character, and the character keys of
 // typed text: the shared rules.
-using devkeys::Cp437FromUnicode;
-using devkeys::MapText;
+using base::Cp437FromUnicode;
+using base::MapText;
 
 // Follows the stream of key-down and text events, so that a key both events
 // describe (space, Alt with a letter) is delivered once, by its key-down.
 class KeyTranslator {
  public:
   KeyAction KeyDown(SDL_Keycode sym, std::uint16_t mod);
-  std::vector<device::KeyPress> Text(std::string_view utf8);
+  std::vector<devices::KeyPress> Text(std::string_view utf8);
 
  private:
   // The character the last key-down, already delivered, may still type as
@@ -48,4 +48,4 @@ class KeyTranslator {
   char echo_ = 0;
 };
 
-}  // namespace windev
+}  // namespace devices::window

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace windev {
+namespace devices::window {
 
 struct WindowSettings {
   bool fullscreen = false;
@@ -43,4 +43,4 @@ void GoOnUnfocused(bool on);
 // one it was cut to. False when no window was ever opened.
 bool CurrentWindowSettings(WindowSettings& out);
 
-}  // namespace windev
+}  // namespace devices::window

@@ -24,10 +24,10 @@
 #include "devices/window/device_window_icon.h"  // drawn from the tiles at build time
 #include "devices/window/device_window_options.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
-constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+constexpr int kW = devices::kCanvasWidth, kH = devices::kCanvasHeight;
 
 SDL_Window* window = nullptr;
 std::array<std::uint8_t, kW * kH> frame{};  // the last frame, for repaints
@@ -83,7 +83,7 @@ void Show(SDL_Surface* s, const SDL_Rect& r) {
 
 // Paints the canvas's `area` of the kept frame (all of the window, bands
 // too, when `area` is the whole canvas).
-void Paint(const device::Area& area = {}) {
+void Paint(const devices::Area& area = {}) {
   if (window == nullptr) return;
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (s == nullptr) return;
@@ -263,7 +263,7 @@ bool OpenWindow(std::string& why) {
   if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
   int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
   if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
-    device::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
+    devices::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
                        " x " + std::to_string(usable.h) + "): using " + std::to_string(fits) + "\n");
     scale = modes.cutTo = fits;
   }
@@ -279,7 +279,7 @@ bool OpenWindow(std::string& why) {
   // Smaller, the texts cannot be read.
   SDL_SetWindowMinimumSize(window, std::min(kW, screen.w), std::min(kH, screen.h));
   SetIcon();
-  LinkX11();
+  LinkX11(window);
   modes.opened = true;
   modes.windowedScale = scale;
   if (modes.asked.fullscreen) SetFullscreen(true);
@@ -300,7 +300,7 @@ bool OpenWindow(std::string& why) {
 
 SDL_Window* Window() { return window; }
 
-void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const device::Area& changed) {
+void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const devices::Area& changed) {
   if (window == nullptr) return;
   const bool wasOn = frameOn;
   frameOn = pixels != nullptr;
@@ -310,7 +310,7 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const d
                 static_cast<std::size_t>(changed.right - changed.left));
   const bool samePalette = std::equal(colours, colours + 16, palette.begin());
   std::copy(colours, colours + 16, palette.begin());
-  Paint(wasOn && samePalette ? changed : device::Area{});
+  Paint(wasOn && samePalette ? changed : devices::Area{});
 }
 
 const std::uint8_t* ShownPixels() { return frameOn ? frame.data() : nullptr; }
@@ -330,4 +330,4 @@ void SetDimmed(bool on) {
   Paint();
 }
 
-}  // namespace windev
+}  // namespace devices::window

@@ -19,7 +19,7 @@
 
 #include "devices/window/device_window.h"
 
-namespace windev {
+namespace devices::window {
 namespace {
 
 struct XCalls {
@@ -109,11 +109,11 @@ std::vector<unsigned long> Property(::Window w, Atom name, Atom type) {
 
 }  // namespace
 
-bool LinkX11() {
+bool LinkX11(SDL_Window* window) {
   if (display != nullptr) return true;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (Window() == nullptr || !SDL_GetWindowWMInfo(Window(), &info) || info.subsystem != SDL_SYSWM_X11)
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
     return false;
   void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   // A copy loaded before SDL's (a tool preloaded to watch the calls) comes first.
@@ -192,4 +192,4 @@ bool X11WindowManagerDoesFullscreen() {
   return does;
 }
 
-}  // namespace windev
+}  // namespace devices::window

@@ -7,7 +7,7 @@
 
 #include <charconv>
 
-namespace gfx::text {
+namespace machine::fonts {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool ParseStrokeFont(std::string_view data, std::string_view stem, StrokeFont& o
   return data.empty();  // nothing after the last glyph
 }
 
-}  // namespace gfx::text
+}  // namespace machine::fonts

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gfx::text {
+namespace machine::fonts {
 
 // Header:  MOZCHR 1 STEM TOP BASE XSCALE YSCALE PEN COUNT
 //   TOP, BASE: font units (y down) of the text box's top and the baseline;
@@ -46,4 +46,4 @@ struct StrokeFont {
 // a well-formed file whose header names `stem`; never reads past `data`.
 bool ParseStrokeFont(std::string_view data, std::string_view stem, StrokeFont& out);
 
-}  // namespace gfx::text
+}  // namespace machine::fonts

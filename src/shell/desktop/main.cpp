@@ -15,26 +15,28 @@
 #include "shell/program.h"
 #include "shell/desktop/window_settings.h"
 
-int main(int argc, char** argv) {
+namespace shell::desktop {
+
+int Main(int argc, char** argv) {
   const ParsedCommandLine command = ParseCommandLine(argc, argv);
   const CommandLine& options = command.options;
   if (!command.error.empty()) {
-    rt::WriteErrorText(UsageErrorLine(command.error));
-    return exitcode::kRefused;
+    machine::WriteErrorText(UsageErrorLine(command.error));
+    return base::kRefused;
   }
-  if (options.help) return rt::WriteConsoleText(HelpText()) ? exitcode::kOk : exitcode::kFailed;
-  if (options.version) return rt::WriteConsoleText(VersionText()) ? exitcode::kOk : exitcode::kFailed;
+  if (options.help) return machine::WriteConsoleText(HelpText()) ? base::kOk : base::kFailed;
+  if (options.version) return machine::WriteConsoleText(VersionText()) ? base::kOk : base::kFailed;
 
-  const std::string settingsPath = WindowSettingsPath(rt::SystemEnv);
-  windev::WindowSettings window = ReadWindowSettings(settingsPath);
+  const std::string settingsPath = WindowSettingsPath(session::SystemEnv);
+  devices::window::WindowSettings window = ReadWindowSettings(settingsPath);
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
                                               : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
-  windev::SetWindowSettings(window, scaleFrom);
-  windev::SetPictureSaver(gfx::SaveScreenshot);  // F12
+  devices::window::SetWindowSettings(window, scaleFrom);
+  devices::window::SetPictureSaver(session::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
-  windev::GoOnUnfocused(!options.playFile.empty());
+  devices::window::GoOnUnfocused(!options.playFile.empty());
 
   // Every ending (the last menu, a closed window, a stop signal, a run-time
   // error) comes back here, so the window's settings are kept in each.
@@ -43,9 +45,13 @@ int main(int argc, char** argv) {
   const int code = !options.recordFile.empty() ? RunRecorded(options.recordFile, options.force)
                    : !options.playFile.empty() ? PlayRecording(options.playFile)
                                                : RunMozaikon();
-  windev::WindowSettings left;
+  devices::window::WindowSettings left;
   std::string why;
-  if (!settingsPath.empty() && windev::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
-    rt::WriteErrorLine("the window's settings are not kept: " + why);
+  if (!settingsPath.empty() && devices::window::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
+    machine::WriteErrorLine("the window's settings are not kept: " + why);
   return code;
 }
+
+}  // namespace shell::desktop
+
+int main(int argc, char** argv) { return shell::desktop::Main(argc, argv); }

@@ -17,6 +17,8 @@
 #define MOZ_VERSION "0.0.0"
 #endif
 
+namespace shell::desktop {
+
 namespace {
 
 // A whole factor of 1 or more, written in decimal digits only.
@@ -219,3 +221,5 @@ std::string UsageErrorLine(const std::string& error) {
 }
 
 std::string VersionText() { return std::string("mozaikon ") + MOZ_VERSION + "\n"; }
+
+}  // namespace shell::desktop

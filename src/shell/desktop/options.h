@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace shell::desktop {
+
 // What the command line asks for. Unset fields leave the remembered window
 // (or the defaults) as they are.
 struct CommandLine {
@@ -72,3 +74,5 @@ std::string UsageErrorLine(const std::string& error);
 
 // What --version prints.
 std::string VersionText();
+
+}  // namespace shell::desktop

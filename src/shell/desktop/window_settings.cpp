@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "session/user_folders.h"
+
+namespace shell::desktop {
 
 namespace {
 
@@ -55,13 +57,13 @@ std::string FinalTarget(std::string path) {
 
 }  // namespace
 
-std::string WindowSettingsPath(const rt::EnvLookup& env) {
-  const std::string config = rt::ConfigFolder(env);
+std::string WindowSettingsPath(const session::EnvLookup& env) {
+  const std::string config = session::ConfigFolder(env);
   return config.empty() ? "" : config + "/mozaikon/window.conf";
 }
 
-windev::WindowSettings ParseWindowSettings(std::string_view text) {
-  windev::WindowSettings s;
+devices::window::WindowSettings ParseWindowSettings(std::string_view text) {
+  devices::window::WindowSettings s;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = Trim(text.substr(0, end));
@@ -79,27 +81,27 @@ windev::WindowSettings ParseWindowSettings(std::string_view text) {
   return s;
 }
 
-std::string FormatWindowSettings(const windev::WindowSettings& s) {
+std::string FormatWindowSettings(const devices::window::WindowSettings& s) {
   std::string text = "# Mozaikon's window as it was left; the game writes this file when it ends.\n";
   text += std::string("fullscreen=") + (s.fullscreen ? "yes" : "no") + "\n";
   if (s.scale > 0) text += "scale=" + std::to_string(s.scale) + "\n";
   return text;
 }
 
-windev::WindowSettings ReadWindowSettings(const std::string& path) {
+devices::window::WindowSettings ReadWindowSettings(const std::string& path) {
   std::string text, why;
-  if (path.empty() || !devfiles::ReadWholeFile(path, kMaxFileBytes, text, why, devfiles::FileKinds::kRegularOnly))
+  if (path.empty() || !base::ReadWholeFile(path, kMaxFileBytes, text, why, base::FileKinds::kRegularOnly))
     return {};
   return ParseWindowSettings(text);
 }
 
-bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& settings, std::string& why) {
+bool WriteWindowSettings(const std::string& path, const devices::window::WindowSettings& settings, std::string& why) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || slash == std::string::npos) {
     why = "no folder to keep it in";
     return false;
   }
-  if (!rt::MakeFolders(path.substr(0, slash), 0700, why)) return false;  // 0700, as the XDG rules ask
+  if (!session::MakeFolders(path.substr(0, slash), 0700, why)) return false;  // 0700, as the XDG rules ask
   const std::string file = FinalTarget(path);
   if (file.empty()) {
     why = path + ": " + std::strerror(errno);
@@ -112,7 +114,7 @@ bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& 
     return false;
   }
   const std::string text = FormatWindowSettings(settings);
-  bool ok = devfiles::WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  bool ok = base::WriteAll(fd, text) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   int err = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -128,3 +130,5 @@ bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& 
   }
   return ok;
 }
+
+}  // namespace shell::desktop

@@ -13,21 +13,25 @@
 #include "devices/window/device_window_options.h"
 #include "session/user_folders.h"
 
+namespace shell::desktop {
+
 // The settings file: $XDG_CONFIG_HOME/mozaikon/window.conf, or
 // ~/.config/mozaikon/window.conf when XDG_CONFIG_HOME is unset, empty or not
 // an absolute path. Empty when there is no home folder to put it in.
-std::string WindowSettingsPath(const rt::EnvLookup& env);
+std::string WindowSettingsPath(const session::EnvLookup& env);
 
 // The settings a file's text holds: lines "fullscreen=yes|no" and
 // "scale=N"; blank lines and "#" comments are skipped, unknown keys ignored,
 // and a bad value leaves its setting at the default.
-windev::WindowSettings ParseWindowSettings(std::string_view text);
-std::string FormatWindowSettings(const windev::WindowSettings& settings);
+devices::window::WindowSettings ParseWindowSettings(std::string_view text);
+std::string FormatWindowSettings(const devices::window::WindowSettings& settings);
 
 // Reads the file; the defaults on any fault. Reads only a regular file of a
 // sensible size, so a FIFO or a device in its place cannot hold up the start.
-windev::WindowSettings ReadWindowSettings(const std::string& path);
+devices::window::WindowSettings ReadWindowSettings(const std::string& path);
 
 // Writes the file whole, making its folder; a symbolic link is written
 // through, to its target. False with the reason in `why`.
-bool WriteWindowSettings(const std::string& path, const windev::WindowSettings& settings, std::string& why);
+bool WriteWindowSettings(const std::string& path, const devices::window::WindowSettings& settings, std::string& why);
+
+}  // namespace shell::desktop

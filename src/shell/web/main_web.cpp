@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "devices/web/device_web_session.h"
 #include "machine/machine.h"
 #include "machine/runtime.h"
@@ -21,6 +21,7 @@
 #include "session/recording.h"
 #include "shell/program.h"
 
+namespace shell::web {
 namespace {
 
 constexpr const char* kSessionFile = "/tmp/mozaikon-session.rec";
@@ -32,21 +33,21 @@ std::string showing;  // the name of the recording shown now; empty while a sess
 
 int Ending(int code, bool stopped) {
   if (showing.empty()) {
-    rec::FinishRecording(code);
+    session::FinishRecording(code);
     return code;
   }
   // The page's stop ends a showing as the viewer's Escape does.
   if (!stopped) return FinishShowing(showing, code);
-  rec::ResetPlayback();
-  return exitcode::kOk;
+  session::ResetPlayback();
+  return base::kOk;
 }
 
 // The session so far: while it goes on, ended at this moment with 0, as a
 // closed window ends it, so that its showing comes to this very screen.
 std::string Recording() {
   std::string text, why;
-  if (!devfiles::ReadWholeFile(kSessionFile, rec::kMaxRecordingBytes, text, why)) return {};
-  if (showing.empty() && rec::IsRecording()) text += rec::EndLineNow(exitcode::kOk);
+  if (!base::ReadWholeFile(kSessionFile, session::kMaxRecordingBytes, text, why)) return {};
+  if (showing.empty() && session::IsRecording()) text += session::EndLineNow(base::kOk);
   return text;
 }
 
@@ -63,31 +64,35 @@ bool Keep(const std::string& name, const std::string& bytes) {
   if (chdir(kShownFolder) != 0) return false;
   if (!showing.empty()) unlink(showing.c_str());
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const bool written = fd >= 0 && devfiles::WriteAll(fd, bytes);
+  const bool written = fd >= 0 && base::WriteAll(fd, bytes);
   if (fd >= 0) close(fd);
   return written;
 }
 
 }  // namespace
 
-int main() {
-  webdev::SetSessionCalls({Ending, Recording});
+int Main() {
+  devices::web::SetSessionCalls({Ending, Recording});
   std::string name, bytes;
-  if (webdev::TakeRecordingToShow(name, bytes)) {
+  if (devices::web::TakeRecordingToShow(name, bytes)) {
     name = FileName(name);
     const bool kept = Keep(name, bytes);
     bytes = {};
     showing = name;
     if (!kept) {
-      rt::WriteErrorLine("cannot play " + name + ": the page has no room for it");
-      return exitcode::kRefused;
+      machine::WriteErrorLine("cannot play " + name + ": the page has no room for it");
+      return base::kRefused;
     }
     return PlayRecording(name);  // back here when refused; a showing's end comes to Ending
   }
   showing.clear();
   std::string why;
   bool made = false;
-  rt::RunProgram([&] { made = rec::StartRecording(kSessionFile, true, why); });
-  if (!made) rt::WriteErrorLine("the session is not recorded: " + why);
+  machine::RunProgram([&] { made = session::StartRecording(kSessionFile, true, why); });
+  if (!made) machine::WriteErrorLine("the session is not recorded: " + why);
   return RunMozaikon();
 }
+
+}  // namespace shell::web
+
+int main() { return shell::web::Main(); }

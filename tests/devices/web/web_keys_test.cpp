@@ -14,7 +14,7 @@
 
 namespace {
 
-using devkeys::KeyAction;
+using base::KeyAction;
 
 constexpr auto K = KeyAction::kKey, N = KeyAction::kNone, F = KeyAction::kToggleFullscreen;
 constexpr auto P = KeyAction::kScreenshot, S = KeyAction::kPause;
@@ -104,14 +104,14 @@ class WebKeyMapping : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(WebKeyMapping, GivesTheKeyboardCodes) {
   const KeyCase& c = GetParam();
-  webdev::KeyDown e;
+  devices::web::KeyDown e;
   e.key = c.key;
   e.code = c.code;
   e.alt = (c.mods & kAlt) != 0;
   e.ctrl = (c.mods & kCtrl) != 0;
   e.meta = (c.mods & kMeta) != 0;
   e.repeat = (c.mods & kRepeat) != 0;
-  const webdev::KeyResult r = webdev::MapKeyDown(e);
+  const devices::web::KeyResult r = devices::web::MapKeyDown(e);
   EXPECT_EQ(r.action.kind, c.kind);
   if (c.kind == K) {
     EXPECT_EQ(r.action.key.code, c.first);
@@ -124,14 +124,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, WebKeyMapping, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConsoleText, CodePage437BecomesUtf8) {
-  EXPECT_EQ(devkeys::Cp437ToUtf8("Graphics error: x\r\n"), "Graphics error: x\r\n");
-  EXPECT_EQ(devkeys::Cp437ToUtf8("\xE4nter"), "\xCE\xA3nter");  // the menus' capital sigma
-  EXPECT_EQ(devkeys::Cp437ToUtf8("\x82\xFF"), "\xC3\xA9\xC2\xA0");
+  EXPECT_EQ(base::Cp437ToUtf8("Graphics error: x\r\n"), "Graphics error: x\r\n");
+  EXPECT_EQ(base::Cp437ToUtf8("\xE4nter"), "\xCE\xA3nter");  // the menus' capital sigma
+  EXPECT_EQ(base::Cp437ToUtf8("\x82\xFF"), "\xC3\xA9\xC2\xA0");
   // Every code comes back from its character.
   for (int code = 1; code < 256; ++code) {
-    const std::string utf8 = devkeys::Cp437ToUtf8(std::string(1, static_cast<char>(code)));
+    const std::string utf8 = base::Cp437ToUtf8(std::string(1, static_cast<char>(code)));
     if (code < 32 || code == 127) continue;  // control characters are not typed
-    const auto keys = devkeys::MapText(utf8);
+    const auto keys = base::MapText(utf8);
     ASSERT_EQ(keys.size(), 1u) << code;
     EXPECT_EQ(keys[0].code, code);
   }

@@ -32,10 +32,10 @@
 
 namespace {
 
-using namespace windowtest;
+using namespace devices::window::test;
 
 TEST_F(WindowDevice, OpensOneWindowAndKeepsIt) {
-  SDL_Window* w = windev::Window();
+  SDL_Window* w = devices::window::Window();
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(SDL_GetWindowTitle(w), "Mozaikon");
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
@@ -43,14 +43,14 @@ TEST_F(WindowDevice, OpensOneWindowAndKeepsIt) {
   SDL_GetWindowSize(w, &width, &height);  // the dummy desktop is 1024 x 768: factor 1
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(device::OpenDisplay(), 0);
-  EXPECT_EQ(windev::Window(), w);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(devices::OpenDisplay(), 0);
+  EXPECT_EQ(devices::window::Window(), w);
 }
 
 TEST(WindowPlacement, WholeFactorsLetterboxAndShrink) {
   const struct {
     int w, h;
-    windev::Placement p;
+    devices::window::Placement p;
   } cases[] = {
       {640, 480, {0, 0, 640, 480}},      {1280, 960, {0, 0, 1280, 960}},   {1400, 1000, {60, 20, 1280, 960}},
       {1920, 1080, {320, 60, 1280, 960}}, {1919, 1439, {319, 239, 1280, 960}}, {1920, 1440, {0, 0, 1920, 1440}},
@@ -58,7 +58,7 @@ TEST(WindowPlacement, WholeFactorsLetterboxAndShrink) {
       {1, 1, {0, 0, 1, 1}},              {0, 300, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    const windev::Placement p = windev::PlaceCanvas(c.w, c.h);
+    const devices::window::Placement p = devices::window::PlaceCanvas(c.w, c.h);
     EXPECT_EQ(p.x, c.p.x) << c.w << "x" << c.h;
     EXPECT_EQ(p.y, c.p.y) << c.w << "x" << c.h;
     EXPECT_EQ(p.w, c.p.w) << c.w << "x" << c.h;
@@ -71,7 +71,7 @@ TEST(WindowPlacement, NewWindowFactorFitsEightyFivePercentOfTheDesktop) {
     int w, h, scale;
   } cases[] = {{1920, 1040, 1}, {1920, 1200, 2}, {2560, 1400, 2}, {3840, 2120, 3}, {5120, 2800, 4},
                {800, 600, 1},   {640, 480, 1},   {320, 240, 1},   {1506, 1130, 2}, {1505, 1130, 1}};
-  for (const auto& c : cases) EXPECT_EQ(windev::InitialScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+  for (const auto& c : cases) EXPECT_EQ(devices::window::InitialScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
 TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands) {
@@ -80,9 +80,9 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
     int w, h, x, y, scale;
   } sizes[] = {{640, 480, 0, 0, 1}, {1400, 1000, 60, 20, 2}, {1920, 1440, 0, 0, 3}, {700, 520, 30, 20, 1}};
   for (const auto& sz : sizes) {
-    SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
-    device::Present(canvas.data(), gfx::kPalette, {});
-    SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+    SDL_SetWindowSize(devices::window::Window(), sz.w, sz.h);
+    devices::Present(canvas.data(), machine::kPalette, {});
+    SDL_Surface* s = SDL_GetWindowSurface(devices::window::Window());
     ASSERT_EQ(s->w, sz.w);
     ASSERT_EQ(s->h, sz.h);
     int wrong = 0;
@@ -90,7 +90,7 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
       for (int x = 0; x < sz.w; ++x) {
         const int cx = (x - sz.x) / sz.scale, cy = (y - sz.y) / sz.scale;
         const bool inside = x >= sz.x && y >= sz.y && cx < kW && cy < kH;
-        const std::uint32_t want = inside ? gfx::kPalette[canvas[cy * kW + cx]] : 0;
+        const std::uint32_t want = inside ? machine::kPalette[canvas[cy * kW + cx]] : 0;
         if (SurfaceRgb(x, y) != want && ++wrong < 5)
           ADD_FAILURE() << sz.w << "x" << sz.h << " at (" << x << ", " << y << ")";
       }
@@ -101,50 +101,50 @@ TEST_F(WindowDevice, PresentPutsExactPaletteColoursInWholeSquaresWithBlackBands)
 // A present of a changed area paints what a whole present would, at whole
 // factors, with bands, and shrunk; and leaves the rest of the window alone.
 TEST_F(WindowDevice, PresentOfAChangedAreaPaintsAsAWholeOne) {
-  SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
+  SDL_SetWindowMinimumSize(devices::window::Window(), 1, 1);
   const std::vector<std::uint8_t> before = TestCanvas();
-  const device::Area areas[] = {{200, 100, 240, 140}, {0, 0, 1, 1}, {639, 0, 640, 480}, {3, 477, 637, 480}};
+  const devices::Area areas[] = {{200, 100, 240, 140}, {0, 0, 1, 1}, {639, 0, 640, 480}, {3, 477, 637, 480}};
   const struct {
     int w, h;
   } sizes[] = {{640, 480}, {1280, 960}, {1400, 1000}, {700, 520}, {400, 200}};
   for (const auto& sz : sizes)
-    for (const device::Area& a : areas) {
-      SDL_SetWindowSize(windev::Window(), sz.w, sz.h);
+    for (const devices::Area& a : areas) {
+      SDL_SetWindowSize(devices::window::Window(), sz.w, sz.h);
       std::vector<std::uint8_t> after = before;
       for (int y = a.top; y < a.bottom; ++y)
         for (int x = a.left; x < a.right; ++x) after[y * kW + x] = static_cast<std::uint8_t>(15 - after[y * kW + x]);
-      device::Present(after.data(), gfx::kPalette, {});
+      devices::Present(after.data(), machine::kPalette, {});
       std::vector<std::uint32_t> whole;
       for (int y = 0; y < sz.h; ++y)
         for (int x = 0; x < sz.w; ++x) whole.push_back(SurfaceRgb(x, y));
-      device::Present(before.data(), gfx::kPalette, {});
-      device::Present(after.data(), gfx::kPalette, a);
+      devices::Present(before.data(), machine::kPalette, {});
+      devices::Present(after.data(), machine::kPalette, a);
       int wrong = 0;
       for (int y = 0; y < sz.h; ++y)
         for (int x = 0; x < sz.w; ++x) wrong += SurfaceRgb(x, y) != whole[static_cast<std::size_t>(y) * sz.w + x];
       EXPECT_EQ(wrong, 0) << sz.w << "x" << sz.h << ", area at (" << a.left << ", " << a.top << ")";
     }
-  SDL_SetWindowMinimumSize(windev::Window(), 640, 480);
+  SDL_SetWindowMinimumSize(devices::window::Window(), 640, 480);
 }
 
 TEST_F(WindowDevice, KeepsAtLeastTheCanvasSizeOnAScreenThatHoldsIt) {
   int w = 0, h = 0;
-  SDL_GetWindowMinimumSize(windev::Window(), &w, &h);
+  SDL_GetWindowMinimumSize(devices::window::Window(), &w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
-  SDL_SetWindowSize(windev::Window(), 300, 200);
-  SDL_GetWindowSize(windev::Window(), &w, &h);
+  SDL_SetWindowSize(devices::window::Window(), 300, 200);
+  SDL_GetWindowSize(devices::window::Window(), &w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
 }
 
 TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
   // Only a screen smaller than the canvas makes the window smaller.
-  SDL_SetWindowMinimumSize(windev::Window(), 1, 1);
+  SDL_SetWindowMinimumSize(devices::window::Window(), 1, 1);
   const std::vector<std::uint8_t> canvas = TestCanvas();
-  SDL_SetWindowSize(windev::Window(), 400, 200);
-  device::Present(canvas.data(), gfx::kPalette, {});
-  const std::set<std::uint32_t> palette(std::begin(gfx::kPalette), std::end(gfx::kPalette));
+  SDL_SetWindowSize(devices::window::Window(), 400, 200);
+  devices::Present(canvas.data(), machine::kPalette, {});
+  const std::set<std::uint32_t> palette(std::begin(machine::kPalette), std::end(machine::kPalette));
   std::set<std::uint32_t> seen;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 400; ++x) {
@@ -156,24 +156,24 @@ TEST_F(WindowDevice, ShrunkPictureStillShowsOnlyPaletteColours) {
       seen.insert(c);
     }
   EXPECT_EQ(seen.size(), 16u);
-  SDL_SetWindowMinimumSize(windev::Window(), 640, 480);
+  SDL_SetWindowMinimumSize(devices::window::Window(), 640, 480);
 }
 
 TEST_F(WindowDevice, TextScreenIsBlackAndExposeRepaintsTheLastFrame) {
   const std::vector<std::uint8_t> canvas = TestCanvas();
-  device::Present(canvas.data(), gfx::kPalette, {});
-  SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+  devices::Present(canvas.data(), machine::kPalette, {});
+  SDL_Surface* s = SDL_GetWindowSurface(devices::window::Window());
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));  // as if another window had covered it
   PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
-  EXPECT_EQ(SurfaceRgb(1, 0), gfx::kPalette[1]);
-  EXPECT_EQ(SurfaceRgb(639, 479), gfx::kPalette[canvas[479 * kW + 639]]);
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
+  EXPECT_EQ(SurfaceRgb(1, 0), machine::kPalette[1]);
+  EXPECT_EQ(SurfaceRgb(639, 479), machine::kPalette[canvas[479 * kW + 639]]);
 
-  device::Present(nullptr, gfx::kPalette, {});
+  devices::Present(nullptr, machine::kPalette, {});
   for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {320, 240}, {639, 479}}) EXPECT_EQ(SurfaceRgb(x, y), 0u);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
   PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
   EXPECT_EQ(SurfaceRgb(1, 0), 0u);
 }
 
@@ -186,37 +186,37 @@ TEST_F(WindowDevice, WindowEventsBecomeKeyCodesInTheQueue) {
   PushKeyDown(SDLK_q, KMOD_LSHIFT);
   PushText("Q");
   PushKeyDown(SDLK_RETURN);
-  EXPECT_TRUE(rt::KeyWaiting());  // takes the events in without blocking
+  EXPECT_TRUE(machine::KeyWaiting());  // takes the events in without blocking
   const int want[] = {0, 80, 32, 0, 16, 81, 13};
-  for (int code : want) EXPECT_EQ(rt::TakeKeyCode(), code);
-  EXPECT_FALSE(rt::KeyWaiting());
+  for (int code : want) EXPECT_EQ(machine::TakeKeyCode(), code);
+  EXPECT_FALSE(machine::KeyWaiting());
 }
 
 TEST_F(WindowDevice, AFloodOfKeysKeepsTheFirstSixteen) {
   for (int i = 0; i < 20; ++i) PushText(std::string(1, static_cast<char>('a' + i)).c_str());
-  EXPECT_TRUE(rt::KeyWaiting());
-  EXPECT_EQ(rt::QueuedKeys(), rt::kKeyQueueSize);
-  for (int i = 0; i < rt::kKeyQueueSize; ++i) EXPECT_EQ(rt::TakeKeyCode(), 'a' + i);
-  EXPECT_FALSE(rt::KeyWaiting());
+  EXPECT_TRUE(machine::KeyWaiting());
+  EXPECT_EQ(machine::QueuedKeys(), machine::kKeyQueueSize);
+  for (int i = 0; i < machine::kKeyQueueSize; ++i) EXPECT_EQ(machine::TakeKeyCode(), 'a' + i);
+  EXPECT_FALSE(machine::KeyWaiting());
 }
 
 TEST_F(WindowDevice, AltEnterTogglesFullscreenAndIsNoKey) {
-  SDL_Window* w = windev::Window();
+  SDL_Window* w = devices::window::Window();
   PushKeyDown(SDLK_RETURN, KMOD_LALT);
-  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
   EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
   PushKeyDown(SDLK_RETURN, KMOD_RALT);
-  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
   EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN);
-  EXPECT_FALSE(rt::KeyWaiting());
+  EXPECT_FALSE(machine::KeyWaiting());
 }
 
 TEST_F(WindowDevice, KeylessWaitsReturnAndDelayNeverEndsEarly) {
-  for (std::int64_t us : {0, 1, 500, 1500, 20000}) EXPECT_EQ(device::WaitEvent(us).kind, device::Event::kNone);
-  const std::uint64_t start = device::Micros();
-  rt::Pause(30);
-  EXPECT_GE(device::Micros() - start, 30000u);
-  EXPECT_FALSE(rt::KeyWaiting());
+  for (std::int64_t us : {0, 1, 500, 1500, 20000}) EXPECT_EQ(devices::WaitEvent(us).kind, devices::Event::kNone);
+  const std::uint64_t start = devices::Micros();
+  machine::Pause(30);
+  EXPECT_GE(devices::Micros() - start, 30000u);
+  EXPECT_FALSE(machine::KeyWaiting());
 }
 
 TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
@@ -224,33 +224,33 @@ TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     PushText("k");
   });
-  EXPECT_EQ(rt::TakeKeyCode(), 'k');
+  EXPECT_EQ(machine::TakeKeyCode(), 'k');
   typist.join();
 }
 
 TEST_F(WindowDevice, ClosingTheWindowEndsTheProgramWithCodeZero) {
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-  const device::Event close = device::WaitEvent(-1);
-  EXPECT_EQ(close.kind, device::Event::kClose);
+  const devices::Event close = devices::WaitEvent(-1);
+  EXPECT_EQ(close.kind, devices::Event::kClose);
   EXPECT_EQ(close.exitCode, 0);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
-  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
+  EXPECT_EQ(RunEnding([] { machine::TakeKeyCode(); }), 0);
 }
 
 TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
   raise(SIGTERM);
-  const device::Event stop = device::WaitEvent(0);
-  EXPECT_EQ(stop.kind, device::Event::kStop);
+  const devices::Event stop = devices::WaitEvent(0);
+  EXPECT_EQ(stop.kind, devices::Event::kStop);
   EXPECT_EQ(stop.exitCode, 0);
-  EXPECT_EQ(device::WaitEvent(0).kind, device::Event::kNone);  // told once: a new run starts afresh
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);  // told once: a new run starts afresh
 
   std::thread sender([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     kill(getpid(), SIGINT);
   });
-  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
+  EXPECT_EQ(RunEnding([] { machine::TakeKeyCode(); }), 0);
   sender.join();
 }
 
@@ -275,12 +275,12 @@ std::string WithStderrOnPipe(const std::function<void()>& body) {
 // The window opens once in a process: these need one of their own (ctest
 // runs each test alone).
 #define NEEDS_A_PROCESS_OF_ITS_OWN() \
-  if (windev::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)"
+  if (devices::window::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)"
 
 TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
-  windev::WindowSettings s;
-  EXPECT_FALSE(windev::CurrentWindowSettings(s));
+  devices::window::WindowSettings s;
+  EXPECT_FALSE(devices::window::CurrentWindowSettings(s));
 }
 
 // A scale too large for the screen is shown as the largest that fits, with
@@ -289,64 +289,64 @@ TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
 TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  windev::SetWindowSettings({false, 3}, "--scale 3");
-  const std::string said = WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); });
+  devices::window::SetWindowSettings({false, 3}, "--scale 3");
+  const std::string said = WithStderrOnPipe([] { EXPECT_EQ(devices::OpenDisplay(), 0); });
   // The dummy desktop is 1024 x 768.
   EXPECT_EQ(said, "Mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
   int w = 0, h = 0;
-  SDL_GetWindowSize(windev::Window(), &w, &h);
+  SDL_GetWindowSize(devices::window::Window(), &w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
-  windev::WindowSettings now;
-  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  devices::window::WindowSettings now;
+  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
   EXPECT_FALSE(now.fullscreen);
   EXPECT_EQ(now.scale, 3);
-  windev::ToggleFullscreen();
-  windev::ToggleFullscreen();
-  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  devices::window::ToggleFullscreen();
+  devices::window::ToggleFullscreen();
+  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
   EXPECT_EQ(now.scale, 3);
-  SDL_SetWindowSize(windev::Window(), 1280, 960);  // the player's own choice now
-  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  SDL_SetWindowSize(devices::window::Window(), 1280, 960);  // the player's own choice now
+  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
   EXPECT_EQ(now.scale, 2);
 }
 
 TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsIsSaidAndKept) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  windev::SetWindowSettings({false, 1000}, "scale=1000 in /home/ann/.config/mozaikon/window.conf");
-  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(device::OpenDisplay(), 0); }),
+  devices::window::SetWindowSettings({false, 1000}, "scale=1000 in /home/ann/.config/mozaikon/window.conf");
+  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(devices::OpenDisplay(), 0); }),
             "Mozaikon: scale=1000 in /home/ann/.config/mozaikon/window.conf is too large for the screen (1024 x 768): "
             "using 1\n");
   int w = 0, h = 0;
-  SDL_GetWindowSize(windev::Window(), &w, &h);
+  SDL_GetWindowSize(devices::window::Window(), &w, &h);
   EXPECT_EQ(w, 640);
-  windev::WindowSettings now;
-  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  devices::window::WindowSettings now;
+  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
   EXPECT_EQ(now.scale, 1000);
 }
 
 TEST(WindowDeviceOpening, OpensInFullScreenAndRemembersTheWindowedScale) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  windev::SetWindowSettings({true, 1}, "--scale 1");
-  ASSERT_EQ(device::OpenDisplay(), 0);
-  EXPECT_TRUE(windev::IsFullscreen());
-  windev::WindowSettings now;
-  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  devices::window::SetWindowSettings({true, 1}, "--scale 1");
+  ASSERT_EQ(devices::OpenDisplay(), 0);
+  EXPECT_TRUE(devices::window::IsFullscreen());
+  devices::window::WindowSettings now;
+  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
   EXPECT_TRUE(now.fullscreen);
   EXPECT_EQ(now.scale, 1);
-  windev::ToggleFullscreen();
-  ASSERT_TRUE(windev::CurrentWindowSettings(now));
+  devices::window::ToggleFullscreen();
+  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
   EXPECT_FALSE(now.fullscreen);
 }
 
 TEST(WindowDeviceNoWindow, StopSignalWakesAKeyWaitBeforeAnyWindowOpens) {
-  if (windev::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
+  if (devices::window::Window() != nullptr) GTEST_SKIP() << "needs a process of its own (ctest runs each test alone)";
   std::thread sender([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     kill(getpid(), SIGTERM);
   });
-  EXPECT_EQ(device::WaitEvent(-1).kind, device::Event::kStop);
+  EXPECT_EQ(devices::WaitEvent(-1).kind, devices::Event::kStop);
   sender.join();
 }
 
@@ -373,11 +373,11 @@ std::string WithStdoutOnPipe(bool closeReader, const std::function<void()>& body
 
 TEST(WindowDeviceConsole, WritesWholeLinesAndReportsAClosedOutput) {
   bool ok = false;
-  EXPECT_EQ(WithStdoutOnPipe(false, [&] { ok = device::WriteConsole("Graphics error: x\r\n"); }),
+  EXPECT_EQ(WithStdoutOnPipe(false, [&] { ok = devices::WriteConsole("Graphics error: x\r\n"); }),
             "Graphics error: x\r\n");
   EXPECT_TRUE(ok);
   // Nobody reads: the write fails instead of the process dying of SIGPIPE.
-  WithStdoutOnPipe(true, [&] { ok = device::WriteConsole("lost\r\n"); });
+  WithStdoutOnPipe(true, [&] { ok = devices::WriteConsole("lost\r\n"); });
   EXPECT_FALSE(ok);
 }
 
@@ -391,8 +391,8 @@ TEST(WindowDeviceDeathTest, AnEmptyDriverVariableCountsAsUnset) {
         setenv("SDL_VIDEODRIVER", "", 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        const int result = device::OpenDisplay();
-        std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
+        const int result = devices::OpenDisplay();
+        std::_Exit(result == -2 && devices::window::Window() == nullptr ? 3 : 4);
       },
       ::testing::ExitedWithCode(3),
       "^Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen \\([^\n]*\\)\n$");
@@ -403,8 +403,8 @@ TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
   EXPECT_EXIT(
       {
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-        const int result = device::OpenDisplay();
-        std::_Exit(result == -2 && windev::Window() == nullptr ? 3 : 4);
+        const int result = devices::OpenDisplay();
+        std::_Exit(result == -2 && devices::window::Window() == nullptr ? 3 : 4);
       },
       ::testing::ExitedWithCode(3), "^Mozaikon: cannot open a display: [^\n]+\n$");
 }

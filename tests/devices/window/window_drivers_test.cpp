@@ -14,8 +14,8 @@
 
 namespace {
 
-using windev::ChooseDrivers;
-using windev::WaylandLook;
+using devices::window::ChooseDrivers;
+using devices::window::WaylandLook;
 
 TEST(WindowDrivers, TheDisplaysTheEnvironmentNamesX11First) {
   const struct {
@@ -49,7 +49,7 @@ TEST(WindowDrivers, TheDisplaysTheEnvironmentNamesX11First) {
   };
   for (const auto& c : cases) {
     int looks = 0;
-    const windev::DriverChoice got = ChooseDrivers(c.asked, c.display, c.wayland, [&] {
+    const devices::window::DriverChoice got = ChooseDrivers(c.asked, c.display, c.wayland, [&] {
       ++looks;
       return c.look;
     });
@@ -68,7 +68,7 @@ TEST(WindowDrivers, TheDisplaysTheEnvironmentNamesX11First) {
 TEST(WindowDrivers, NoCompositorAnswersAtANameNobodyUses) {
   setenv("XDG_RUNTIME_DIR", ::testing::TempDir().c_str(), 1);
   setenv("WAYLAND_DISPLAY", "mozaikon-test-nobody-here", 1);
-  EXPECT_EQ(windev::LookAtWayland(), WaylandLook::kNoAnswer);
+  EXPECT_EQ(devices::window::LookAtWayland(), WaylandLook::kNoAnswer);
 }
 
 }  // namespace

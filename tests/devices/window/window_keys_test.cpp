@@ -12,8 +12,8 @@
 
 #include "devices/window/device_window_keys.h"
 
-using windev::KeyAction;
-using windev::KeyTranslator;
+using devices::window::KeyAction;
+using devices::window::KeyTranslator;
 
 namespace {
 
@@ -108,7 +108,7 @@ class KeyDownMapping : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDownMapping, GivesTheKeyboardCodes) {
   const KeyCase& c = GetParam();
-  const KeyAction a = windev::MapKeyDown(c.sym, c.mod);
+  const KeyAction a = devices::window::MapKeyDown(c.sym, c.mod);
   EXPECT_EQ(a.kind, c.kind);
   if (c.kind == K) {
     EXPECT_EQ(a.key.code, c.code);
@@ -119,7 +119,7 @@ TEST_P(KeyDownMapping, GivesTheKeyboardCodes) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDownMapping, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<int> Codes(const std::vector<device::KeyPress>& keys) {
+std::vector<int> Codes(const std::vector<devices::KeyPress>& keys) {
   std::vector<int> out;
   for (const auto& k : keys) out.push_back(k.code);
   return out;
@@ -148,13 +148,13 @@ TEST(TextMapping, AsciiByValueOthersInCodePage437) {
       {"\xA9z", {122}},             // a stray continuation byte is skipped
       {"\xE2\x28\xA1", {40}},       // a broken sequence: the ASCII byte survives
   };
-  for (const auto& c : cases) EXPECT_EQ(Codes(windev::MapText(c.utf8)), c.codes) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(Codes(devices::window::MapText(c.utf8)), c.codes) << c.utf8;
 }
 
 TEST(TextMapping, CodePageUpperHalfRoundTrips) {
   // Every code 128..255 is typed by exactly one character.
   int found[256] = {};
-  for (char32_t u = 0x80; u < 0x2600; ++u) ++found[windev::Cp437FromUnicode(u)];
+  for (char32_t u = 0x80; u < 0x2600; ++u) ++found[devices::window::Cp437FromUnicode(u)];
   for (int code = 128; code < 256; ++code) EXPECT_EQ(found[code], 1) << code;
 }
 
@@ -166,9 +166,9 @@ struct Ev {
   const char* text;
 };
 
-std::vector<device::KeyPress> Translate(const std::vector<Ev>& events) {
+std::vector<devices::KeyPress> Translate(const std::vector<Ev>& events) {
   KeyTranslator t;
-  std::vector<device::KeyPress> out;
+  std::vector<devices::KeyPress> out;
   for (const Ev& e : events) {
     if (e.type == 'd') {
       const KeyAction a = t.KeyDown(e.sym, e.mod);
@@ -180,7 +180,7 @@ std::vector<device::KeyPress> Translate(const std::vector<Ev>& events) {
   return out;
 }
 
-std::string Show(const std::vector<device::KeyPress>& keys) {
+std::string Show(const std::vector<devices::KeyPress>& keys) {
   std::string s;
   for (const auto& k : keys) s += std::to_string(k.code) + (k.code == 0 ? "+" + std::to_string(k.scan) : "") + " ";
   return s;

@@ -28,7 +28,7 @@ TEST(WindowProgramDeathTest, NoDisplayEndsTheProgramWithCodeOne) {
         std::fflush(stdout);  // what the test runner wrote before is not the program's
         int out[2];
         if (pipe2(out, O_NONBLOCK) != 0 || dup2(out[1], STDOUT_FILENO) < 0) std::_Exit(90);
-        const int code = RunMozaikon();
+        const int code = shell::RunMozaikon();
         std::fflush(stdout);
         char byte;
         if (read(out[0], &byte, 1) > 0) std::_Exit(91);  // something reached standard output

@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace windowtest;
+using namespace devices::window::test;
 namespace fs = std::filesystem;
 
 // Standard error into a file for the length of a test.
@@ -42,7 +42,7 @@ class StderrToFile {
   ~StderrToFile() { Restore(); }
   std::string Text() {
     Restore();
-    return testsupport::ReadFile(path_);
+    return support::ReadFile(path_);
   }
 
  private:
@@ -57,32 +57,32 @@ class StderrToFile {
 };
 
 // Takes in what the device has without blocking; true when a key came.
-bool LookForKey() { return rt::KeyWaiting(); }
+bool LookForKey() { return machine::KeyWaiting(); }
 
 class WindowStill : public WindowDevice {
  protected:
   void SetUp() override {
     WindowDevice::SetUp();
-    home_ = testsupport::ScratchFolder();
+    home_ = support::ScratchFolder();
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
     unsetenv("XDG_PICTURES_DIR");
-    windev::SetPictureSaver(gfx::SaveScreenshot);  // as the desktop program does
-    gfx::ResetGraphics();
-    gfx::EnterGraphics();
-    ASSERT_EQ(gfx::EntryResult(), 0);
-    gfx::SetColour(14);
-    gfx::DrawRect(10, 20, 300, 200);
-    gfx::DrawCircle(400, 300, 50);
-    gfx::PresentFrame();
+    devices::window::SetPictureSaver(session::SaveScreenshot);  // as the desktop program does
+    machine::ResetGraphics();
+    machine::EnterGraphics();
+    ASSERT_EQ(machine::EntryResult(), 0);
+    machine::SetColour(14);
+    machine::DrawRect(10, 20, 300, 200);
+    machine::DrawCircle(400, 300, 50);
+    machine::PresentFrame();
   }
   void TearDown() override {
-    windev::SetPictureSaver(nullptr);
+    devices::window::SetPictureSaver(nullptr);
     // Whatever a test left, the next starts with the program moving.
-    windev::GoOnUnfocused(false);
+    devices::window::GoOnUnfocused(false);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     PushKeyDown(SDLK_ESCAPE);
-    while (device::WaitEvent(0).kind != device::Event::kNone) {
+    while (devices::WaitEvent(0).kind != devices::Event::kNone) {
     }
   }
   // The picture's pixel at a canvas point, as the window paints it now.
@@ -98,8 +98,8 @@ TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
   PushKeyDown(SDLK_F12);
   PushText("b");
   ASSERT_TRUE(LookForKey());
-  EXPECT_EQ(rt::TakeKeyCode(), 'a');
-  EXPECT_EQ(rt::TakeKeyCode(), 'b');
+  EXPECT_EQ(machine::TakeKeyCode(), 'a');
+  EXPECT_EQ(machine::TakeKeyCode(), 'b');
   EXPECT_FALSE(LookForKey());
   const std::string said = err.Text();
   std::vector<fs::path> files;
@@ -107,15 +107,15 @@ TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
   ASSERT_EQ(files.size(), 1u) << said;
   EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
   EXPECT_EQ(files[0].filename().string().rfind("mozaikon-", 0), 0u);
-  const testsupport::RgbPicture pic = testsupport::ReadPngRgb(files[0]);
-  EXPECT_TRUE(pic.rgb == testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
+  const support::RgbPicture pic = support::ReadPngRgb(files[0]);
+  EXPECT_TRUE(pic.rgb == support::PaletteRgb(machine::Pixels(), 640 * 480, machine::kPalette));
 }
 
 // F12 with graphics mode off (a page that cleared the text screen) saves
 // the screen that is shown: the black text screen, not the canvas behind it.
 TEST_F(WindowStill, F12OutOfGraphicsModeSavesTheTextScreenThatIsShown) {
-  gfx::LeaveGraphics();
-  gfx::PresentFrame();
+  machine::LeaveGraphics();
+  machine::PresentFrame();
   StderrToFile err(home_ / "stderr");
   PushKeyDown(SDLK_F12);
   EXPECT_FALSE(LookForKey());
@@ -124,36 +124,36 @@ TEST_F(WindowStill, F12OutOfGraphicsModeSavesTheTextScreenThatIsShown) {
   for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << said;
   const std::vector<std::uint8_t> black(640 * 480, 0);
-  EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb == testsupport::PaletteRgb(black.data(), 640 * 480, gfx::kPalette));
+  EXPECT_TRUE(support::ReadPngRgb(files[0]).rgb == support::PaletteRgb(black.data(), 640 * 480, machine::kPalette));
   EXPECT_EQ(Shown(10, 20), 0u);
 }
 
 TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
-  testsupport::WriteFile(home_ / "Pictures", "in the way");
-  std::vector<std::uint8_t> before(gfx::Pixels(), gfx::Pixels() + 640 * 480);
+  support::WriteFile(home_ / "Pictures", "in the way");
+  std::vector<std::uint8_t> before(machine::Pixels(), machine::Pixels() + 640 * 480);
   StderrToFile err(home_ / "stderr");
   PushText("a");
   PushKeyDown(SDLK_F12);
   PushText("b");
-  EXPECT_EQ(rt::TakeKeyCode(), 'a');
-  EXPECT_EQ(rt::TakeKeyCode(), 'b');
+  EXPECT_EQ(machine::TakeKeyCode(), 'a');
+  EXPECT_EQ(machine::TakeKeyCode(), 'b');
   const std::string said = err.Text();
   EXPECT_EQ(said.rfind("Mozaikon: the screenshot was not saved: " + (home_ / "Pictures").string() + ": ", 0), 0u)
       << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), gfx::Pixels()));
-  EXPECT_EQ(testsupport::ReadFile(home_ / "Pictures"), "in the way");
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), machine::Pixels()));
+  EXPECT_EQ(support::ReadFile(home_ / "Pictures"), "in the way");
 }
 
 TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
-  const std::uint32_t yellow = gfx::kPalette[14];
+  const std::uint32_t yellow = machine::kPalette[14];
   ASSERT_EQ(Shown(10, 20), yellow);
   PushText("a");  // typed before the pause: kept for after it
   PushKeyDown(SDLK_PAUSE);
   EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(Shown(0, 0), 0u);
-  const std::uint64_t stoodAt = device::Micros();
+  const std::uint64_t stoodAt = devices::Micros();
   // Every modifier, repeats and the Pause key again do not end it.
   for (const SDL_Keycode modifier : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI,
                                      SDLK_RGUI, SDLK_MODE, SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK}) {
@@ -170,21 +170,21 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
-  EXPECT_EQ(device::Micros(), stoodAt);  // the program's clock stands
+  EXPECT_EQ(devices::Micros(), stoodAt);  // the program's clock stands
   // The next key ends the pause; neither it nor its text reaches the program.
   PushKeyDown(SDLK_q);
   PushText("q");
   PushText("c");
   ASSERT_TRUE(LookForKey());
   EXPECT_EQ(Shown(10, 20), yellow);
-  EXPECT_EQ(rt::TakeKeyCode(), 'a');
-  EXPECT_EQ(rt::TakeKeyCode(), 'c');
+  EXPECT_EQ(machine::TakeKeyCode(), 'a');
+  EXPECT_EQ(machine::TakeKeyCode(), 'c');
   EXPECT_FALSE(LookForKey());
   // The clock goes on again.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_GE(device::Micros(), stoodAt + 20000);
+  EXPECT_GE(devices::Micros(), stoodAt + 20000);
   // The canvas itself never dimmed.
-  EXPECT_EQ(gfx::PixelAt(10, 20), 14);
+  EXPECT_EQ(machine::PixelAt(10, 20), 14);
 }
 
 TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
@@ -193,24 +193,24 @@ TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   EXPECT_FALSE(LookForKey());
   PushKeyDown(SDLK_F12);
   EXPECT_FALSE(LookForKey());
-  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));  // still paused
+  EXPECT_EQ(Shown(10, 20), Dim(machine::kPalette[14]));  // still paused
   PushKeyDown(SDLK_x);
   PushText("x");
   EXPECT_FALSE(LookForKey());  // the key that ended the pause was swallowed
-  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
+  EXPECT_EQ(Shown(10, 20), machine::kPalette[14]);
   const std::string said = err.Text();
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << said;
   EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
   // The game's own picture, not the dimmed one.
-  EXPECT_TRUE(testsupport::ReadPngRgb(files[0]).rgb ==
-              testsupport::PaletteRgb(gfx::Pixels(), 640 * 480, gfx::kPalette));
+  EXPECT_TRUE(support::ReadPngRgb(files[0]).rgb ==
+              support::PaletteRgb(machine::Pixels(), 640 * 480, machine::kPalette));
 }
 
 TEST_F(WindowStill, EveryPauseIsLeftOutOfTheClock) {
   const auto realStart = std::chrono::steady_clock::now();
-  const std::uint64_t start = device::Micros();
+  const std::uint64_t start = devices::Micros();
   for (int i = 0; i < 2; ++i) {
     PushKeyDown(SDLK_PAUSE);
     EXPECT_FALSE(LookForKey());
@@ -218,7 +218,7 @@ TEST_F(WindowStill, EveryPauseIsLeftOutOfTheClock) {
     PushKeyDown(SDLK_SPACE);
     EXPECT_FALSE(LookForKey());
   }
-  const std::uint64_t counted = device::Micros() - start;
+  const std::uint64_t counted = devices::Micros() - start;
   const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - realStart);
   EXPECT_LE(counted + 200000, static_cast<std::uint64_t>(real.count())) << "a pause was counted";
 }
@@ -229,7 +229,7 @@ TEST_F(WindowStill, WhilePausedAWaitDoesNotEndAtItsTimeOut) {
   // A wait of 1 ms sleeps until something comes (at most one of SDL's own
   // sleeps, 50 ms, with the dummy video driver), not for its 1 ms.
   const auto realStart = std::chrono::steady_clock::now();
-  EXPECT_EQ(device::WaitEvent(1000).kind, device::Event::kNone);
+  EXPECT_EQ(devices::WaitEvent(1000).kind, devices::Event::kNone);
   EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(40));
 }
 
@@ -237,11 +237,11 @@ TEST_F(WindowStill, LosingTheFocusStandsStillUntilItComesBack) {
   PushText("a");
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_FALSE(LookForKey());
-  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));
+  EXPECT_EQ(Shown(10, 20), Dim(machine::kPalette[14]));
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   ASSERT_TRUE(LookForKey());
-  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
-  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  EXPECT_EQ(Shown(10, 20), machine::kPalette[14]);
+  EXPECT_EQ(machine::TakeKeyCode(), 'a');
   // A key proves the focus is back, even when the news of it is missing.
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_FALSE(LookForKey());
@@ -249,23 +249,23 @@ TEST_F(WindowStill, LosingTheFocusStandsStillUntilItComesBack) {
   EXPECT_FALSE(LookForKey());  // text alone is no key press
   PushKeyDown(SDLK_DOWN);
   ASSERT_TRUE(LookForKey());
-  EXPECT_EQ(rt::TakeKeyCode(), 'b');
-  EXPECT_EQ(rt::TakeKeyCode(), 0);
-  EXPECT_EQ(rt::TakeKeyCode(), 80);
+  EXPECT_EQ(machine::TakeKeyCode(), 'b');
+  EXPECT_EQ(machine::TakeKeyCode(), 0);
+  EXPECT_EQ(machine::TakeKeyCode(), 80);
 }
 
 // A showing of a recording goes on without the focus; Pause still stops it.
 TEST_F(WindowStill, AShowingGoesOnWithoutTheFocusButPauseStillStandsItStill) {
-  windev::GoOnUnfocused(true);
+  devices::window::GoOnUnfocused(true);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   PushText("a");
   ASSERT_TRUE(LookForKey());
-  EXPECT_EQ(Shown(10, 20), gfx::kPalette[14]);
-  EXPECT_EQ(rt::TakeKeyCode(), 'a');
+  EXPECT_EQ(Shown(10, 20), machine::kPalette[14]);
+  EXPECT_EQ(machine::TakeKeyCode(), 'a');
   PushKeyDown(SDLK_PAUSE);
   PushText("b");
   EXPECT_FALSE(LookForKey());
-  EXPECT_EQ(Shown(10, 20), Dim(gfx::kPalette[14]));
+  EXPECT_EQ(Shown(10, 20), Dim(machine::kPalette[14]));
 }
 
 // A delay of 200 ms, stood still for 600 ms in its middle: it lasts the 200
@@ -281,9 +281,9 @@ void DelayStoodStillBy(const std::function<void()>& standStill, const std::funct
     goOn();
   });
   const auto realStart = std::chrono::steady_clock::now();
-  const std::uint64_t start = device::Micros();
-  rt::Pause(200);
-  const std::uint64_t counted = device::Micros() - start;
+  const std::uint64_t start = devices::Micros();
+  machine::Pause(200);
+  const std::uint64_t counted = devices::Micros() - start;
   const auto real = std::chrono::steady_clock::now() - realStart;
   other.join();
   EXPECT_GE(real, std::chrono::milliseconds(750));
@@ -305,7 +305,7 @@ TEST_F(WindowStill, ClosingTheWindowEndsTheProgramEvenWhilePaused) {
   PushKeyDown(SDLK_PAUSE);
   EXPECT_FALSE(LookForKey());
   PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-  EXPECT_EQ(RunEnding([] { rt::TakeKeyCode(); }), 0);
+  EXPECT_EQ(RunEnding([] { machine::TakeKeyCode(); }), 0);
 }
 
 }  // namespace

@@ -20,14 +20,14 @@
 #include "machine/keyboard.h"
 #include "machine/runtime.h"
 
-namespace windowtest {
+namespace devices::window::test {
 
-inline constexpr int kW = device::kCanvasWidth, kH = device::kCanvasHeight;
+inline constexpr int kW = devices::kCanvasWidth, kH = devices::kCanvasHeight;
 
 inline int RunEnding(const std::function<void()>& body) {
   try {
     body();
-  } catch (const rt::ProgramExit& e) {
+  } catch (const machine::ProgramExit& e) {
     return e.code;
   }
   return -1;  // did not end
@@ -42,7 +42,7 @@ inline std::vector<std::uint8_t> TestCanvas() {
 }
 
 inline std::uint32_t SurfaceRgb(int x, int y) {
-  SDL_Surface* s = SDL_GetWindowSurface(windev::Window());
+  SDL_Surface* s = SDL_GetWindowSurface(devices::window::Window());
   std::uint32_t v = 0;
   std::memcpy(&v, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
               s->format->BytesPerPixel);
@@ -56,7 +56,7 @@ inline void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(
 inline void PushKeyDown(SDL_Keycode sym, std::uint16_t mod = 0) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
-  e.key.windowID = SDL_GetWindowID(windev::Window());
+  e.key.windowID = SDL_GetWindowID(devices::window::Window());
   e.key.state = SDL_PRESSED;
   e.key.keysym.sym = sym;
   e.key.keysym.mod = mod;
@@ -66,7 +66,7 @@ inline void PushKeyDown(SDL_Keycode sym, std::uint16_t mod = 0) {
 inline void PushText(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
-  e.text.windowID = SDL_GetWindowID(windev::Window());
+  e.text.windowID = SDL_GetWindowID(devices::window::Window());
   std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
   Push(e);
 }
@@ -74,7 +74,7 @@ inline void PushText(const char* utf8) {
 inline void PushWindowEvent(std::uint8_t what) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
-  e.window.windowID = SDL_GetWindowID(windev::Window());
+  e.window.windowID = SDL_GetWindowID(devices::window::Window());
   e.window.event = what;
   Push(e);
 }
@@ -83,17 +83,17 @@ class WindowDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    rt::ResetKeyboard();
-    ASSERT_EQ(device::OpenDisplay(), 0);
+    machine::ResetKeyboard();
+    ASSERT_EQ(devices::OpenDisplay(), 0);
     // Each test starts with the window as it opened.
-    SDL_SetWindowFullscreen(windev::Window(), 0);
-    SDL_SetWindowSize(windev::Window(), 640, 480);
-    while (device::WaitEvent(0).kind != device::Event::kNone) {
+    SDL_SetWindowFullscreen(devices::window::Window(), 0);
+    SDL_SetWindowSize(devices::window::Window(), 640, 480);
+    while (devices::WaitEvent(0).kind != devices::Event::kNone) {
     }
-    windev::ResetInput();
-    rt::ResetKeyboard();
+    devices::window::ResetInput();
+    machine::ResetKeyboard();
   }
 };
 
 
-}  // namespace windowtest
+}  // namespace devices::window::test

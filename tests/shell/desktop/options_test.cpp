@@ -15,6 +15,8 @@
 #include "shell/desktop/options.h"
 #include "support/files.h"
 
+namespace shell::desktop {
+
 namespace {
 
 ParsedCommandLine Parse(std::vector<std::string> args) {
@@ -204,7 +206,7 @@ std::vector<std::string> ManOptions(const std::string& page) {
 }
 
 TEST(CommandLine, TheManPageListsTheTablesOptions) {
-  const std::string page = testsupport::ReadFile(MOZ_SOURCE_DIR "/data/mozaikon.6");
+  const std::string page = support::ReadFile(MOZ_SOURCE_DIR "/data/mozaikon.6");
   ASSERT_FALSE(page.empty());
   const std::vector<std::string> entries = ManOptions(page);
   ASSERT_EQ(entries.size(), Options().size());
@@ -223,7 +225,7 @@ TEST(CommandLine, TheManPageListsTheTablesOptions) {
 }
 
 TEST(CommandLine, TheDesktopPageListsTheTablesOptions) {
-  const std::string page = testsupport::ReadFile(MOZ_SOURCE_DIR "/docs/desktop.md");
+  const std::string page = support::ReadFile(MOZ_SOURCE_DIR "/docs/desktop.md");
   const std::size_t from = page.find("## Command line\n");
   ASSERT_NE(from, std::string::npos);
   std::istringstream in(page.substr(from, page.find("\n## ", from + 1) - from));
@@ -241,3 +243,5 @@ TEST(CommandLine, TheDesktopPageListsTheTablesOptions) {
 }
 
 }  // namespace
+
+}  // namespace shell::desktop

@@ -15,21 +15,23 @@
 #include "shell/desktop/window_settings.h"
 #include "support/files.h"
 
+namespace shell::desktop {
+
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ReadFile;
-using testsupport::ScratchFolder;
-using testsupport::WriteFile;
+using support::ReadFile;
+using support::ScratchFolder;
+using support::WriteFile;
 
-rt::EnvLookup Env(std::map<std::string, std::string> vars) {
+session::EnvLookup Env(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const char* name) -> const char* {
     const auto it = vars.find(name);
     return it == vars.end() ? nullptr : it->second.c_str();
   };
 }
 
-std::string Show(const windev::WindowSettings& s) {
+std::string Show(const devices::window::WindowSettings& s) {
   return std::string(s.fullscreen ? "full" : "window") + " " + std::to_string(s.scale);
 }
 
@@ -49,7 +51,7 @@ TEST(WindowSettingsFile, LivesInTheXdgConfigFolder) {
   };
   for (const auto& c : cases) EXPECT_EQ(WindowSettingsPath(Env(c.env)), c.path) << c.path;
   // Without HOME, the account's own home folder.
-  EXPECT_EQ(WindowSettingsPath(Env({})), rt::HomeFolder(Env({})) + "/.config/mozaikon/window.conf");
+  EXPECT_EQ(WindowSettingsPath(Env({})), session::HomeFolder(Env({})) + "/.config/mozaikon/window.conf");
 }
 
 TEST(WindowSettingsFile, TextGivesEachSettingOrItsDefault) {
@@ -83,7 +85,7 @@ TEST(WindowSettingsFile, TextGivesEachSettingOrItsDefault) {
     EXPECT_EQ(Show(ParseWindowSettings(text)), c.settings) << ::testing::PrintToString(text);
   }
   EXPECT_EQ(Show(ParseWindowSettings(std::string("fullscreen=yes\0scale=2\n", 23))), "window 0");
-  for (const windev::WindowSettings s : {windev::WindowSettings{true, 3}, {false, 1}, {true, 0}})
+  for (const devices::window::WindowSettings s : {devices::window::WindowSettings{true, 3}, {false, 1}, {true, 0}})
     EXPECT_EQ(Show(ParseWindowSettings(FormatWindowSettings(s))), Show(s));
 }
 
@@ -200,3 +202,5 @@ TEST(WindowSettingsFile, AFolderItCannotWriteCostsOnlyTheSettings) {
 }
 
 }  // namespace
+
+}  // namespace shell::desktop

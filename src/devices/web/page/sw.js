@@ -6,7 +6,7 @@
 // named after that build, so the game loads and plays with no network. A
 // new build (a new sw.js, found at a visit) fetches its files afresh, takes
 // over at once and drops the caches of older builds; the page then running
-// already has all its files (page.js loads it again if no key was typed).
+// already has all its files (the page loads it again if no key was typed).
 "use strict";
 
 const CACHE = "@MOZ_WEB_CACHE@";

@@ -2,14 +2,14 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Key mapping shared by the devices. See device_keys.h.
-#include "devices/device_keys.h"
+// Key mapping shared by the devices. See keys.h.
+#include "base/keys.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 
-namespace devkeys {
+namespace base {
 namespace {
 
 // PC scan codes of the letters a..z, for Alt with a letter.
@@ -97,8 +97,8 @@ std::uint8_t Cp437FromUnicode(char32_t c) {
 
 char32_t UnicodeFromCp437(std::uint8_t code) { return code < 128 ? code : kCp437High[code - 128]; }
 
-std::vector<device::KeyPress> MapText(std::string_view utf8) {
-  std::vector<device::KeyPress> out;
+std::vector<KeyPress> MapText(std::string_view utf8) {
+  std::vector<KeyPress> out;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -136,4 +136,4 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace devkeys
+}  // namespace base

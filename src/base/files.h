@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace devfiles {
+namespace base {
 
 // Writes all of `text` on `fd`, resuming after interruptions and short
 // writes; false, with errno saying why (ENOSPC when nothing more would go),
@@ -31,4 +31,4 @@ enum class FileKinds { kAny, kRegularOnly };
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& why,
                    FileKinds kinds = FileKinds::kAny, std::string_view opening = {});
 
-}  // namespace devfiles
+}  // namespace base

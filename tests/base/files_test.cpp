@@ -12,19 +12,19 @@
 #include <cerrno>
 #include <string>
 
-#include "devices/device_files.h"
+#include "base/files.h"
 #include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using devfiles::FileKinds;
+using base::FileKinds;
 
 TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
-  const fs::path dir = testsupport::ScratchFolder();
-  testsupport::WriteFile(dir / "ten", "0123456789");
+  const fs::path dir = support::ScratchFolder();
+  support::WriteFile(dir / "ten", "0123456789");
   // One byte past a cap of the reader's own buffer: the byte comes in a read of its own.
-  testsupport::WriteFile(dir / "buffer-and-one", std::string((64 << 10) + 1, 'x'));
+  support::WriteFile(dir / "buffer-and-one", std::string((64 << 10) + 1, 'x'));
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
   const struct {
     std::string path;
@@ -46,7 +46,7 @@ TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
   };
   for (const auto& c : cases) {
     std::string text = "left over", why;
-    EXPECT_EQ(devfiles::ReadWholeFile((dir / c.path).string(), c.most, text, why, c.kinds), c.read) << c.path;
+    EXPECT_EQ(base::ReadWholeFile((dir / c.path).string(), c.most, text, why, c.kinds), c.read) << c.path;
     EXPECT_EQ(why, c.why) << c.path;
     if (c.read) {
       EXPECT_EQ(text.size(), c.path == "ten" ? 10u : (64u << 10) + 1) << c.path;
@@ -55,15 +55,15 @@ TEST(WholeFile, ReadsUpToItsCapAndSaysWhyNot) {
     }
   }
   std::string text, why;
-  EXPECT_FALSE(devfiles::ReadWholeFile("/dev/zero", 1 << 20, text, why));
+  EXPECT_FALSE(base::ReadWholeFile("/dev/zero", 1 << 20, text, why));
   EXPECT_EQ(why, "longer than 1 MiB") << "an endless file stops at its cap";
   // With an opening: read whole when it begins so, else only the opening's length.
   const std::pair<const char*, const char*> openings[] = {{"0123", "0123456789"}, {"0124", "0123"}, {"01234567890", "0123456789"}};
   for (const auto& [opening, read] : openings) {
-    EXPECT_TRUE(devfiles::ReadWholeFile((dir / "ten").string(), 10, text, why, FileKinds::kAny, opening)) << opening;
+    EXPECT_TRUE(base::ReadWholeFile((dir / "ten").string(), 10, text, why, FileKinds::kAny, opening)) << opening;
     EXPECT_EQ(text, read) << opening;
   }
-  EXPECT_TRUE(devfiles::ReadWholeFile("/dev/zero", 1 << 20, text, why, FileKinds::kAny, "mozaikon"));
+  EXPECT_TRUE(base::ReadWholeFile("/dev/zero", 1 << 20, text, why, FileKinds::kAny, "mozaikon"));
   EXPECT_EQ(text.size(), 8u) << "an endless file that is not what was asked for";
 }
 
@@ -71,7 +71,7 @@ TEST(WholeFile, WritesEverythingOrSaysWhy) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   const std::string text(60000, 'x');  // within a pipe's buffer, in more than one write on some systems
-  EXPECT_TRUE(devfiles::WriteAll(ends[1], text));
+  EXPECT_TRUE(base::WriteAll(ends[1], text));
   close(ends[1]);
   std::string back;
   char buf[4096];
@@ -82,7 +82,7 @@ TEST(WholeFile, WritesEverythingOrSaysWhy) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   errno = 0;
-  EXPECT_FALSE(devfiles::WriteAll(full, "x"));
+  EXPECT_FALSE(base::WriteAll(full, "x"));
   EXPECT_EQ(errno, ENOSPC);
   close(full);
 }

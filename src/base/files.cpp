@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Whole files in and out. See device_files.h.
-#include "devices/device_files.h"
+// Whole files in and out. See files.h.
+#include "base/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace devfiles {
+namespace base {
 namespace {
 
 // A size for a message: whole MiB or KiB where it is one, else bytes.
@@ -81,4 +81,4 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& t
   return ok;
 }
 
-}  // namespace devfiles
+}  // namespace base

@@ -14,16 +14,21 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/device.h"
+namespace base {
 
-namespace devkeys {
+// One key press as a PC keyboard buffer holds it. `code` 0 means a key
+// without a character, and `scan` is then the second code a read returns.
+struct KeyPress {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+};
 
 // What one key-down asks of a device. The last two are the window's own
 // keys (F12 and Pause), which the window device maps itself.
 struct KeyAction {
   enum Kind { kNone, kKey, kToggleFullscreen, kScreenshot, kPause };
   Kind kind = kNone;
-  device::KeyPress key{};
+  KeyPress key{};
 };
 
 // Keys known by what they do, whatever a device calls them. The keypad's
@@ -40,7 +45,7 @@ enum class NamedKey : std::uint8_t {
 struct NamedKeyEntry {
   NamedKey key;
   std::string_view name;
-  device::KeyPress press;
+  KeyPress press;
 };
 inline constexpr NamedKeyEntry kNamedKeys[] = {
     {NamedKey::kEnter, "Enter", {13, 0}},       {NamedKey::kEscape, "Escape", {27, 0}},
@@ -60,7 +65,7 @@ inline constexpr NamedKeyEntry kNamedKeys[] = {
 };
 
 // The press of a named key.
-constexpr device::KeyPress PressOf(NamedKey key) { return kNamedKeys[static_cast<int>(key)].press; }
+constexpr KeyPress PressOf(NamedKey key) { return kNamedKeys[static_cast<int>(key)].press; }
 
 // The named key a name stands for, in any case ("Enter", "pagedown", and
 // "Return" and "Esc" as well); nothing for another name.
@@ -84,9 +89,9 @@ char32_t UnicodeFromCp437(std::uint8_t code);
 
 // The character keys of typed text (UTF-8): ASCII by value, the rest in code
 // page 437; characters it lacks, control characters and bad bytes are dropped.
-std::vector<device::KeyPress> MapText(std::string_view utf8);
+std::vector<KeyPress> MapText(std::string_view utf8);
 
 // Code page 437 text as UTF-8 (for consoles that show Unicode).
 std::string Cp437ToUtf8(std::string_view text);
 
-}  // namespace devkeys
+}  // namespace base

@@ -7,7 +7,15 @@
 // them, the tools and the tests tell them apart.
 #pragma once
 
-namespace exitcode {
+namespace base {
+
+// The program's end in flight: the devices that end a program by unwinding
+// it (the window and the scripted device) throw it, and the program's entry
+// catches it and returns `code`. Nothing else may catch it, so an
+// in-process run gets the exit code back.
+struct ProgramExit {
+  int code;
+};
 
 constexpr int kOk = 0;      // the player quit, closed the window or stopped the program
 constexpr int kFailed = 1;  // no graphics screen could be had (or it was lost), or a showing stopped short
@@ -19,4 +27,4 @@ constexpr int kScriptStuck = 251;   // the scripted device stopped a run whose c
 constexpr int kPlaybackStopped = 252;  // a playback stopped where its recording stops being whole
 constexpr int kRunaway = 253;          // a test stopped a run that went on past its bound
 
-}  // namespace exitcode
+}  // namespace base
