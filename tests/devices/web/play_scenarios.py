@@ -14,6 +14,7 @@ links, refused), pictures and a gamepad. run_web.py runs them.
               page's link to it; a recording dropped onto the page
   refusals    a file that is no recording, a damaged and a cut one, a link
               that is not base64url, not gzip, or over 64 MiB unpacked
+  firefox-play  in Firefox ESR: the window's recording shown, and the refusals
   picture     F12 and the "Picture" button: the screen as a palette PNG,
               undimmed during a pause, at any size on the page
   gamepad     a scripted gamepad: the d-pad, the stick, A, Start and Select
@@ -30,7 +31,7 @@ import subprocess
 import time
 import zlib
 
-from webharness import HEIGHT, PALETTE, WIDTH, Harness, png_rgb, rgb_indices, wait_until, write_png
+from webharness import HEIGHT, WIDTH, FirefoxHarness, Harness, png_rgb, rgb_indices, wait_until, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "data", "web")
@@ -76,8 +77,7 @@ FRAMES = """
 
 
 def page_frames(h):
-    return h.driver.execute_async_script(
-        "const done = arguments[arguments.length - 1]; Promise.all(__frames).then(done, (e) => done(String(e)))")
+    return h.js("return Promise.all(__frames)")
 
 
 def distinct(frames):
@@ -256,11 +256,11 @@ REFUSALS = [
 ]
 
 
-def scenario_refusals(args):
+def scenario_refusals(args, browser=Harness):
     """Each bad input gets its one line under the picture, the page stays
     whole, and it goes back to the title (a damaged or cut recording is
     shown as far as it is whole first)."""
-    with Harness(args.page, args.work).start(before_page=FRAMES) as h:
+    with browser(args.page, args.work).start(before_page=FRAMES) as h:
         h.open()
         title_seen(h)
         time.sleep(1)
@@ -268,10 +268,7 @@ def scenario_refusals(args):
         for what, kind, name, data, stops, want in REFUSALS:
             h.js("__frames.length = 0; document.getElementById('console').replaceChildren()")
             if kind == "file":
-                path = os.path.join(args.work, name)
-                with open(path, "wb") as f:
-                    f.write(data)
-                open_file(h, path)
+                drop_file(h, name, data)
             else:
                 h.js("location.hash = arguments[0]", data)
             if stops:
@@ -287,6 +284,22 @@ def scenario_refusals(args):
             if stops:
                 h.click("again")
                 wait_until("the title again", lambda: title in page_frames(h), TIMEOUT)
+
+
+def scenario_firefox_play(args):
+    """In Firefox: the window's recording dropped onto the page, frame for
+    frame as the replay tool renders it; then every refusal."""
+    window = os.path.join(DATA, "window-game.rec")
+    want, _ = replay_frames(args, window, "window")
+    with FirefoxHarness(args.page, args.work).start(before_page=FRAMES) as h:
+        h.open()
+        title_seen(h)
+        h.js("__frames.length = 0")
+        with open(window, "rb") as f:
+            drop_file(h, "window-game.rec", f.read())
+        wait_shown(h)
+        same_frames(page_frames(h), want, "Firefox: the window's recording dropped onto the page")
+    scenario_refusals(args, FirefoxHarness)
 
 
 # --- touch ------------------------------------------------------------------------------

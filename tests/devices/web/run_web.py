@@ -32,7 +32,7 @@ Scenarios:
   errors     missing files, no WebAssembly, a wrong type, JavaScript off
   firefox    screens and the turn game in Firefox ESR, and its keys kept
   lighthouse Lighthouse's audits, desktop and mobile
-  held, recordings, refusals, picture, gamepad: what the page adds around
+  held, recordings, refusals, picture, gamepad, firefox-play: what the page adds around
              the game (play_scenarios.py)
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
@@ -781,6 +781,7 @@ SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenari
              "lighthouse": scenario_lighthouse,
              "held": play_scenarios.scenario_held, "recordings": play_scenarios.scenario_recordings,
              "refusals": play_scenarios.scenario_refusals, "gamepad": play_scenarios.scenario_gamepad,
+             "firefox-play": play_scenarios.scenario_firefox_play,
              "picture": lambda args: play_scenarios.scenario_picture(
                  args, lambda steps, name: Expected(args, steps, name))}
 
@@ -798,7 +799,8 @@ def main():
             raise Failure(f"no page in {args.page}: build it with make web")
         SCENARIOS[args.scenario](args)
     return run_case(args.scenario, args.work, body, (Failure, play_scenarios.Failure),
-                    {"firefox": missing_firefox, "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
+                    {"firefox": missing_firefox, "firefox-play": missing_firefox,
+                     "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
 
 
 if __name__ == "__main__":
