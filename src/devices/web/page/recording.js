@@ -117,6 +117,7 @@ export class Recordings {
   // "Save recording" and "Copy link" show from a game's score box on and
   // once a session has ended; a new game or a showing puts them away.
   offer(shown) {
+    if (this.el.save.hidden !== shown) return;  // as it is: the page is not touched at every wait
     this.el.save.hidden = !shown;
     this.el.link.hidden = !shown;
   }
