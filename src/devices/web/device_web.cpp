@@ -246,14 +246,14 @@ bool TakeRecordingToShow(std::string& name, std::string& bytes) {
 }
 
 }  // namespace devices::web
+
 namespace devices {
 
 // The browser edition is built without C++ exceptions, which would make its
 // code half as large again: the page ends the program instead, leaving the
 // whole of it at once. Nothing of it is cleaned up, as a PC program's end
-// leaves the screen as it was.
-// The entry keeps what it must of the session first (once: an ending that
-// itself ends the program is not asked again).
+// leaves the screen as it was; the entry keeps what it must of the session
+// first (once: an ending that itself ends the program is not asked again).
 void EndProgram(int code) {
   if (auto ending = std::exchange(sessionCalls.ending, nullptr)) {
     code = ending(code, stopAsked);
@@ -289,8 +289,8 @@ void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Are
 
 Event WaitEvent(std::int64_t timeoutUs) {
   Event e;
-  if (stopAsked) {
-    e.kind = Event::kStop;
+  if (stopAsked) {  // as a closed window ends the desktop's program
+    e.kind = Event::kClose;
     return e;
   }
   // The wait counts from here, not from after the frame is put.
@@ -298,7 +298,7 @@ Event WaitEvent(std::int64_t timeoutUs) {
   PutPendingFrame();
   if (keys.empty() && timeoutUs != 0) moz_page_wait(timeoutUs < 0 ? -1.0 : start + static_cast<double>(timeoutUs));
   if (stopAsked) {
-    e.kind = Event::kStop;
+    e.kind = Event::kClose;
   } else if (!keys.empty()) {
     e.kind = Event::kKey;
     e.key = keys.front();

@@ -18,7 +18,7 @@ import { sendKey, toggleFullscreen, watchKeys } from "./keys.js";
 import { Layout } from "./layout.js";
 import { keepOffline, load } from "./load.js";
 import { watchGamepads } from "./gamepad.js";
-import { Pause } from "./pause.js";
+import { onPress, Pause } from "./pause.js";
 import { savePicture } from "./picture.js";
 import { Program } from "./program.js";
 import { Recordings } from "./recording.js";
@@ -64,12 +64,14 @@ const held = new HeldKeys((key, code, repeat) => page.sendKey(key, code, repeat 
 watchKeys(page);
 watchTouch(page, canvas, document.querySelectorAll(".pad button[data-key]"), held);
 watchGamepads(held);
-for (const [id, act] of [["picture", () => page.running && page.savePicture()], ["fullscreen", toggleFullscreen]]) {
-  byId(id).addEventListener("click", () => {
-    act();
-    canvas.focus({ preventScroll: true });
-  });
-}
+onPress(byId("picture"), () => {
+  if (page.running) page.savePicture();
+  canvas.focus({ preventScroll: true });
+}, "pointerup");
+byId("fullscreen").addEventListener("click", () => {
+  toggleFullscreen();
+  canvas.focus({ preventScroll: true });
+});
 for (const id of ["pause", "picture"]) byId(id).tabIndex = -1;
 document.addEventListener("visibilitychange", () => page.clock.setHidden(document.hidden));
 // A canvas that the browser dropped and gave back blank gets the whole
