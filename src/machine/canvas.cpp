@@ -50,8 +50,8 @@ void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2
 
 void RequireGraphics() {
   if (canvas.graphicsOn) return;
-  machine::WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
-  machine::EndProgram(base::kFailed);
+  WriteConsoleLine("BGI Error: Graphics not initialized (use InitGraph)");
+  EndProgram(base::kFailed);
 }
 
 }  // namespace machine

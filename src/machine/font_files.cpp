@@ -52,7 +52,7 @@ std::string ExecutableDir() {
 }
 
 std::vector<std::filesystem::path> SearchPath() {
-  if (!machine::settings.fontFolder.empty()) return {machine::settings.fontFolder};
+  if (!settings.fontFolder.empty()) return {settings.fontFolder};
   std::vector<std::filesystem::path> dirs;
   const std::string exe = ExecutableDir();
   if (!exe.empty()) {
@@ -145,7 +145,7 @@ void ResetFonts() { loaded = FontState{}; }
 std::string LastFontFile() { return loaded.lastFile; }
 
 void SetFontDirectory(const std::string& dir) {
-  machine::settings.fontFolder = dir;
+  settings.fontFolder = dir;
   ResetFonts();
 }
 

@@ -184,7 +184,7 @@ void UseFont(int font, int direction, int size) {
 
 void DrawText(int x, int y, std::string_view s) {
   RequireGraphics();
-  DrawFontText(x, y, s.substr(0, machine::kMaxText), g.style.font, g.style.direction, g.style.size);
+  DrawFontText(x, y, s.substr(0, kMaxText), g.style.font, g.style.direction, g.style.size);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {

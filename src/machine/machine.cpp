@@ -14,8 +14,8 @@
 namespace machine {
 
 void ResetMachine() {
-  machine::ResetGraphics();
-  machine::ResetFonts();
+  ResetGraphics();
+  ResetFonts();
   ResetKeyboard();
   ResetRandom();
 }

@@ -20,7 +20,7 @@ devices::Event Checked(const devices::Event& e) {
 }  // namespace
 
 devices::Event ShowAndWait(std::int64_t timeoutUs) {
-  machine::PresentFrame();
+  PresentFrame();
   return Checked(devices::WaitEvent(timeoutUs));
 }
 

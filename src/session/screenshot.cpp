@@ -32,7 +32,7 @@ std::string ScreenshotName(const std::tm& when, int n) {
 
 std::string SavePicture(const std::string& folder, const std::tm& when, const std::uint8_t* pixels,
                         const std::uint32_t* palette, std::string& why) {
-  if (!session::MakeFolders(folder, 0777, why)) return "";
+  if (!MakeFolders(folder, 0777, why)) return "";
   for (int n = 1; n <= kMostPerSecond; ++n) {
     const std::string path = folder + "/" + ScreenshotName(when, n);
     // Created anew or not at all: an existing picture is never replaced.
@@ -65,18 +65,19 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
   return "";
 }
 
-void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
+std::string SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
   static const std::array<std::uint8_t, devices::kCanvasWidth * devices::kCanvasHeight> kTextScreen{};
   if (pixels == nullptr) pixels = kTextScreen.data();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string folder = session::PicturesFolder(session::SystemEnv);
+  const std::string folder = PicturesFolder(SystemEnv);
   std::string why;
   const std::string path = folder.empty() ? "" : SavePicture(folder, local, pixels, palette, why);
   if (folder.empty()) why = "there is no home folder to find a pictures folder in";
   devices::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
                                   : "Mozaikon: screenshot saved as " + path + "\n");
+  return path;
 }
 
 }  // namespace session

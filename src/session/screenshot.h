@@ -26,7 +26,7 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
 
 // Saves the frame the screen shows (null `pixels`: the black text screen)
 // into the pictures folder, with one line on standard error saying where it
-// went or why it could not be saved.
-void SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette);
+// went or why it could not be saved. Returns the file's path, or "".
+std::string SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette);
 
 }  // namespace session

@@ -13,11 +13,13 @@ namespace shell {
 
 double MenuChoice;
 
+void ResetShellState() { MenuChoice = 0.0; }
+
 // The program's one list: each floor's own reset, from the bottom up.
 void ResetProgramState() {
   machine::ResetMachine();
   game::ResetGameState();
-  MenuChoice = 0.0;
+  ResetShellState();
 }
 
 }  // namespace shell

@@ -17,10 +17,15 @@ Scenarios:
   altenter-bare  Alt+Enter there and back twice without a window manager,
                  every picture equal to the replay's; the icon, the minimum size
   altenter-wm    the same under openbox, which also keeps the minimum size
+  bare-place     without a window manager, full screen and back to the
+                 window's last place and size, also after an outside resize
+  small-screen   a 640 x 480 screen under openbox: the game starts full screen
+  layouts        on a Russian layout, the P and Q places are the game's P and Q
+  pointer        the pointer hidden in full screen and in a game, until it moves
   screenshot     F12's files equal to the replay's frames, F12 reaching no
                  screen, numbered names, a folder that cannot be written
   pause          the Pause key holds a falling piece, dimmed, for as long as
-                 it lasts; the key that ends it is swallowed
+                 it lasts; Pause again ends it
   focus          the same for a lost focus, under openbox
   wayland        no crash on a compositor without a seat; a game in weston
                  with one; X11 preferred when both displays are named
@@ -211,8 +216,12 @@ def scenario_options(args, h):
     check(g.errors() == want, f"--scale 7 said {g.errors()!r}")
     g.compare(title, "the title at --scale 7")
     g.end("sigterm")
-    # The player's 7 is kept: only the screen's picture was cut to 2.
-    check(read_settings(h).get("scale") == "7", f"settings after --scale 7: {read_settings(h)}")
+    # Options are for their run: nothing is written.
+    check(not os.path.exists(settings_file(h)), "--scale wrote the settings file")
+    # A remembered 7 is cut the same way, and kept as it is.
+    os.makedirs(os.path.dirname(settings_file(h)), exist_ok=True)
+    with open(settings_file(h), "w") as f:
+        f.write("fullscreen=yes\nscale=7\n")
     g = Game(args, h, "fullscreen", ["--fullscreen"])
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.compare(title, "the title with --fullscreen")
@@ -221,10 +230,12 @@ def scenario_options(args, h):
     check(g.errors() == want, f"a remembered scale 7 said {g.errors()!r}")
     check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --fullscreen: {read_settings(h)}")
     g = Game(args, h, "window", ["--window"])
-    # The scale remembered from --scale 7 (shown as 2) outlived the full screen.
+    # The remembered scale 7, shown as 2, in the window the option asked for.
     check((g.win.width, g.win.height) == (1280, 960), f"--window opened {g.win.width} x {g.win.height}")
     g.compare(title, "the title with --window over a remembered full screen")
     g.end()
+    check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --window: {read_settings(h)}")
+    print("  --scale, --fullscreen and --window: for their run, the file as it was")
 
 
 # --- settings ---------------------------------------------------------------------
@@ -238,8 +249,8 @@ def scenario_settings(args, h):
     g.key("alt+Return")
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.end("close")
-    check(read_settings(h) == {"fullscreen": "yes", "scale": "1"}, f"after a close: {read_settings(h)}")
-    print("  closed in full screen: remembered")
+    check(read_settings(h) == {"fullscreen": "yes"}, f"after a close: {read_settings(h)}")
+    print("  closed in full screen: remembered (and no scale, which the player never chose)")
 
     g = Game(args, h, "second")
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
@@ -247,11 +258,24 @@ def scenario_settings(args, h):
     g.key("alt+Return")
     g.win = h.wait_size(g.win, 640, 480)
     g.end("sigterm")
-    check(read_settings(h) == {"fullscreen": "no", "scale": "1"}, f"after SIGTERM: {read_settings(h)}")
+    check(read_settings(h) == {"fullscreen": "no"}, f"after SIGTERM: {read_settings(h)}")
     print("  stopped by SIGTERM in a window: remembered")
 
-    g = Game(args, h, "scale-2", ["--scale", "2"])
+    # Options are for their run: none of them is written.
+    for options in (["--scale", "2"], ["--fullscreen"]):
+        g = Game(args, h, "option" + options[-1], options)
+        g.end("close")
+        check(read_settings(h) == {"fullscreen": "no"}, f"after {' '.join(options)}: {read_settings(h)}")
+    print("  --scale 2 and --fullscreen: the file untouched")
+    # A window the player makes larger is.
+    g = Game(args, h, "resized")
+    g.win = h.resize(g.win, 1300, 1000)
     g.end("close")
+    check(read_settings(h) == {"fullscreen": "no", "scale": "2"}, f"after a resize: {read_settings(h)}")
+    g = Game(args, h, "scale-1", ["--scale", "1"])
+    g.end("close")
+    check(read_settings(h) == {"fullscreen": "no", "scale": "2"}, f"after --scale 1: {read_settings(h)}")
+    print("  resized to scale 2: remembered, and a copy started with --scale 1 leaves it")
     g = Game(args, h, "third")
     check((g.win.width, g.win.height) == (1280, 960), f"a remembered scale 2 opened {g.win.width} x {g.win.height}")
     g.compare(title, "the title at the remembered scale 2")
@@ -273,6 +297,8 @@ def scenario_settings(args, h):
         f.write("a file where the folder should be")
     g = Game(args, h, "unwritable")
     g.compare(title, "the title with an unwritable settings folder")
+    g.key("alt+Return")  # something to keep
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.end("close")
     err = g.errors()
     check(err.startswith("Mozaikon: the window's settings are not kept: ") and err.count("\n") == 1,
@@ -338,6 +364,141 @@ def scenario_altenter(args, h, with_wm):
     g.end("close")
 
 
+def root_position(h, win):
+    """The window's top-left corner on the screen."""
+    t = win.xwin.translate_coords(h.root, 0, 0)
+    return (-t.x, -t.y)
+
+
+def scenario_bare_place(args, h):
+    """Without a window manager, full screen and back returns the window to
+    the place and size it had just before; a size given from outside in
+    full screen is the full screen's, not the window's."""
+    h.start_xvfb()
+    pictures, _ = replay(args, "bare-place", MENU_SCRIPT)
+    g = Game(args, h, "bare-place")
+    g.compare(pictures["title"], "the title")
+    h.run(["xdotool", "windowmove", str(g.win.id), "150", "70"])
+    g.win = h.resize(g.win, 700, 520)
+    h.run(["xdotool", "windowmove", str(g.win.id), "150", "70"])
+    wait_until("the window to move", lambda: root_position(h, g.win) == (150, 70), TIMEOUT)
+    for trip, place in ((1, (150, 70)), (2, (200, 90))):
+        h.run(["xdotool", "windowmove", str(g.win.id), str(place[0]), str(place[1])])
+        wait_until("the window to move", lambda: root_position(h, g.win) == place, TIMEOUT)
+        g.key("alt+Return")
+        g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+        check(root_position(h, g.win) == (0, 0), f"full screen at {root_position(h, g.win)}")
+        g.key("alt+Return")
+        g.win = h.wait_size(g.win, 700, 520)
+        wait_until(f"the window back at {place} ({trip})", lambda: root_position(h, g.win) == place, TIMEOUT)
+        g.compare(pictures["title"], f"the title back in its window ({trip})")
+    print("  Alt+Enter twice, from two places: back at each, 700 x 520")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+    h.run(["xdotool", "windowsize", str(g.win.id), "1000", "800"])
+    g.win = h.wait_size(g.win, 1000, 800)
+    g.compare(pictures["title"], "the title in a full screen sized from outside")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, 700, 520)
+    wait_until("the window back at (200, 90)", lambda: root_position(h, g.win) == (200, 90), TIMEOUT)
+    g.compare(pictures["title"], "the title back in its window after the outside resize")
+    print("  resized from outside in full screen: back to 700 x 520 at (200, 90) all the same")
+    g.end("close")
+    check(not os.path.exists(settings_file(h)), "an outside resize or Alt+Enter there and back was written")
+
+
+def scenario_small_screen(args, h):
+    """A 640 x 480 screen under a window manager: the framed window would
+    not fit, so the game starts in full screen and says so."""
+    h.screen = "640x480x24"
+    h.start_xvfb()
+    h.start_wm()
+    pictures, _ = replay(args, "small-screen", MENU_SCRIPT)
+    g = Game(args, h, "small-screen")
+    g.win = h.wait_size(g.win, 640, 480)
+    g.compare(pictures["title"], "the title in full screen on a 640 x 480 screen")
+    check(root_position(h, g.win) == (0, 0), f"the picture is at {root_position(h, g.win)}, not the screen's corner")
+    err = g.errors()
+    check(re.fullmatch(r"Mozaikon: the window and its frame \(\d+ x \d+\) do not fit the screen's work area "
+                       r"\(640 x 480\): starting in full screen\n", err), f"standard error said {err!r}")
+    print(f"  {err.strip()}")
+    g.end("close")
+    check(not os.path.exists(settings_file(h)), "the screen's choice was written as the player's")
+    g = Game(args, h, "small-screen-window", ["--window"])
+    g.end("close")
+    check(g.errors() == "", f"--window said {g.errors()!r}")
+    print("  --window: a window all the same, with no line")
+
+
+# --- the pointer ----------------------------------------------------------------------
+def scenario_pointer(args, h):
+    """The pointer over the window: shown at a menu, hidden in full screen
+    until it moves, and again once it rests; hidden in a game."""
+    h.start_xvfb()
+    if not h.dpy.has_extension("XFIXES"):
+        print("skipped: the X server has no XFIXES")
+        sys.exit(77)
+    h.dpy.xfixes_query_version()
+    pictures, _ = replay(args, "pointer", MENU_SCRIPT)
+    g = Game(args, h, "pointer")
+    g.compare(pictures["title"], "the title")
+
+    def shown():
+        image = h.dpy.xfixes_get_cursor_image(h.root)
+        return any(image.cursor_image)  # a hidden pointer is a blank one
+
+    def expect(want, what):
+        wait_until(f"the pointer {'shown' if want else 'hidden'} {what}", lambda: shown() == want, TIMEOUT)
+    h.run(["xdotool", "mousemove", "--window", str(g.win.id), "300", "200"])
+    g.key("Return")
+    g.compare(pictures["menu"], "the menu")
+    expect(True, "at a menu in a window")
+    time.sleep(1.5)
+    check(shown(), "the pointer hid at a menu in a window")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
+    expect(False, "in full screen")
+    h.run(["xdotool", "mousemove", "400", "300"])
+    expect(True, "after it moved")
+    expect(False, "once it rested")
+    g.key("alt+Return")
+    g.win = h.wait_size(g.win, 640, 480)
+    h.run(["xdotool", "mousemove", "--window", str(g.win.id), "300", "200"])
+    expect(True, "back in the window")
+    g.key("Return")  # 1. Play the game
+    g.key("Return")  # the first speed: pieces fall
+    expect(False, "in a game")
+    print("  the pointer: shown at a menu, hidden in full screen and in a game, back when it moved")
+    g.end("sigterm")
+
+
+# --- keyboard layouts ---------------------------------------------------------------
+def scenario_layouts(args, h):
+    """On a Russian layout the keys labelled P and Q, which type "з" and
+    "й" there, are the game's P and Q by their place: a capital P moves the
+    menu's bar down, and Q quits a game."""
+    h.start_xvfb()
+    h.run(["setxkbmap", "-display", h.display_name, "ru"])
+    pictures, _ = replay(args, "layouts", MENU_SCRIPT)
+    g = Game(args, h, "layouts")
+    g.compare(pictures["title"], "the title")
+    g.key("Return")
+    g.compare(pictures["menu"], "the menu")
+    g.key("Cyrillic_ZE")  # Shift and the P place
+    g.compare(pictures["menu-down"], "the menu's bar moved down by the P place's capital")
+    g.key("Cyrillic_ze")  # small: no menu key
+    g.key("Up")
+    g.compare(pictures["menu"], "the bar back up (the small one did nothing)")
+    g.key("Return")  # 1. Play the game
+    g.key("Return")  # the speed menu's first speed
+    time.sleep(0.5)
+    g.key("Cyrillic_shorti")  # the Q place: quits, the score box shows
+    g.key("Return")  # the score box's key: back to the main menu
+    g.compare(pictures["menu"], "the main menu again after Q's place quit the game")
+    print("  ru: \"З\" moved the bar as P, \"й\" quit the game as q")
+    g.end("quit", downs=3)
+
+
 # --- screenshots -----------------------------------------------------------------
 def scenario_screenshot(args, h):
     h.start_xvfb()
@@ -361,6 +522,14 @@ def scenario_screenshot(args, h):
     diff = differences(png_rgb(os.path.join(pics, name)), pictures["title"])
     check(diff is None, f"the screenshot of the title differs from the replay: {diff}")
     print(f"  F12 on the title: {name}, equal to the replay's title")
+    utf8 = h.dpy.intern_atom("UTF8_STRING")
+
+    def title():
+        prop = g.win.xwin.get_full_property(h.dpy.intern_atom("_NET_WM_NAME"), utf8)
+        return bytes(prop.value).decode() if prop is not None else None
+    wait_until(f"the title to name {name}", lambda: title() == f"Mozaikon \u2014 saved {name}", TIMEOUT)
+    wait_until("the title to come back", lambda: title() == "Mozaikon", TIMEOUT)
+    print(f"  the title said \"Mozaikon \u2014 saved {name}\", then \"Mozaikon\" again")
     time.sleep(0.5)
     g.compare(pictures["title"], "the title still there: F12 reached no key read")
     g.key("Return")
@@ -452,7 +621,16 @@ def scenario_still(args, h, how):
         time.sleep(0.5)
         check(h.quick_capture(g.win) == dim(frames[j]), "F12 ended the pause")
         print("  F12 in the pause: the step's picture saved, undimmed, and the pause went on")
-        g.key("Left")  # ends the pause: swallowed, so the piece does not move
+        # Alt+Enter switches full screen there and back; the pause goes on.
+        for size in ((SCREEN_W, SCREEN_H), (640, 480)):
+            g.key("alt+Return")
+            g.win = h.wait_size(g.win, *size)
+            wait_until(f"the pause's picture at {size[0]} x {size[1]}",
+                       lambda: h.quick_capture(g.refresh()) == dim(frames[j]), TIMEOUT)
+        time.sleep(0.5)
+        check(h.quick_capture(g.win) == dim(frames[j]), "Alt+Enter ended the pause")
+        print("  Alt+Enter in the pause: full screen and back, still paused")
+        g.key("Pause")  # ends the pause, and is the only key swallowed
     else:
         other.destroy()
         h.dpy.sync()
@@ -582,6 +760,10 @@ SCENARIOS = {
     "settings": scenario_settings,
     "altenter-bare": lambda a, h: scenario_altenter(a, h, False),
     "altenter-wm": lambda a, h: scenario_altenter(a, h, True),
+    "bare-place": scenario_bare_place,
+    "small-screen": scenario_small_screen,
+    "layouts": scenario_layouts,
+    "pointer": scenario_pointer,
     "screenshot": scenario_screenshot,
     "pause": lambda a, h: scenario_still(a, h, "pause"),
     "focus": lambda a, h: scenario_still(a, h, "focus"),
@@ -598,7 +780,10 @@ def main():
     p.add_argument("--work", required=True, help="folder for pictures and logs (emptied first)")
     p.add_argument("scenario", choices=sorted(SCENARIOS))
     args = p.parse_args()
-    if args.scenario in ("altenter-wm", "focus") and shutil.which("openbox") is None:
+    if args.scenario == "layouts" and shutil.which("setxkbmap") is None:
+        print("skipped: setxkbmap not found (scripts/install-deps test)")
+        return 77
+    if args.scenario in ("altenter-wm", "focus", "small-screen") and shutil.which("openbox") is None:
         print("skipped: openbox not found (scripts/install-deps test)")
         return 77
     return run_case(args.scenario, args.work, lambda h: SCENARIOS[args.scenario](args, h), (Failure,))

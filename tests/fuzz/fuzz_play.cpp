@@ -35,32 +35,32 @@
 namespace {
 
 [[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "play fuzz: %s (Score %d)\n", what, Score);
+  std::fprintf(stderr, "play fuzz: %s (Score %d)\n", what, game::Score);
   std::abort();
 }
 
-using Cells = std::array<std::int16_t, kColumns * kRows>;
+using Cells = std::array<std::int16_t, game::kColumns * game::kRows>;
 Cells Snapshot() {
   Cells s;
-  std::memcpy(s.data(), Board.cell, sizeof Board.cell);
+  std::memcpy(s.data(), game::Board.cell, sizeof game::Board.cell);
   return s;
 }
-std::int16_t At(const Cells& s, int c, int r) { return s[(c - 1) * kRows + (r - 1)]; }
+std::int16_t At(const Cells& s, int c, int r) { return s[(c - 1) * game::kRows + (r - 1)]; }
 
 // The corner of a complete square at (c, r): one shape's four quarters,
 // each in its own place.
 bool Complete(const Cells& s, int c, int r) {
-  for (int shape = 1; shape <= kShapes; ++shape)
-    if (At(s, c, r) == PieceCodeOf(shape, 1) && At(s, c + 1, r) == PieceCodeOf(shape, 2) &&
-        At(s, c, r + 1) == PieceCodeOf(shape, 3) && At(s, c + 1, r + 1) == PieceCodeOf(shape, 4))
+  for (int shape = 1; shape <= game::kShapes; ++shape)
+    if (At(s, c, r) == game::PieceCodeOf(shape, 1) && At(s, c + 1, r) == game::PieceCodeOf(shape, 2) &&
+        At(s, c, r + 1) == game::PieceCodeOf(shape, 3) && At(s, c + 1, r + 1) == game::PieceCodeOf(shape, 4))
       return true;
   return false;
 }
 
 int CompleteSquares(const Cells& s) {
   int n = 0;
-  for (int c = 1; c < kColumns; ++c)
-    for (int r = 1; r < kRows; ++r) n += Complete(s, c, r);
+  for (int c = 1; c < game::kColumns; ++c)
+    for (int r = 1; r < game::kRows; ++r) n += Complete(s, c, r);
   return n;
 }
 
@@ -72,7 +72,7 @@ void CheckCells(const Cells& s) {
 long removed = 0;  // squares the square rule has removed in this game
 
 void CheckScore() {
-  if (Score != std::min<long>(10 * removed, kMaxScore)) Broken("Score is not ten times the squares removed");
+  if (game::Score != std::min<long>(10 * removed, game::kMaxScore)) Broken("Score is not ten times the squares removed");
 }
 
 }  // namespace
@@ -84,16 +84,16 @@ extern "C" void __wrap__ZN4game12RemoveSquareEv() {
   CheckCells(before);
   if (CompleteSquares(before) > 1) Broken("more than one complete square");
   int corner = -1;  // the first complete corner: leftmost column, then topmost row
-  for (int c = 1; c < kColumns && corner < 0; ++c)
-    for (int r = 1; r < kRows && corner < 0; ++r)
-      if (Complete(before, c, r)) corner = (c - 1) * kRows + (r - 1);
+  for (int c = 1; c < game::kColumns && corner < 0; ++c)
+    for (int r = 1; r < game::kRows && corner < 0; ++r)
+      if (Complete(before, c, r)) corner = (c - 1) * game::kRows + (r - 1);
 
   RealRemoveSquare();
 
   const Cells after = Snapshot();
   Cells expected = before;
   if (corner >= 0) {
-    for (const int i : {corner, corner + 1, corner + kRows, corner + kRows + 1}) expected[i] = kEmpty;
+    for (const int i : {corner, corner + 1, corner + game::kRows, corner + game::kRows + 1}) expected[i] = game::kEmpty;
     ++removed;
   }
   if (after != expected) Broken("the square rule changed other cells than the first square's");
@@ -126,9 +126,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   devices::script::Reset();
   machine::ResetMachine();
   machine::ResetGraphics();
-  ResetGameState();
+  game::ResetGameState();
   try {
-    BuildTiles();  // once: the images are never released
+    game::BuildTiles();  // once: the images are never released
   } catch (const machine::ProgramExit&) {
     Broken("the artwork could not be built");
   }
@@ -149,14 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     devices::script::PushKeyAt(at, KeyFor(data[i]));
   }
 
-  FallDelay = kSpeeds[data[4] % 6];
-  Score = 0;
+  game::FallDelay = kSpeeds[data[4] % 6];
+  game::Score = 0;
   removed = 0;
-  BoardOutsideAccesses = 0;
-  ClearBoard();
+  game::BoardOutsideAccesses = 0;
+  game::ClearBoard();
   machine::EnterGraphics();
   try {
-    PlayGame();
+    game::PlayGame();
   } catch (const machine::ProgramExit& e) {
     // The script ran out while the game waited for a key; nothing else may end it.
     if (e.code != base::kScriptEnded) Broken("the game ended the program");
@@ -164,6 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckCells(Snapshot());
   if (CompleteSquares(Snapshot()) != 0) Broken("a complete square is left at the end");
   CheckScore();
-  if (BoardOutsideAccesses != 0) Broken("a board access outside 11 x 18");
+  if (game::BoardOutsideAccesses != 0) Broken("a board access outside 11 x 18");
   return 0;
 }

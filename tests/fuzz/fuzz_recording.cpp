@@ -39,18 +39,18 @@ namespace {
 // back, with graphics mode entered and left as the building does.
 void RealBuildTiles() __asm__("__real__ZN4game10BuildTilesEv");
 extern "C" void __wrap__ZN4game10BuildTilesEv() {
-  static void* images[kPieceCodes + 1];
+  static void* images[game::kPieceCodes + 1];
   static void* blank = nullptr;
   if (blank == nullptr) {
     RealBuildTiles();
-    std::copy(std::begin(TileImages), std::end(TileImages), images);
-    blank = BlankImage;
+    std::copy(std::begin(game::TileImages), std::end(game::TileImages), images);
+    blank = game::BlankImage;
     return;
   }
   machine::EnterGraphics();
   if (machine::EntryResult() != 0) machine::EndProgram(1);
-  std::copy(std::begin(images), std::end(images), TileImages);
-  BlankImage = blank;
+  std::copy(std::begin(images), std::end(images), game::TileImages);
+  game::BlankImage = blank;
   machine::LeaveGraphics();
 }
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   devices::script::Reset();
   session::StartPlaying(r);
-  const int code = RunMozaikon();
+  const int code = shell::RunMozaikon();
   const session::Outcome o = session::FinishPlaying();
   const bool stopped = o.kind == session::Outcome::kStopped || o.kind == session::Outcome::kMismatch;
   if (stopped && o.why.empty()) Broken("a playback stopped short without a reason");

@@ -392,6 +392,7 @@ def stop_signals_end_a_recording(args, h):
             os.remove(conf)
         recording = os.path.join(args.work, f"{sig.name}.rec")
         g = Game(args, h, pictures, sig.name, options=["--record", recording])
+        g.win = h.resize(g.win, 1280, 960)  # the player's scale 2, to be kept
         g.go(PATHS["main menu"])
         os.kill(g.proc.pid, sig)
         code, took, _ = wait_exit(g.proc, TIMEOUT, time.monotonic())
@@ -402,7 +403,7 @@ def stop_signals_end_a_recording(args, h):
             raise Failure(f"{sig.name}: exit code {code}, not 0 ({g.log().strip()})")
         if not (last.startswith("end ") and last.endswith(" 0")):
             raise Failure(f"{sig.name}: the recording ends with {last!r}, not its end line")
-        if not os.path.exists(conf):
+        if not os.path.exists(conf) or "scale=2\n" not in open(conf).read():
             raise Failure(f"{sig.name}: the window's settings were not written")
 
 
@@ -419,6 +420,7 @@ def x_server_killed(args, _h):
         with Harness(args.work) as h:
             h.start_xvfb()
             g = Game(args, h, pictures, f"x-killed-{screen.replace(' ', '-')}")
+            g.win = h.resize(g.win, 1280, 960)  # the player's scale 2, to be kept
             g.go(PATHS[screen])
             cpu_before = cpu_seconds(g.proc.pid)
             since = time.monotonic()
@@ -438,7 +440,7 @@ def x_server_killed(args, _h):
                 raise Failure(f"{screen}: {spent:.2f} s of CPU in {took:.2f} s: it spun")
             if g.log() != "Mozaikon: the display has gone (its X server ended)\n":
                 raise Failure(f"{screen}: standard error is not the game's one line: {g.log()!r}")
-            if not os.path.exists(conf):
+            if not os.path.exists(conf) or "scale=2\n" not in open(conf).read():
                 raise Failure(f"{screen}: the window's settings were not written")
 
 

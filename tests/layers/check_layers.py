@@ -4,7 +4,8 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""The house's rules, read from the includes under src/.
+"""The house's rules, read from the includes and the code under src/, and from
+the objects built from it.
 
 Includes run one way, downwards: shell -> game -> machine -> devices ->
 base, and shell -> session -> machine, with the game and the session side
@@ -254,15 +255,25 @@ def read_objects(build):
                 continue
             source = "/".join(p for p in (m.group(2), name[:-2]) if p)
             out = subprocess.run(["nm", "-C", os.path.join(root, name)], capture_output=True, text=True, check=True)
-            defined, undefined = set(), set()
-            for line in out.stdout.splitlines():
-                parts = line.split(None, 2)
-                if len(parts) == 2 and parts[0] == "U":
-                    undefined.add(parts[1])
-                elif len(parts) == 3 and parts[1] in "TDBRGSC" and len(parts[1]) == 1:
-                    defined.add(parts[2])  # strong, global definitions only: not inline code or templates
-            objects[source] = (m.group(1), defined, undefined)
+            objects[source] = (m.group(1), *parse_nm(out.stdout))
     return objects
+
+
+def parse_nm(text):
+    """The strong global symbols an object defines, and those it needs, from nm -C's lines."""
+    defined, undefined = set(), set()
+    for line in text.splitlines():
+        # "ADDRESS TYPE NAME", or "TYPE NAME" with blanks for the address;
+        # a demangled name may hold blanks itself.
+        entry = re.match(r"^(?:[0-9a-fA-F]+)?\s+(\S)\s+(.+)$", line)
+        if not entry:
+            continue
+        kind, symbol = entry.groups()
+        if kind == "U":
+            undefined.add(symbol)
+        elif kind in "TDBRGSC":
+            defined.add(symbol)  # not inline code, templates (weak) or the file's own (lower case)
+    return defined, undefined
 
 
 def link_problems(objects, calls):
@@ -289,7 +300,8 @@ def link_problems(objects, calls):
                 targets = there
             whys = [include_problem(source, t) for t in targets]
             if all(whys):
-                problems.append(f"{source}.o takes {symbol} from {targets[0]}.o: {whys[0]}")
+                where = targets[0] if targets[0].endswith(".h") else targets[0] + ".o"
+                problems.append(f"{source}.o takes {symbol} from {where}: {whys[0]}")
     for what, graph in (("objects", object_edges), ("libraries", library_edges)):
         for ring in find_rings(graph):
             problems.append(f"the {what} use each other in a ring: {' -> '.join(ring)}")
@@ -463,6 +475,14 @@ def self_test(src):
             with open(board, "w", encoding="utf-8") as f:
                 f.write(original + planted)
             expect(what, check(copy)[0], expected)
+    nm = ("0000000000000030 T devices::window::PlaceCanvas(int, int)\n"
+          "                 U machine::PlotLine(long, long, long, long)\n"
+          "0000000000000000 W machine::Step::Step(int)\n"
+          "0000000000000010 t (anonymous namespace)::Advance(int)\n"
+          "0000000000000008 B game::Score\n")
+    parsed = parse_nm(nm)
+    want = ({"devices::window::PlaceCanvas(int, int)", "game::Score"}, {"machine::PlotLine(long, long, long, long)"})
+    expect("nm's lines", [] if parsed == want else [f"read as {parsed}"], None)
     expect("the good build", link_problems(GOOD_OBJECTS, GOOD_CALLS)[0], None)
     for what, change, expected in BAD_LINKS:
         expect(what, link_problems({**GOOD_OBJECTS, **change}, GOOD_CALLS)[0], expected)

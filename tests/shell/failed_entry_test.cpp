@@ -32,8 +32,7 @@ class FailedEntry : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
-    game::ResetGameState();
-    MenuChoice = 0.0;
+    ResetProgramState();
   }
 };
 

@@ -28,8 +28,7 @@ class MenuTest : public support::Scripted {
  protected:
   void SetUp() override {
     Scripted::SetUp();
-    game::ResetGameState();
-    MenuChoice = 0.0;
+    ResetProgramState();
   }
 };
 

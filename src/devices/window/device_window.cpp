@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The window device, linked into the game: SDL2 events, the window's own
-// keys (Alt+Enter, F12's picture, Pause), standing still, waits, the stop signals,
-// clocks and the console. The window's picture is in
-// device_window_screen.cpp, the key mapping in device_window_keys.cpp.
+// keys (Alt+Enter, F12's picture and the title's word of it, Pause),
+// standing still, the pointer, waits, the stop signals, clocks and the
+// console. The window's picture is in device_window_screen.cpp, the key
+// mapping in device_window_keys.cpp, the gamepads in device_window_pad.cpp.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,11 +22,11 @@
 #include <vector>
 
 #include "devices/device.h"
-#include "base/files.h"
 #include "base/exit_codes.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 #include "devices/window/device_window_options.h"
+#include "devices/window/device_window_pad.h"
 
 namespace {
 
@@ -92,10 +93,9 @@ std::int64_t Now() {
 // and the clock the program reads stands too, so a delay goes on where it
 // stood and a piece never falls unseen. A close or a stop still ends it.
 struct StillState {
-  bool paused = false;       // by the Pause key, until the next key
+  bool paused = false;       // by the Pause key, until it or another key comes
   bool unfocused = false;    // the window lost the focus, until it comes back
   bool goOnUnfocused = false;  // a lost focus does not stand the program still
-  bool swallowText = false;  // the key that ended a pause may still type its text
   std::int64_t since = 0;    // when the program began to stand still
   std::int64_t stood = 0;    // how long it stood still before, in all
 };
@@ -108,9 +108,10 @@ void SetStill(bool paused, bool unfocused) {
   still.paused = paused;
   still.unfocused = unfocused;
   if (Still() == was) return;
-  if (Still())
+  if (Still()) {
     still.since = Now();
-  else
+    devices::window::ReleasePads();  // a held direction repeats no more
+  } else
     still.stood += Now() - still.since;
   devices::window::SetDimmed(Still());
 }
@@ -133,37 +134,128 @@ devices::Event EndEvent(devices::Event::Kind kind) {
   return e;
 }
 
-// F12: the frame the window shows goes to whoever saves pictures.
+// --- the device's own times ---------------------------------------------------
+// The title's sign of a saved picture and the pointer's hiding end at times
+// of their own. A sleep ends no later than the earliest of them, so each
+// costs one wake-up, at its end, and none while it runs.
+constexpr std::int64_t kNoTime = -1;
+constexpr std::int64_t kTitleSignUs = 2000000;  // "saved NAME" stays this long
+constexpr std::int64_t kPointerRestUs = 1000000;  // a pointer at rest this long hides
+std::int64_t titleUntil = kNoTime;
+std::int64_t pointerHidesAt = kNoTime;
+
+std::int64_t Earlier(std::int64_t a, std::int64_t b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+// The earliest time the device has something of its own to do; kNoTime for none.
+std::int64_t OwnDeadline() {
+  return Earlier(Earlier(titleUntil, pointerHidesAt), devices::window::PadRepeatDue());
+}
+
+// --- the pointer -------------------------------------------------------------------
+// Hidden while a game is under way (the program waits on the clock, as only
+// the play loop does) and in full screen; a move shows it until it rests.
+bool playing = false;
+bool pointerShown = true;
+
+void ShowPointer(bool shown) {
+  if (shown == pointerShown || devices::window::Window() == nullptr) return;
+  pointerShown = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool PointerWanted() { return !playing && !devices::window::IsFullscreen(); }
+
+// After anything that may change whether the pointer is wanted.
+void FollowPointerRules() {
+  if (PointerWanted()) {
+    pointerHidesAt = kNoTime;
+    ShowPointer(true);
+  } else if (pointerHidesAt == kNoTime) {
+    ShowPointer(false);
+  }
+}
+
+void OnPointerMoved() {
+  ShowPointer(true);
+  pointerHidesAt = PointerWanted() ? kNoTime : Now() + kPointerRestUs;
+}
+
+void ToggleFullscreen() {
+  devices::window::ToggleFullscreen();
+  pointerHidesAt = kNoTime;
+  FollowPointerRules();
+}
+
+// The window's title: under X11 both its names, as SDL would write them.
+void SetTitle(const std::string& utf8, const std::string& latin1) {
+  if (devices::window::Window() == nullptr || devices::window::X11SetTitle(utf8, latin1)) return;
+  SDL_SetWindowTitle(devices::window::Window(), utf8.c_str());
+}
+
+// F12: the frame the window shows goes to whoever saves pictures, and the
+// title says where it went.
 devices::window::PictureSaver pictureSaver = nullptr;
 
 void SavePicture() {
-  if (pictureSaver != nullptr) pictureSaver(devices::window::ShownPixels(), devices::window::ShownPalette());
+  if (pictureSaver == nullptr) return;
+  const std::string path = pictureSaver(devices::window::ShownPixels(), devices::window::ShownPalette());
+  if (path.empty() || devices::window::Window() == nullptr) return;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  SetTitle("Mozaikon \u2014 saved " + name, "Mozaikon - saved " + name);
+  titleUntil = Now() + kTitleSignUs;
 }
 
-// A key-down: the window's own keys act here, the game's are queued. While
-// paused, F12 takes the picture of the game as it stands and the pause goes
-// on (the player paused to look, and may want that picture); the next other
-// key that is not a modifier ends the pause and is swallowed, its text with it.
+// Key presses from the pads (`repeat`: of a held direction). They count as
+// keys: a fresh one ends a pause; none counts while the window has lost the
+// focus.
+void PadPresses(const std::vector<devices::KeyPress>& presses, bool repeat) {
+  for (const devices::KeyPress& k : presses) {
+    if (still.unfocused || (still.paused && repeat)) continue;
+    if (still.paused) SetStill(false, false);
+    pending.push_back(KeyEvent(k));
+  }
+}
+
+// Ends what is due of the device's own times.
+void RunOwnTimes() {
+  const std::int64_t now = Now();
+  if (titleUntil != kNoTime && now >= titleUntil) {
+    titleUntil = kNoTime;
+    SetTitle("Mozaikon", "Mozaikon");
+  }
+  if (pointerHidesAt != kNoTime && now >= pointerHidesAt) {
+    pointerHidesAt = kNoTime;
+    if (!PointerWanted()) ShowPointer(false);
+  }
+  std::vector<devices::KeyPress> repeat;
+  devices::window::TakePadRepeat(now, repeat);
+  PadPresses(repeat, true);
+}
+
+// A key-down: the window's own keys act here, the game's are queued. Pause
+// toggles: pressed during a pause it ends it, and it is the only key a
+// pause swallows. While paused, F12 takes the picture of the game as it
+// stands and Alt+Enter switches full screen, and the pause goes on (the
+// player paused to look, and may want that picture); any other key that is
+// not a modifier ends the pause and counts as pressed.
 void HandleKeyDown(const SDL_KeyboardEvent& k) {
   const SDL_Keycode sym = k.keysym.sym;
-  const bool fresh = k.repeat == 0, modifier = devices::window::IsModifierKey(sym);
+  const bool fresh = k.repeat == 0;
   SetStill(still.paused, false);  // keys come only to the window with the focus
   if (still.paused) {
-    if (!fresh || modifier || sym == SDLK_PAUSE) return;
-    if (devices::window::MapKeyDown(sym, k.keysym.mod).kind == devices::window::KeyAction::kScreenshot) {
-      SavePicture();
-      return;
+    if (!fresh || devices::window::IsModifierKey(sym)) return;
+    switch (devices::window::MapKeyDown(sym, k.keysym.mod, k.keysym.scancode).kind) {
+      case devices::window::KeyAction::kPause: SetStill(false, still.unfocused); return;
+      case devices::window::KeyAction::kScreenshot: SavePicture(); return;
+      case devices::window::KeyAction::kToggleFullscreen: ToggleFullscreen(); return;
+      default: SetStill(false, still.unfocused); break;
     }
-    SetStill(false, still.unfocused);
-    still.swallowText = true;
-    return;
   }
-  still.swallowText = false;
-  const devices::window::KeyAction a = translator.KeyDown(sym, k.keysym.mod);
+  const devices::window::KeyAction a = translator.KeyDown(sym, k.keysym.mod, k.keysym.scancode);
   switch (a.kind) {
     case devices::window::KeyAction::kKey: pending.push_back(KeyEvent(a.key)); break;
     case devices::window::KeyAction::kToggleFullscreen:
-      if (fresh) devices::window::ToggleFullscreen();
+      if (fresh) ToggleFullscreen();
       break;
     case devices::window::KeyAction::kScreenshot:
       if (fresh) SavePicture();
@@ -192,15 +284,16 @@ void Handle(const SDL_Event& e, bool& repaint) {
       }
       break;
     case SDL_KEYDOWN: HandleKeyDown(e.key); break;
+    case SDL_MOUSEMOTION: OnPointerMoved(); break;
     case SDL_TEXTINPUT:
       if (still.paused) break;
-      if (still.swallowText) {  // the text of the key that ended the pause
-        still.swallowText = false;
-        break;
-      }
       for (const devices::KeyPress& k : translator.Text(e.text.text)) pending.push_back(KeyEvent(k));
       break;
-    default: break;
+    default: {
+      std::vector<devices::KeyPress> presses;
+      if (devices::window::HandlePadEvent(e, Now(), presses)) PadPresses(presses, false);
+      break;
+    }
   }
 }
 
@@ -211,15 +304,28 @@ void Handle(const SDL_Event& e, bool& repaint) {
 std::int64_t pumpUntil = 0;
 constexpr std::int64_t kPumpAfterUs = 1000000;
 
+// True when the X11 connection or a pad has something now (a pad's files
+// are emptied: SDL reads its own).
+bool ReadableNow() {
+  constexpr int kMostPadFds = 8;
+  pollfd fds[1 + kMostPadFds];
+  int padFds[kMostPadFds];
+  const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
+  fds[0] = {devices::window::X11ConnectionFd(), POLLIN, 0};
+  for (int i = 0; i < pads; ++i) fds[1 + i] = {padFds[i], POLLIN, 0};
+  if (poll(fds, static_cast<nfds_t>(1 + pads), 0) <= 0) return false;
+  bool padInput = false;
+  for (int i = 1; i <= pads; ++i) padInput |= fds[i].revents != 0;
+  if (padInput) devices::window::PadFdsReadable();
+  return true;
+}
+
 // Takes every event SDL holds into `pending`; under X11, only when the
-// connection has something, or had lately (`readable`: a sleep saw it).
+// connection or a pad has something, or had lately (`readable`: a sleep saw it).
 void TakeEvents(bool readable = false) {
   if (devices::window::Window() == nullptr) return;
   if (devices::window::X11ConnectionFd() >= 0) {
-    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil) {
-      pollfd fd{devices::window::X11ConnectionFd(), POLLIN, 0};
-      if (poll(&fd, 1, 0) <= 0) return;
-    }
+    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil && !ReadableNow()) return;
     pumpUntil = Now() + kPumpAfterUs;
   }
   SDL_PumpEvents();
@@ -259,25 +365,40 @@ bool NextEvent(devices::Event& out) {
   return true;
 }
 
-// Sleeps on the signal pipe and the X11 connection (when there is one)
-// until one has something or the clock reaches `deadline` (negative: no
-// limit): one sleep, ended at the deadline by a timer file, which the kernel
-// runs to the microsecond, where a poll's own time-out may run late by a
-// thousandth of its length. True when the connection has something.
+// Sleeps on the signal pipe, the X11 connection (when there is one) and the
+// pads' files until one has something or the clock reaches `deadline`
+// (negative: no limit): one sleep, ended at the deadline by a timer file,
+// which the kernel runs to the microsecond, where a poll's own time-out may
+// run late by a thousandth of its length. True when the connection or a
+// pad has something for SDL to read.
 bool SleepOnFiles(std::int64_t deadline) {
-  pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {devices::window::X11ConnectionFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  constexpr int kMostPadFds = 8;
+  pollfd fds[3 + kMostPadFds];
+  int n = 0;
+  fds[n++] = {signalPipe[0], POLLIN, 0};
+  fds[n++] = {devices::window::X11ConnectionFd(), POLLIN, 0};
+  int padFds[kMostPadFds];
+  const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
+  for (int i = 0; i < pads; ++i) fds[n++] = {padFds[i], POLLIN, 0};
+  bool timed = false;
   if (deadline >= 0 && deadlineTimer >= 0) {
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
-    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) fds[2].fd = deadlineTimer;
+    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+      fds[n++] = {deadlineTimer, POLLIN, 0};
+      timed = true;
+    }
   }
-  if (deadline >= 0 && fds[2].fd < 0) {  // no timer file: the poll's own time-out
+  if (deadline >= 0 && !timed) {  // no timer file: the poll's own time-out
     const std::int64_t us = std::max<std::int64_t>(0, deadline - Now());
     const timespec limit{us / 1000000, (us % 1000000) * 1000};
-    ppoll(fds, 2, &limit, nullptr);
+    ppoll(fds, n, &limit, nullptr);
   } else {
-    ppoll(fds, 3, nullptr, nullptr);
+    ppoll(fds, n, nullptr, nullptr);
   }
-  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  bool padInput = false;
+  for (int i = 2; i < 2 + pads; ++i) padInput |= fds[i].revents != 0;
+  if (padInput) devices::window::PadFdsReadable();
+  return padInput || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 // Other video systems: SDL's own wait, which takes milliseconds, in slices
@@ -302,7 +423,11 @@ void SetPictureSaver(PictureSaver saver) { pictureSaver = saver; }
 
 void ResetInput() {
   SetStill(false, false);  // the clock goes on from where it stood
-  still.swallowText = false;
+  playing = false;
+  FollowPointerRules();
+  devices::window::ReleasePads();
+  if (titleUntil != kNoTime) SetTitle("Mozaikon", "Mozaikon");
+  titleUntil = kNoTime;
   pending.clear();
   translator = KeyTranslator{};
 }
@@ -321,6 +446,7 @@ int OpenDisplay() {
     WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
+  devices::window::StartPads();
   return 0;
 }
 
@@ -330,6 +456,11 @@ void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Are
 
 Event WaitEvent(std::int64_t timeoutUs) {
   Event e;
+  RunOwnTimes();
+  if (timeoutUs != 0) {  // a delay: a game is under way; a key read: a menu or a page
+    playing = timeoutUs > 0;
+    FollowPointerRules();
+  }
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
   TakeEvents();
@@ -339,15 +470,18 @@ Event WaitEvent(std::int64_t timeoutUs) {
     left = timeoutUs - (Now() - start);
     if (left <= 0) return e;
   }
+  // The device's own times end a sleep too (the program then sees kNone).
+  const std::int64_t until = Earlier(left < 0 ? -1 : start + timeoutUs, OwnDeadline());
   if (devices::window::Window() == nullptr || devices::window::X11ConnectionFd() >= 0) {
     devices::window::X11Flush();
     // Events already read from the connection would not wake the sleep.
-    const bool readable = devices::window::X11EventsQueued() || SleepOnFiles(left < 0 ? -1 : start + timeoutUs);
+    const bool readable = devices::window::X11EventsQueued() || SleepOnFiles(until);
     TakeEvents(readable);
   } else {
-    SleepInSdl(left);
+    SleepInSdl(until < 0 ? -1 : std::max<std::int64_t>(0, until - Now()));
     TakeEvents();
   }
+  RunOwnTimes();
   NextEvent(e);
   return e;
 }
@@ -366,9 +500,5 @@ std::uint32_t TimeOfDayMs() {
   const std::uint32_t seconds = (local.tm_hour * 60u + local.tm_min) * 60u + local.tm_sec;
   return (seconds * 1000u + static_cast<std::uint32_t>(t.tv_nsec / 1000000)) % (24u * 3600u * 1000u);
 }
-
-bool WriteConsole(std::string_view text) { return base::WriteAll(STDOUT_FILENO, text); }
-
-void WriteError(std::string_view text) { base::WriteAll(STDERR_FILENO, text); }
 
 }  // namespace devices

@@ -80,6 +80,14 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r);
 // True once the X server has gone (the connection is dead; the device
 // then ends the program).
 bool X11ConnectionLost();
+// The frame a window manager will put around the window, in pixels on each
+// side, asked for before the window first shows; false when none answers.
+bool X11FrameExtents(int& left, int& right, int& top, int& bottom);
+// Sets the window's title: `utf8` for window managers that read the
+// Unicode name, `latin1` (the same in Latin-1) for the older ones. SDL 2.26
+// writes only the older name, and in the C locale garbles what is not ASCII
+// in it. False when not linked.
+bool X11SetTitle(const std::string& utf8, const std::string& latin1);
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();

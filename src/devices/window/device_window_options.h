@@ -22,15 +22,19 @@ struct WindowSettings {
 // Before the first entry into graphics mode: how the window opens. A scale
 // too large for the screen is shown as the largest that fits, with one line
 // on standard error naming it by `scaleFrom` (where it came from: "--scale 3",
-// or the settings file's line).
-void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom);
+// or the settings file's line). Where the window with its frame does not fit
+// the screen's work area even at scale 1, it opens in full screen, saying so
+// in one line, unless `windowAsked` (the player asked for a window by name).
+void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom, bool windowAsked = false);
 
 // Saves a picture of the screen: the frame the window shows (640 x 480
-// colour indices, or null for the black text screen) in its palette.
-using PictureSaver = void (*)(const std::uint8_t* pixels, const std::uint32_t* palette);
+// colour indices, or null for the black text screen) in its palette;
+// returns the file's path, or "" when it could not be saved.
+using PictureSaver = std::string (*)(const std::uint8_t* pixels, const std::uint32_t* palette);
 
 // Who saves the picture when the player presses F12 (null: nobody, and F12
-// does nothing). The game never sees the key.
+// does nothing). The game never sees the key; the window's title says
+// "Mozaikon — saved NAME" for two seconds after a picture is saved.
 void SetPictureSaver(PictureSaver saver);
 
 // Whether the program goes on while the window has lost the focus (off: it
@@ -38,9 +42,12 @@ void SetPictureSaver(PictureSaver saver);
 // on; the Pause key stands either still.
 void GoOnUnfocused(bool on);
 
-// The window as it is now (or was when it last showed): full screen or not,
-// and its windowed scale; the player's own scale while the window keeps the
-// one it was cut to. False when no window was ever opened.
-bool CurrentWindowSettings(WindowSettings& out);
+// Puts into `kept` (the settings remembered before this run) what the
+// player changed of the window since it opened: full screen or not (by
+// Alt+Enter) where it differs from how the window opened, and the window's
+// scale where a resize changed it. False when the player changed nothing,
+// or no window was ever opened; the options and the screen's own limits,
+// which chose how it opened, are never kept.
+bool ChangedWindowSettings(WindowSettings& kept);
 
 }  // namespace devices::window

@@ -39,9 +39,10 @@ std::vector<int> columnOf;  // canvas column of each window column, for the curr
 // How the window was asked to open, and what it keeps of its modes.
 struct WindowModes {
   WindowSettings asked;
-  std::string scaleFrom;  // where the asked scale came from, for the line that cuts it
-  int cutTo = 0;          // the scale shown instead of the asked one, too large for the screen
+  std::string scaleFrom;     // where the asked scale came from, for the line that cuts it
+  bool windowAsked = false;  // a window by name: kept even where it does not fit
   bool opened = false;
+  WindowSettings openedAs;   // how it opened: full screen or not, and the scale it showed
   int windowedScale = 1;       // the window's factor when it went full screen (or opened)
   bool ownFullscreen = false;  // full screen made by moving the window itself
   SDL_Rect windowed{};         // where the window was before that
@@ -210,22 +211,31 @@ void SetFullscreen(bool on) {
 
 }  // namespace
 
-void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom) {
+void SetWindowSettings(const WindowSettings& settings, const std::string& scaleFrom, bool windowAsked) {
   modes.asked = settings;
   modes.scaleFrom = scaleFrom;
+  modes.windowAsked = windowAsked;
 }
 
-bool CurrentWindowSettings(WindowSettings& out) {
+bool ChangedWindowSettings(WindowSettings& kept) {
   if (!modes.opened) return false;
-  out.fullscreen = IsFullscreen();
-  out.scale = modes.windowedScale;
-  if (window != nullptr && !out.fullscreen) {
+  const bool fullscreen = IsFullscreen();
+  int scale = modes.windowedScale;
+  if (window != nullptr && !fullscreen) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    out.scale = LargestScale(w, h);
+    scale = LargestScale(w, h);
   }
-  if (modes.cutTo > 0 && out.scale == modes.cutTo) out.scale = modes.asked.scale;  // the player changed nothing
-  return true;
+  bool changed = false;
+  if (fullscreen != modes.openedAs.fullscreen && fullscreen != kept.fullscreen) {
+    kept.fullscreen = fullscreen;
+    changed = true;
+  }
+  if (scale != modes.openedAs.scale && scale != kept.scale) {
+    kept.scale = scale;
+    changed = true;
+  }
+  return changed;
 }
 
 bool OpenWindow(std::string& why) {
@@ -265,7 +275,7 @@ bool OpenWindow(std::string& why) {
   if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
     devices::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
                        " x " + std::to_string(usable.h) + "): using " + std::to_string(fits) + "\n");
-    scale = modes.cutTo = fits;
+    scale = fits;
   }
   // Hidden until it is as it should be, so a full-screen start shows no
   // window first.
@@ -282,7 +292,24 @@ bool OpenWindow(std::string& why) {
   LinkX11(window);
   modes.opened = true;
   modes.windowedScale = scale;
-  if (modes.asked.fullscreen) SetFullscreen(true);
+  bool fullscreen = modes.asked.fullscreen;
+  if (!fullscreen && !modes.windowAsked) {
+    // A screen too small for the window and the frame a window manager puts
+    // around it (a 640 x 480 one, say) would cut the picture: full screen.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!X11FrameExtents(left, right, top, bottom) &&
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+      top = left = bottom = right = 0;
+    const int needW = kW + left + right, needH = kH + top + bottom;
+    if (needW > usable.w || needH > usable.h) {
+      devices::WriteError("Mozaikon: the window and its frame (" + std::to_string(needW) + " x " +
+                          std::to_string(needH) + ") do not fit the screen's work area (" + std::to_string(usable.w) +
+                          " x " + std::to_string(usable.h) + "): starting in full screen\n");
+      fullscreen = true;
+    }
+  }
+  if (fullscreen) SetFullscreen(true);
+  modes.openedAs = {fullscreen, scale};
   SDL_ShowWindow(window);
   if (SDL_GetWindowSurface(window) == nullptr) {
     why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";

@@ -13,7 +13,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <dlfcn.h>
+#include <time.h>
 
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct XCalls {
   XErrorHandler (*setErrorHandler)(XErrorHandler);
   XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler);
   void (*setIOErrorExitHandler)(Display*, XIOErrorExitHandler, void*);
+  Status (*sendEvent)(Display*, ::Window, Bool, long, XEvent*);
+  int (*changeProperty)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
 };
 XCalls x{};
 Display* display = nullptr;
@@ -127,7 +131,8 @@ bool LinkX11(SDL_Window* window) {
         get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
         get(x.createImage, "XCreateImage") && get(x.putImage, "XPutImage") && get(x.internAtom, "XInternAtom") &&
         get(x.getWindowProperty, "XGetWindowProperty") && get(x.free, "XFree") && get(x.sync, "XSync") &&
-        get(x.setErrorHandler, "XSetErrorHandler")))
+        get(x.setErrorHandler, "XSetErrorHandler") && get(x.sendEvent, "XSendEvent") &&
+        get(x.changeProperty, "XChangeProperty")))
     return false;
   XWindowAttributes attributes{};
   if (x.getWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
@@ -167,6 +172,53 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
 }
 
 bool X11ConnectionLost() { return lost; }
+
+// The window manager is asked for the frame it will put around the window
+// (the EWMH's frame-extents request, which a window not yet shown may make)
+// and answers by setting a property on it, at once: it is looked for a few
+// times within a tenth of a second, once, when the window opens.
+bool X11FrameExtents(int& left, int& right, int& top, int& bottom) {
+  if (display == nullptr || lost) return false;
+  const ::Window root = DefaultRootWindow(display);
+  const Atom request = x.internAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  const Atom extents = x.internAtom(display, "_NET_FRAME_EXTENTS", False);
+  const Atom supported = x.internAtom(display, "_NET_SUPPORTED", False);
+  bool asks = false;
+  for (unsigned long atom : Property(root, supported, XA_ATOM)) asks |= atom == request;
+  if (!asks) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwindow;
+  e.xclient.message_type = request;
+  e.xclient.format = 32;
+  x.sendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  for (int look = 0; look < 10; ++look) {
+    x.sync(display, False);
+    const std::vector<unsigned long> sides = Property(xwindow, extents, XA_CARDINAL);
+    if (sides.size() == 4) {
+      left = static_cast<int>(sides[0]);
+      right = static_cast<int>(sides[1]);
+      top = static_cast<int>(sides[2]);
+      bottom = static_cast<int>(sides[3]);
+      return true;
+    }
+    const timespec tenMs{0, 10000000};
+    nanosleep(&tenMs, nullptr);
+  }
+  return false;
+}
+
+bool X11SetTitle(const std::string& utf8, const std::string& latin1) {
+  if (display == nullptr || lost) return false;
+  const Atom name = x.internAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8String = x.internAtom(display, "UTF8_STRING", False);
+  x.changeProperty(display, xwindow, name, utf8String, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+  x.changeProperty(display, xwindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+  x.flush(display);
+  return true;
+}
 
 bool X11WindowManagerDoesFullscreen() {
   if (display == nullptr || lost) return false;

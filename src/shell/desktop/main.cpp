@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // The desktop game's executable: reads the command line, opens the window
-// as it was left last time (the options win), runs the whole program in it,
-// and keeps the window's settings for the next start.
+// as it was left last time (the options win, for this run), runs the whole
+// program in it, and keeps what the player changed of the window for the
+// next start.
 #include <string>
 
 #include "devices/window/device_window_options.h"
@@ -28,12 +29,13 @@ int Main(int argc, char** argv) {
   if (options.version) return machine::WriteConsoleText(VersionText()) ? base::kOk : base::kFailed;
 
   const std::string settingsPath = WindowSettingsPath(session::SystemEnv);
-  devices::window::WindowSettings window = ReadWindowSettings(settingsPath);
+  const devices::window::WindowSettings remembered = ReadWindowSettings(settingsPath);
+  devices::window::WindowSettings window = remembered;
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
                                               : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
-  devices::window::SetWindowSettings(window, scaleFrom);
+  devices::window::SetWindowSettings(window, scaleFrom, options.fullscreen && !*options.fullscreen);
   devices::window::SetPictureSaver(session::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.
   devices::window::GoOnUnfocused(!options.playFile.empty());
@@ -45,9 +47,11 @@ int Main(int argc, char** argv) {
   const int code = !options.recordFile.empty() ? RunRecorded(options.recordFile, options.force)
                    : !options.playFile.empty() ? PlayRecording(options.playFile)
                                                : RunMozaikon();
-  devices::window::WindowSettings left;
+  // Only what the player changed is kept: the options were for this run.
+  devices::window::WindowSettings kept = remembered;
   std::string why;
-  if (!settingsPath.empty() && devices::window::CurrentWindowSettings(left) && !WriteWindowSettings(settingsPath, left, why))
+  if (!settingsPath.empty() && devices::window::ChangedWindowSettings(kept) &&
+      !WriteWindowSettings(settingsPath, kept, why))
     machine::WriteErrorLine("the window's settings are not kept: " + why);
   return code;
 }

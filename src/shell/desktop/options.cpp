@@ -208,12 +208,20 @@ std::string HelpText() {
          options +
          "\n"
          "Keys besides the game's: Alt+Enter switches between window and full screen,\n"
-         "F12 saves the screen as a PNG picture in your pictures folder, Pause stands\n"
-         "the game still until the next key.\n"
+         "F12 saves the screen as a PNG picture in your pictures folder (the title\n"
+         "names it for two seconds), Pause stands the game still until Pause again or\n"
+         "another key (Alt+Enter and F12 keep the pause). Letter keys that type no\n"
+         "letter of the game's character set (Russian, Greek, Arabic, Hebrew layouts)\n"
+         "count as the letter of their place on a US keyboard, so Q quits everywhere.\n"
+         "A gamepad plays too: d-pad or left stick for the arrows, A turns, Start is\n"
+         "Enter, Back is Q. The pointer hides in full screen and in a game until it\n"
+         "moves.\n"
          "\n"
-         "How the window was left (full screen or window, and its scale) is kept in\n"
-         "$XDG_CONFIG_HOME/mozaikon/window.conf (~/.config/mozaikon/ by default) and\n"
-         "used at the next start; the options win over it.\n";
+         "What you change of the window (full screen or window, and its scale) is kept\n"
+         "in $XDG_CONFIG_HOME/mozaikon/window.conf (~/.config/mozaikon/ by default) and\n"
+         "used at the next start; the options win over it for their run and are not\n"
+         "kept. Where the framed window does not fit the screen, the game starts in\n"
+         "full screen.\n";
 }
 
 std::string UsageErrorLine(const std::string& error) {

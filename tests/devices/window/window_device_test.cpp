@@ -279,8 +279,10 @@ std::string WithStderrOnPipe(const std::function<void()>& body) {
 
 TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
-  devices::window::WindowSettings s;
-  EXPECT_FALSE(devices::window::CurrentWindowSettings(s));
+  devices::window::WindowSettings s{true, 2};
+  EXPECT_FALSE(devices::window::ChangedWindowSettings(s));
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.scale, 2);
 }
 
 // A scale too large for the screen is shown as the largest that fits, with
@@ -289,55 +291,50 @@ TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
 TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  devices::window::SetWindowSettings({false, 3}, "--scale 3");
+  devices::window::SetWindowSettings({false, 3}, "scale=3 in window.conf");
   const std::string said = WithStderrOnPipe([] { EXPECT_EQ(devices::OpenDisplay(), 0); });
   // The dummy desktop is 1024 x 768.
-  EXPECT_EQ(said, "Mozaikon: --scale 3 is too large for the screen (1024 x 768): using 1\n");
+  EXPECT_EQ(said, "Mozaikon: scale=3 in window.conf is too large for the screen (1024 x 768): using 1\n");
   int w = 0, h = 0;
   SDL_GetWindowSize(devices::window::Window(), &w, &h);
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 480);
-  devices::window::WindowSettings now;
-  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
-  EXPECT_FALSE(now.fullscreen);
-  EXPECT_EQ(now.scale, 3);
+  devices::window::WindowSettings kept{false, 3};
+  EXPECT_FALSE(devices::window::ChangedWindowSettings(kept));
   devices::window::ToggleFullscreen();
   devices::window::ToggleFullscreen();
-  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
-  EXPECT_EQ(now.scale, 3);
+  EXPECT_FALSE(devices::window::ChangedWindowSettings(kept));
+  EXPECT_EQ(kept.scale, 3);
   SDL_SetWindowSize(devices::window::Window(), 1280, 960);  // the player's own choice now
-  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
-  EXPECT_EQ(now.scale, 2);
+  EXPECT_TRUE(devices::window::ChangedWindowSettings(kept));
+  EXPECT_EQ(kept.scale, 2);
+  EXPECT_FALSE(kept.fullscreen);
 }
 
-TEST(WindowDeviceOpening, ARememberedScaleThatNoLongerFitsIsSaidAndKept) {
-  NEEDS_A_PROCESS_OF_ITS_OWN();
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  devices::window::SetWindowSettings({false, 1000}, "scale=1000 in /home/ann/.config/mozaikon/window.conf");
-  EXPECT_EQ(WithStderrOnPipe([] { EXPECT_EQ(devices::OpenDisplay(), 0); }),
-            "Mozaikon: scale=1000 in /home/ann/.config/mozaikon/window.conf is too large for the screen (1024 x 768): "
-            "using 1\n");
-  int w = 0, h = 0;
-  SDL_GetWindowSize(devices::window::Window(), &w, &h);
-  EXPECT_EQ(w, 640);
-  devices::window::WindowSettings now;
-  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
-  EXPECT_EQ(now.scale, 1000);
-}
-
-TEST(WindowDeviceOpening, OpensInFullScreenAndRemembersTheWindowedScale) {
+// Opened full screen by an option over a file that says window: the
+// option is not kept; Alt+Enter is, and going back to where it opened
+// keeps the file as it was.
+TEST(WindowDeviceOpening, OnlyWhatThePlayerChangedIsKept) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   devices::window::SetWindowSettings({true, 1}, "--scale 1");
   ASSERT_EQ(devices::OpenDisplay(), 0);
   EXPECT_TRUE(devices::window::IsFullscreen());
-  devices::window::WindowSettings now;
-  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
-  EXPECT_TRUE(now.fullscreen);
-  EXPECT_EQ(now.scale, 1);
+  const devices::window::WindowSettings file{false, 2};
+  devices::window::WindowSettings kept = file;
+  EXPECT_FALSE(devices::window::ChangedWindowSettings(kept));
+  EXPECT_FALSE(kept.fullscreen);
+  EXPECT_EQ(kept.scale, 2);
+  devices::window::ToggleFullscreen();  // to a window, which the file already says
+  EXPECT_FALSE(devices::window::ChangedWindowSettings(kept));
+  EXPECT_EQ(kept.scale, 2);  // the window of scale 1 is the option's
+  kept = {true, 2};
+  EXPECT_TRUE(devices::window::ChangedWindowSettings(kept));
+  EXPECT_FALSE(kept.fullscreen);
+  EXPECT_EQ(kept.scale, 2);
   devices::window::ToggleFullscreen();
-  ASSERT_TRUE(devices::window::CurrentWindowSettings(now));
-  EXPECT_FALSE(now.fullscreen);
+  kept = file;
+  EXPECT_FALSE(devices::window::ChangedWindowSettings(kept));  // back as it opened
 }
 
 TEST(WindowDeviceNoWindow, StopSignalWakesAKeyWaitBeforeAnyWindowOpens) {

@@ -164,6 +164,7 @@ struct Ev {
   SDL_Keycode sym;
   std::uint16_t mod;
   const char* text;
+  SDL_Scancode place = SDL_SCANCODE_UNKNOWN;  // the key's place on a US keyboard
 };
 
 std::vector<devices::KeyPress> Translate(const std::vector<Ev>& events) {
@@ -171,7 +172,7 @@ std::vector<devices::KeyPress> Translate(const std::vector<Ev>& events) {
   std::vector<devices::KeyPress> out;
   for (const Ev& e : events) {
     if (e.type == 'd') {
-      const KeyAction a = t.KeyDown(e.sym, e.mod);
+      const KeyAction a = t.KeyDown(e.sym, e.mod, e.place);
       if (a.kind == KeyAction::kKey) out.push_back(a.key);
     } else {
       for (const auto& k : t.Text(e.text)) out.push_back(k);
@@ -241,6 +242,52 @@ TEST(KeyTranslator, EveryKeypadKeyArrivesExactlyOnce) {
           << k.text << " without Num Lock, its digit as text too";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A letter key whose layout types no letter of code page 437 counts by its
+// place on a US keyboard, in the case Shift and Caps Lock give; a letter the
+// code page has counts as typed. (SDL's key code is the layout's unshifted
+// character.)
+TEST(KeyTranslator, LetterKeysOfOtherScriptsCountByTheirPlace) {
+  constexpr SDL_Keycode kCyrillicShortI = 0x439, kGreekPi = 0x3C0, kGreekEta = 0x3B7, kArabicDad = 0x636;
+  constexpr auto Q = SDL_SCANCODE_Q, P = SDL_SCANCODE_P, H = SDL_SCANCODE_H, A = SDL_SCANCODE_A;
+  const struct {
+    const char* name;
+    std::vector<Ev> events;
+    const char* keys;
+  } cases[] = {
+      {"Russian Q place", {{'d', kCyrillicShortI, 0, "", Q}, {'t', 0, 0, "\xD0\xB9", Q}}, "113 "},
+      {"Russian Q place with Shift", {{'d', kCyrillicShortI, KMOD_LSHIFT, "", Q}, {'t', 0, 0, "\xD0\x99"}}, "81 "},
+      {"Russian Q place with Caps Lock", {{'d', kCyrillicShortI, KMOD_CAPS, "", Q}, {'t', 0, 0, "\xD0\x99"}}, "81 "},
+      {"Russian Q place with Caps Lock and Shift",
+       {{'d', kCyrillicShortI, KMOD_CAPS | KMOD_RSHIFT, "", Q}, {'t', 0, 0, "\xD0\xB9"}}, "113 "},
+      {"Russian Alt+Q place", {{'d', kCyrillicShortI, KMOD_LALT, "", Q}, {'t', 0, 0, "\xD0\xB9"}}, "0+16 "},
+      {"Russian Ctrl+Q place", {{'d', kCyrillicShortI, KMOD_LCTRL, "", Q}}, "17 "},
+      {"Arabic Q place", {{'d', kArabicDad, 0, "", Q}, {'t', 0, 0, "\xD8\xB6"}}, "113 "},
+      {"Greek Q place types a semicolon", {{'d', ';', 0, "", Q}, {'t', 0, 0, ";"}}, "113 "},
+      {"Greek Alt+Q place", {{'d', ';', KMOD_LALT, "", Q}, {'t', 0, 0, ";"}}, "0+16 "},
+      {"Hebrew Q place types a slash", {{'d', '/', 0, "", Q}, {'t', 0, 0, "/"}}, "113 "},
+      {"Greek capital Pi is not in the code page", {{'d', kGreekPi, KMOD_LSHIFT, "", P}, {'t', 0, 0, "\xCE\xA0"}},
+       "80 "},
+      {"Greek small pi is", {{'d', kGreekPi, 0, "", P}, {'t', 0, 0, "\xCF\x80"}}, "227 "},
+      {"Greek capital Eta", {{'d', kGreekEta, KMOD_LSHIFT, "", H}, {'t', 0, 0, "\xCE\x97"}}, "72 "},
+      {"French A on the Q place", {{'d', SDLK_a, 0, "", Q}, {'t', 0, 0, "a"}}, "97 "},
+      {"French Alt+A on the Q place", {{'d', SDLK_a, KMOD_LALT, "", Q}, {'t', 0, 0, "a"}}, "0+30 "},
+      {"German a umlaut types as itself", {{'d', 0xE4, 0, "", A}, {'t', 0, 0, "\xC3\xA4"}}, "132 "},
+      {"a layout SDL gives US codes types its own text", {{'d', SDLK_q, 0, "", Q}, {'t', 0, 0, "\xD0\xB9"}}, "113 "},
+      {"AltGr picks its own character", {{'d', SDLK_q, KMOD_MODE, "", Q}, {'t', 0, 0, "@"}}, "64 "},
+      {"AltGr's character the code page lacks", {{'d', SDLK_l, KMOD_MODE, "", SDL_SCANCODE_L}, {'t', 0, 0, "\xC5\x82"}},
+       ""},
+      {"text after another key is its own", {{'d', SDLK_RETURN, 0, "", SDL_SCANCODE_RETURN}, {'t', 0, 0, "\xD0\xB9"}},
+       "13 "},
+      {"a place letter once, even when two texts follow",
+       {{'d', kCyrillicShortI, 0, "", Q}, {'t', 0, 0, "\xD0\xB9"}, {'t', 0, 0, "\xD0\xB9"}}, "113 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Show(Translate(c.events)), c.keys) << c.name;
 }
 
 }  // namespace

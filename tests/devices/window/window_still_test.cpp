@@ -5,8 +5,8 @@
 // The window's own keys and standing still, on the real window device with
 // SDL's dummy video driver: F12 saves the canvas and reaches no key read;
 // the Pause key and a lost focus stand the program still (the picture
-// dimmed, no key handed out, the program's clock stopped) until the next key
-// or the focus's return.
+// dimmed, no key handed out, the program's clock stopped) until Pause again,
+// another key, or the focus's return.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,7 +86,11 @@ class WindowStill : public WindowDevice {
     }
   }
   // The picture's pixel at a canvas point, as the window paints it now.
-  std::uint32_t Shown(int x, int y) { return SurfaceRgb(x, y); }
+  std::uint32_t Shown(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(devices::window::Window());
+    const devices::window::Placement p = devices::window::PlaceCanvas(s->w, s->h);
+    return SurfaceRgb(p.x + x * p.w / kW, p.y + y * p.h / kH);
+  }
   static std::uint32_t Dim(std::uint32_t rgb) { return (rgb >> 1) & 0x7F7F7F; }
 
   fs::path home_;
@@ -145,7 +149,70 @@ TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
   EXPECT_EQ(support::ReadFile(home_ / "Pictures"), "in the way");
 }
 
-TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
+// The title says which picture was saved, for two seconds: a wait with no
+// limit ends when the title goes back (and not before, but for the dummy
+// video driver's own slices of sleep), the program seeing no event.
+TEST_F(WindowStill, F12SaysTheSavedNameInTheTitleForTwoSeconds) {
+  StderrToFile err(home_ / "stderr");
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u) << err.Text();
+  EXPECT_EQ(SDL_GetWindowTitle(devices::window::Window()), "Mozaikon \u2014 saved " + files[0].filename().string());
+  const auto saved = std::chrono::steady_clock::now();
+  while (std::string(SDL_GetWindowTitle(devices::window::Window())) != "Mozaikon") {
+    ASSERT_EQ(devices::WaitEvent(-1).kind, devices::Event::kNone);
+    ASSERT_LT(std::chrono::steady_clock::now() - saved, std::chrono::seconds(30)) << "the title never came back";
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - saved, std::chrono::milliseconds(1990));
+  // A picture that cannot be saved leaves the title alone.
+  fs::remove_all(home_ / "Pictures");
+  support::WriteFile(home_ / "Pictures", "in the way");
+  PushKeyDown(SDLK_F12);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_STREQ(SDL_GetWindowTitle(devices::window::Window()), "Mozaikon");
+}
+
+// The pointer hides in full screen and while a game is under way (the
+// program waits on the clock), shows when it moves, and hides again once it
+// has rested a second; in a window at a menu it stays.
+TEST_F(WindowStill, ThePointerHidesInFullScreenAndInAGameUntilItMoves) {
+  auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+  auto moved = [] {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(devices::window::Window());
+    e.motion.x = 100;
+    Push(e);
+  };
+  EXPECT_EQ(devices::WaitEvent(1).kind, devices::Event::kNone);  // a menu's key read would be -1; a delay
+  EXPECT_FALSE(shown()) << "a game under way";
+  moved();
+  EXPECT_EQ(devices::WaitEvent(1).kind, devices::Event::kNone);
+  EXPECT_TRUE(shown()) << "moved";
+  const auto movedAt = std::chrono::steady_clock::now();
+  while (shown()) {
+    devices::WaitEvent(1000);  // the play loop's delays
+    ASSERT_LT(std::chrono::steady_clock::now() - movedAt, std::chrono::seconds(30)) << "the pointer never hid";
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - movedAt, std::chrono::milliseconds(990));
+  // A key read (a menu): the pointer back.
+  PushText("a");
+  EXPECT_EQ(devices::WaitEvent(-1).kind, devices::Event::kKey);
+  EXPECT_TRUE(shown()) << "at a menu";
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
+  EXPECT_FALSE(shown()) << "in full screen";
+  moved();
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
+  EXPECT_TRUE(shown()) << "moved in full screen";
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
+  EXPECT_TRUE(shown()) << "back in the window";
+}
+
+TEST_F(WindowStill, PauseTogglesDimsThePictureAndHoldsTheKeys) {
   const std::uint32_t yellow = machine::kPalette[14];
   ASSERT_EQ(Shown(10, 20), yellow);
   PushText("a");  // typed before the pause: kept for after it
@@ -154,7 +221,7 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(Shown(0, 0), 0u);
   const std::uint64_t stoodAt = devices::Micros();
-  // Every modifier, repeats and the Pause key again do not end it.
+  // Every modifier, and repeats of a held key, do not end it.
   for (const SDL_Keycode modifier : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT, SDLK_LGUI,
                                      SDLK_RGUI, SDLK_MODE, SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK}) {
     PushKeyDown(modifier);
@@ -164,16 +231,16 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   SDL_Event repeat{};
   repeat.type = SDL_KEYDOWN;
   repeat.key.repeat = 1;
+  repeat.key.keysym.sym = SDLK_PAUSE;
+  Push(repeat);
   repeat.key.keysym.sym = SDLK_LEFT;
   Push(repeat);
-  PushKeyDown(SDLK_PAUSE);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), Dim(yellow));
   EXPECT_EQ(devices::Micros(), stoodAt);  // the program's clock stands
-  // The next key ends the pause; neither it nor its text reaches the program.
-  PushKeyDown(SDLK_q);
-  PushText("q");
+  // Pause again ends it; only it is swallowed: the keys after it count.
+  PushKeyDown(SDLK_PAUSE);
   PushText("c");
   ASSERT_TRUE(LookForKey());
   EXPECT_EQ(Shown(10, 20), yellow);
@@ -187,6 +254,43 @@ TEST_F(WindowStill, PauseDimsThePictureHoldsTheKeysAndTheNextKeyIsSwallowed) {
   EXPECT_EQ(machine::PixelAt(10, 20), 14);
 }
 
+// Another key ends a pause too, and reaches the program with its text.
+TEST_F(WindowStill, AnotherKeyEndsAPauseAndCounts) {
+  const struct {
+    const char* name;
+    SDL_Keycode sym;
+    const char* text;
+    std::vector<int> codes;
+  } keys[] = {{"q", SDLK_q, "q", {'q'}}, {"Down", SDLK_DOWN, nullptr, {0, 80}}, {"Space", SDLK_SPACE, " ", {32}}};
+  for (const auto& k : keys) {
+    PushKeyDown(SDLK_PAUSE);
+    EXPECT_FALSE(LookForKey()) << k.name;
+    PushKeyDown(k.sym);
+    if (k.text != nullptr) PushText(k.text);
+    ASSERT_TRUE(LookForKey()) << k.name;
+    EXPECT_EQ(Shown(10, 20), machine::kPalette[14]) << k.name;
+    for (const int code : k.codes) EXPECT_EQ(machine::TakeKeyCode(), code) << k.name;
+    EXPECT_FALSE(LookForKey()) << k.name;
+  }
+}
+
+TEST_F(WindowStill, AltEnterDuringAPauseSwitchesFullScreenAndThePauseGoesOn) {
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  ASSERT_FALSE(devices::window::IsFullscreen());
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_TRUE(devices::window::IsFullscreen());
+  EXPECT_EQ(Shown(10, 20), Dim(machine::kPalette[14]));  // still paused, in full screen
+  PushKeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_FALSE(devices::window::IsFullscreen());
+  EXPECT_EQ(Shown(10, 20), Dim(machine::kPalette[14]));
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
+  EXPECT_EQ(Shown(10, 20), machine::kPalette[14]);
+}
+
 TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   StderrToFile err(home_ / "stderr");
   PushKeyDown(SDLK_PAUSE);
@@ -194,9 +298,8 @@ TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   PushKeyDown(SDLK_F12);
   EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), Dim(machine::kPalette[14]));  // still paused
-  PushKeyDown(SDLK_x);
-  PushText("x");
-  EXPECT_FALSE(LookForKey());  // the key that ended the pause was swallowed
+  PushKeyDown(SDLK_PAUSE);
+  EXPECT_FALSE(LookForKey());
   EXPECT_EQ(Shown(10, 20), machine::kPalette[14]);
   const std::string said = err.Text();
   std::vector<fs::path> files;
@@ -215,7 +318,7 @@ TEST_F(WindowStill, EveryPauseIsLeftOutOfTheClock) {
     PushKeyDown(SDLK_PAUSE);
     EXPECT_FALSE(LookForKey());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    PushKeyDown(SDLK_SPACE);
+    PushKeyDown(SDLK_PAUSE);
     EXPECT_FALSE(LookForKey());
   }
   const std::uint64_t counted = devices::Micros() - start;
@@ -292,8 +395,8 @@ void DelayStoodStillBy(const std::function<void()>& standStill, const std::funct
 }
 
 TEST_F(WindowStill, ADelayDoesNotCountThePause) {
-  DelayStoodStillBy([] { PushKeyDown(SDLK_PAUSE); }, [] { PushKeyDown(SDLK_SPACE); });
-  EXPECT_FALSE(LookForKey());  // the space that ended the pause was swallowed
+  DelayStoodStillBy([] { PushKeyDown(SDLK_PAUSE); }, [] { PushKeyDown(SDLK_PAUSE); });
+  EXPECT_FALSE(LookForKey());  // the Pause that ended the pause was swallowed
 }
 
 TEST_F(WindowStill, ADelayDoesNotCountTheTimeWithoutFocus) {
