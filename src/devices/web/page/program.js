@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // The program's run and what the page says of it: its start (and start
-// again, or to show a recording), its stop, its end with an exit code, a fault of its own, a start that
-// cannot be had (each said in words under the picture), its console lines,
-// and the question before a game under way is left.
+// again, or to show a recording), its stop, its end with an exit code, a
+// fault of its own, a start that cannot be had (each said in words under
+// the picture), its console lines, and the question before a game under way
+// is left.
 
 const CONSOLE_LINES = 4;  // the last lines shown under the canvas
 

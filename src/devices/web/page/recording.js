@@ -87,6 +87,8 @@ export class Recordings {
     this.program = program;
     this.el = el;
     this.gamePlayed = false;  // a game has been under way in this session
+    this.ready = false;       // the program is loaded (first() came)
+    this.early = null;        // a recording to show that came before it was
     el.save.addEventListener("click", () => this.save());
     el.link.addEventListener("click", () => this.copyLink());
     el.open.addEventListener("change", () => {
@@ -108,10 +110,14 @@ export class Recordings {
     });
   }
 
-  // The first start of the program: the link's recording when there is one.
+  // The first start of the program, once it is loaded: the recording
+  // dropped or chosen meanwhile, else the link's, else the title.
   first() {
-    if (location.hash.startsWith(LINK)) this.showLink();
+    this.ready = true;
+    if (this.early) this.show(this.early.name, this.early.bytes);
+    else if (location.hash.startsWith(LINK)) this.showLink();
     else this.program.start();
+    this.early = null;
   }
 
   // "Save recording" and "Copy link" show from a game's score box on and
@@ -164,7 +170,8 @@ export class Recordings {
   }
 
   show(name, bytes) {
-    this.program.stopThen(() => this.program.start({ name, bytes }));
+    if (this.ready) this.program.stopThen(() => this.program.start({ name, bytes }));
+    else this.early = { name, bytes };
   }
 
   async showFile(file) {
@@ -186,6 +193,10 @@ export class Recordings {
 
   // Said as the program says what it cannot play; then the title.
   refuse(name, why) {
+    if (!this.ready) {
+      this.program.showLine(`Mozaikon: cannot play ${name}: ${why}`, true);
+      return;
+    }
     this.program.stopThen(() => {
       this.program.showLine(`Mozaikon: cannot play ${name}: ${why}`, true);
       this.program.start();
