@@ -50,7 +50,7 @@ export function watchTouch(page, canvas, pads, held) {
     }
     if (button && !held.isHeld(button)) {
       button.classList.add("held");
-      held.press(button, button.dataset.key, button.dataset.code || button.dataset.key, button.dataset.once === undefined);
+      held.press(button, button.dataset.key, button.dataset.code || button.dataset.key);
     }
   };
   const lift = (id) => {
