@@ -15,7 +15,7 @@ build = cmake --preset $(1) >/dev/null && $(if $(QUIET_BUILD),{ $(call build_onl
   >build/$(1)-build.log 2>&1 || { tail -n 60 build/$(1)-build.log; false; }; },$(call build_only,$(1),$(2)))
 build_only = cmake --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 
-.PHONY: help run test build deps test-deps screens bench package fuzz clean web serve dist
+.PHONY: help run test build deps test-deps screens bench package fuzz clean web serve dist tag cross-test
 
 # Every target with its line of help: the "##" comment on its line.
 help: ## list the targets
@@ -62,19 +62,34 @@ bench: test-deps web ## print the desktop's and the browser edition's figures
 	@status=0; scripts/run-benchmarks build/release || status=1; \
 	  /usr/bin/python3 bench/web/run_web_bench.py --page build/web || status=1; exit $$status
 
-# The Debian package, dated by the last commit (SOURCE_DATE_EPOCH), and
-# lintian's verdict on it.
-package: deps ## build the Debian package with cpack and have lintian check it
+# The Debian packages from debian/, in build/package/: the source package
+# (make dist's tarball with debian/) and the .deb that dpkg-buildpackage -b
+# builds from it, with the unit tests run, and lintian's verdict on both.
+package: deps ## build the Debian source and binary packages from debian/, lintian checks them
 	@scripts/install-deps package
-	@$(call build,release)
-	cd build/release && cpack -G DEB
-	lintian --fail-on error,warning --display-info "$$(ls -t build/release/mozaikon_*.deb | head -n 1)" \
-	  && echo "lintian: no errors, no warnings"
+	@DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" scripts/make-package build/package
 
-# The release tarball of the committed tree, build/mozaikon-VERSION.tar.gz,
-# and its copy mozaikon_VERSION.orig.tar.gz for dpkg-buildpackage.
+# The release tarball, build/mozaikon-VERSION.tar.gz, and its copy
+# mozaikon_VERSION.orig.tar.gz for dpkg-buildpackage: the release tag's
+# tree (make tag), or HEAD's where the version has no tag yet (it says so).
 dist: ## write the release tarball build/mozaikon-VERSION.tar.gz and its .orig copy
 	@scripts/make-dist build
+
+# The release's annotated tag vVERSION on HEAD, with its CHANGELOG.md entry
+# (nothing is pushed).
+tag: ## tag HEAD as the release vVERSION, its message the version's changelog entry
+	@scripts/make-tag
+
+# The unit tests cross-built for a Debian architecture (ARCH=s390x, arm64,
+# ...) and run under qemu-user, in build/cross-ARCH/; installs the cross
+# compiler and the architecture's libraries first (multiarch).
+cross-test: ## cross-build the unit tests for ARCH (e.g. ARCH=s390x) and run them under qemu
+	@test -n "$(ARCH)" || { echo "make cross-test ARCH=s390x (or arm64, ppc64el, ...)"; exit 2; }
+	@scripts/install-deps cross $(ARCH)
+	@cmake -S . -B build/cross-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/CrossDebian.cmake -DMOZ_CROSS_ARCH=$(ARCH) \
+	  -DCMAKE_BUILD_TYPE=Release -DMOZ_DPKG_BUILDFLAGS=OFF -DMOZ_REQUIRE_TESTS=ON >/dev/null
+	@cmake --build build/cross-$(ARCH) -j $(JOBS)
+	@ctest --test-dir build/cross-$(ARCH) -L unit -j $(JOBS) --no-tests=error --output-on-failure
 
 # The browser edition in build/web/: the host build converts the fonts (and
 # builds the replay tool the browser tests compare with), then emscripten

@@ -19,12 +19,16 @@ check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 option(MOZ_DPKG_BUILDFLAGS "Release builds take their hardening flags from dpkg-buildflags" ON)
-set(MOZ_HARDENING_EXTRA -fcf-protection -fstack-clash-protection)
-# Our code is built with -fcf-protection, but Debian 12's C library start
-# files (Scrt1.o, crti.o) carry no control-flow property, so the linker
-# would drop it from the program: the program is marked by hand. A loader
-# enforces the protection only when every library it loads is marked too.
-set(MOZ_HARDENING_EXTRA_LINK LINKER:-z,ibt,-z,shstk)
+# Control-flow protection where the processor has it (x86): our code is
+# built with it, and the linker marks the program only when every object
+# it is made of is marked (not with Debian 12's C library start files);
+# no marking is forced on it.
+include(CheckCXXCompilerFlag)
+set(MOZ_HARDENING_EXTRA -fstack-clash-protection)
+check_cxx_compiler_flag(-fcf-protection MOZ_HAVE_CF_PROTECTION)
+if(MOZ_HAVE_CF_PROTECTION)
+  list(APPEND MOZ_HARDENING_EXTRA -fcf-protection)
+endif()
 
 # Sets OUT to dpkg-buildflags' value of FLAG (CPPFLAGS, CXXFLAGS, LDFLAGS) as
 # a list, asked in the source folder so that its -ffile-prefix-map maps it.
@@ -54,7 +58,7 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     # The build type keeps its own optimisation and debug information.
     list(FILTER cxxflags EXCLUDE REGEX "^-(O[0-9s]?|g[0-9]*)$")
     add_compile_options(-U_FORTIFY_SOURCE ${cppflags} ${cxxflags} ${MOZ_HARDENING_EXTRA})
-    add_link_options(${ldflags} ${MOZ_HARDENING_EXTRA_LINK})
+    add_link_options(${ldflags})
   endif()
   # Paths recorded in debug information and assertions, relative to the
   # source (the build folder sits inside it, or is mapped on its own).

@@ -2,10 +2,11 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Installation and the Debian package. `cmake --install` lays out the game
-# under the prefix as Debian places games (cmake/Layout.cmake): the program
-# and the replay tool, the fonts, desktop entry, icons, AppStream metainfo,
-# man pages, copyright file and changelog; `cpack -G DEB` packs the same tree for /usr.
+# Installation. `cmake --install` lays out the game under the prefix as
+# Debian places games (cmake/Layout.cmake): the program and the replay tool,
+# the fonts, desktop entry, icons, AppStream metainfo, man pages, and the
+# project's copyright and licence texts. The Debian package is built from
+# debian/ (make package), which installs this same tree under /usr.
 # Building the game builds every file that the installation copies, so a
 # tree in which the game is built always installs whole.
 
@@ -31,8 +32,8 @@ if(TARGET mozaikon-icon)
     install(FILES ${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   add_custom_command(OUTPUT ${icon_files}
-    COMMAND mozaikon-icon ${icon_args}
-    DEPENDS mozaikon-icon
+    COMMAND ${MOZ_ICON_TOOL} ${icon_args}
+    DEPENDS ${MOZ_ICON_TOOL_DEPENDS}
     COMMENT "Drawing the desktop icon from the tiles")
   add_custom_target(mozaikon_icons ALL DEPENDS ${icon_files})
 endif()
@@ -58,36 +59,16 @@ foreach(page IN LISTS MOZ_MAN_PAGES)
   install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
 
-# --- copyright file and changelog, as a Debian package keeps them ----------------
-# The changelog is written from CHANGELOG.md in the Debian format (a native
-# package: changelog.gz) by cmake/DebianChangelog.cmake. The Debian source
-# package (debian/) turns MOZ_DEBIAN_FILES off: debhelper installs the same
-# copyright file and the changelogs itself, and strips the programs.
-option(MOZ_DEBIAN_FILES "Install the copyright file and the changelog" ON)
-set(MOZ_MAINTAINER "Mozaikon developers <mozaikon@example.com>")
-set(changelog ${CMAKE_BINARY_DIR}/doc/changelog)
-add_custom_command(OUTPUT ${changelog}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
-          -DPACKAGE=mozaikon -DMAINTAINER=${MOZ_MAINTAINER} -DVERSION=${PROJECT_VERSION}
-          -P ${CMAKE_SOURCE_DIR}/cmake/DebianChangelog.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/DebianChangelog.cmake
-  COMMENT "Writing the Debian changelog from CHANGELOG.md"
-  VERBATIM)
-if(MOZ_GZIP)
-  add_custom_command(OUTPUT ${changelog}.gz
-    COMMAND ${MOZ_GZIP} -9 -n -c ${changelog} > ${changelog}.gz
-    DEPENDS ${changelog}
-    COMMENT "Compressing the changelog")
-  set(changelog ${changelog}.gz)
-endif()
-add_custom_target(mozaikon_changelog ALL DEPENDS ${changelog})
-if(MOZ_DEBIAN_FILES)
-  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# --- the project's copyright and licence texts ----------------------------------
+# The Debian package turns them off: its copyright file (debian/copyright)
+# says the same.
+option(MOZ_INSTALL_LICENSE_TEXTS "Install the copyright and licence texts beside the documentation" ON)
+if(MOZ_INSTALL_LICENSE_TEXTS)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/LICENSES DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# --- what Debian's tools would do to a package -------------------------------------
+# --- cmake --install --strip ------------------------------------------------------
 # A stripped program keeps no .comment or .note section, as with dh_strip.
 if(TARGET mozaikon AND CMAKE_STRIP)
   foreach(program IN ITEMS mozaikon mozaikon-replay)
@@ -97,53 +78,12 @@ if(TARGET mozaikon AND CMAKE_STRIP)
     endif()")
   endforeach()
 endif()
-# lintian's notes that the package answers (HERSHEY-FONTS.txt describes the
-# fonts beside it, as their licence asks).
-install(FILES ${MOZ_DATA_DIR}/lintian-overrides/mozaikon
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
-
 # The game and what is installed with it are built together.
 if(TARGET mozaikon)
-  add_dependencies(mozaikon mozaikon_changelog mozaikon-replay)
+  add_dependencies(mozaikon mozaikon-replay)
   foreach(target IN ITEMS mozaikon_icons mozaikon_man mozaikon-replay_man)
     if(TARGET ${target})
       add_dependencies(mozaikon ${target})
     endif()
   endforeach()
 endif()
-
-# --- the Debian package ----------------------------------------------------------
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME mozaikon)
-set(CPACK_PACKAGE_VENDOR "Dara soft.")
-set(CPACK_PACKAGE_CONTACT ${MOZ_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "falling-block puzzle game of square patterns")
-# One line a row of the package's long description, as Debian shows it.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Steer falling quarters of five square patterns, and the odd bomb, down a"
-  "well 11 cells wide and 18 deep. Four landed cells that form a complete"
-  "pattern vanish and score 10 points; landed cells never fall. A 640 x 480,"
-  "16-colour game played entirely from the keyboard, with six speeds.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time libraries come from the binaries themselves where the tools
-# for it are there (dpkg-shlibdeps and file); otherwise they are named here.
-find_program(MOZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(MOZ_FILE file)
-if(MOZ_DPKG_SHLIBDEPS AND MOZ_FILE)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16, libgif7")
-endif()
-# Reproducible: every file and folder dated SOURCE_DATE_EPOCH (the last
-# commit's time when it is unset, cmake/CPackProject.cmake), with fixed
-# permissions whatever the umask (cmake/CPackPreBuild.cmake for the staged
-# folders, cmake/CPackPostBuild.cmake for the archive's own members), so two builds of one commit are the same.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackPreBuild.cmake)
-set(CPACK_MOZ_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/CPackPostBuild.cmake)
-include(CPack)

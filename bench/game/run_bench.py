@@ -28,6 +28,7 @@ import argparse
 import glob
 import os
 import re
+import resource
 import shutil
 import signal
 import statistics
@@ -349,21 +350,26 @@ class Bench:
         self.row(f"headless: a scripted {fig['pieces']}-piece game ({fig['squares']} squares), real ms",
                  f"{ms:.1f}", "-", "-", "< 50", ms < 50)
 
-    def replay_frames(self, rounds=3):
-        """mozaikon-replay -a -o on the README's game: every frame a PNG."""
+    def replay_frames(self, rounds=5):
+        """mozaikon-replay -a -o on the README's game: every frame a PNG, at scales 1, 2 and 4, by the
+        tool's own processor time (a loaded machine's waits are not the tool's)."""
         keys = os.path.join(HERE, "..", "..", "docs", "screens", "game.keys")
-        rates = []
-        for n in range(rounds):
-            out = os.path.join(self.work, "replay-frames")
-            shutil.rmtree(out, ignore_errors=True)
-            t0 = time.monotonic()
-            subprocess.run([os.path.join(self.args.build, "mozaikon-replay"), "-q", "-a", "-t", "11:59:00.019",
-                            "-o", out, keys], check=True, stdout=subprocess.DEVNULL, timeout=600)
-            took = time.monotonic() - t0
-            rates.append(len([f for f in os.listdir(out) if f.startswith("frame-")]) / took)
-        fps = statistics.median(rates)
-        self.row("replay tool: frames a second, -a -o on docs/screens/game.keys", f"{fps:.0f}", "-", "-",
-                 ">= 400", fps >= 400)
+        for scale, goal in ((1, 400), (2, 600), (4, 250)):
+            rates = []
+            for n in range(rounds):
+                out = os.path.join(self.work, "replay-frames")
+                shutil.rmtree(out, ignore_errors=True)
+                before = resource.getrusage(resource.RUSAGE_CHILDREN)
+                subprocess.run([os.path.join(self.args.build, "mozaikon-replay"), "-q", "-a", "-s", str(scale),
+                                "-t", "11:59:00.019", "-o", out, keys], check=True, stdout=subprocess.DEVNULL,
+                               timeout=600)
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                took = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+                rates.append(len([f for f in os.listdir(out) if f.startswith("frame-")]) / took)
+            fps = statistics.median(rates)
+            shown = " on docs/screens/game.keys" if scale == 1 else f", scale {scale}"
+            self.row(f"replay tool: frames a processor second, -a -o{shown}", f"{fps:.0f}", "-", "-", f">= {goal}",
+                     fps >= goal)
 
     def table(self):
         print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)

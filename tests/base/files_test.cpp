@@ -79,12 +79,16 @@ TEST(WholeFile, WritesEverythingOrSaysWhy) {
   close(ends[0]);
   EXPECT_EQ(back, text);
 
-  const int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  errno = 0;
-  EXPECT_FALSE(base::WriteAll(full, "x"));
-  EXPECT_EQ(errno, ENOSPC);
-  close(full);
+  // A disk that is full: a file size limit of no bytes stands in for it.
+  const int file = open((support::ScratchFolder() / "full").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(file, 0);
+  {
+    const support::FileSizeLimit full(0);
+    errno = 0;
+    EXPECT_FALSE(base::WriteAll(file, "x"));
+    EXPECT_EQ(errno, EFBIG);
+  }
+  close(file);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "devices/device.h"
 #include "machine/graphics.h"
 #include "replay.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -106,11 +107,9 @@ Decoded Decode(const std::string& path) {
   return d;
 }
 
-// A scratch GIF named for this process (other runs of these tests may
-// share the folder), removed at the test's end.
+// A GIF in the test's scratch folder.
 struct TempGif {
-  explicit TempGif(const char* name) : path(::testing::TempDir() + "moz-" + std::to_string(getpid()) + "-" + name + ".gif") {}
-  ~TempGif() { std::remove(path.c_str()); }
+  explicit TempGif(const char* name) : path((support::ScratchFolder() / (std::string(name) + ".gif")).string()) {}
   operator const std::string&() const { return path; }
   std::string path;
 };
@@ -210,8 +209,9 @@ TEST(ReplayGif, ScaledPixelsAndStillsLongerThanOneFrameCanLast) {
 
 TEST(ReplayGif, CannotBeCreated) {
   replay::GifWriter gif;
-  EXPECT_FALSE(gif.Open(::testing::TempDir() + "no-such-folder/x.gif", 1));
-  EXPECT_EQ(gif.Error(), "cannot write " + ::testing::TempDir() + "no-such-folder/x.gif: No such file or directory");
+  const std::string missing = (support::ScratchFolder() / "no-such-folder" / "x.gif").string();
+  EXPECT_FALSE(gif.Open(missing, 1));
+  EXPECT_EQ(gif.Error(), "cannot write " + missing + ": No such file or directory");
 }
 
 // A whole game: the GIF shows, at each mark's moment, the mark's picture,

@@ -19,7 +19,7 @@ expect() {
   name=$1 want=$2 path=$3
   shift 3
   set +e
-  "$replay" -q -o "$work/out" "$@" "$path" >"$work/$name.out" 2>"$work/$name.err"
+  ${MOZ_RUN:-} "$replay" -q -o "$work/out" "$@" "$path" >"$work/$name.out" 2>"$work/$name.err"
   code=$?
   set -e
   got=$(head -c 300 "$work/$name.err")
@@ -74,7 +74,7 @@ done
 # A recording cut short plays as far as it is whole (the title, then the
 # main menu after its key), says where it stopped, and exits with 1.
 set +e
-"$replay" -o "$work/cut" --mark menu@500 "$work/cut.rec" >"$work/cut.out" 2>"$work/cut.err"
+${MOZ_RUN:-} "$replay" -o "$work/cut" --mark menu@500 "$work/cut.rec" >"$work/cut.out" 2>"$work/cut.err"
 code=$?
 set -e
 want="mozaikon-replay: $work/cut.rec: line 3: the end line is missing (the recording is cut short); played as far as line 2"
@@ -90,7 +90,7 @@ fi
 # written is said and taken away, and the tool exits with 1.
 printf 'mark title\nEnter\nmark menu\n' >"$work/menu.keys"
 set +e
-(trap '' XFSZ; ulimit -f 8; exec "$replay" -a -o "$work/full" "$work/menu.keys" >"$work/full.out" 2>"$work/full.err")
+(trap '' XFSZ; ulimit -f 8; exec ${MOZ_RUN:-} "$replay" -a -o "$work/full" "$work/menu.keys" >"$work/full.out" 2>"$work/full.err")
 code=$?
 set -e
 said=$(sed -n 's/^\(frame\|mark [a-z]*\): \(.*\) (frame .*/\2/p' "$work/full.out" | sort)
@@ -102,7 +102,7 @@ if [ "$code" -ne 1 ] || [ "$said" != "$left" ] || ! grep -q "cannot write $work/
 fi
 
 # A mark past the end of the run shows the last screen, and says so.
-"$replay" -q -o "$work/late" --mark late@90000 "$work/menu.keys" >"$work/late.out" 2>"$work/late.err"
+${MOZ_RUN:-} "$replay" -q -o "$work/late" --mark late@90000 "$work/menu.keys" >"$work/late.out" 2>"$work/late.err"
 want='mozaikon-replay: the mark "late" at 90000 ms lies past the end of the run, at 0 ms: it shows the last screen'
 if [ "$(cat "$work/late.err")" != "$want" ] || [ ! -s "$work/late/late.png" ]; then
   echo "late mark: standard error: $(cat "$work/late.err")" >&2

@@ -18,6 +18,7 @@
 #include "session/recording.h"
 #include "replay.h"
 #include "shell/program.h"
+#include "support/scratch.h"
 
 using replay::Frame;
 using replay::MarkBook;
@@ -281,7 +282,7 @@ TEST(ReplayRecording, GivesTheSessionsFramesAtTheirMomentsAndItsScore) {
       "Enter @300\nEnter +600\nDown +100 *2\nEnter +200\nLeft +50 *3\nSpace +90\nRight +400 *2\n"
       "Space +333\nLeft +1000\nq +2000\nEnter +1200\nDown +100 *3\nEnter +100\n");
   ASSERT_EQ(keys.error, "");
-  const std::string path = (std::filesystem::temp_directory_path() / "moz-replay-recording.rec").string();
+  const std::string path = (support::ScratchFolder() / "recording.rec").string();
   struct Shown {
     std::vector<std::uint8_t> pixels;
     std::uint64_t atMs;

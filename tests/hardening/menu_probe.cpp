@@ -6,7 +6,7 @@
 // with no display its entry into graphics mode fails, and it writes its
 // "Graphics error:" line on the real standard output. The program's own
 // window never fails after its first entry, so this is how the menus' error
-// path meets a standard output on /dev/full or a closed pipe.
+// path meets a standard output on a full disk or a closed pipe.
 // Prints nothing of its own; exits with the code the run ends with.
 #include "machine/runtime.h"
 #include "shell/shell.h"

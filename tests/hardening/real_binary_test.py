@@ -17,6 +17,7 @@ Exit code 77: a program this needs is missing (the test is skipped).
 
 import argparse
 import os
+import resource
 import select
 import shutil
 import signal
@@ -262,15 +263,19 @@ def no_display(args, _h):
 
 
 def console_write_fails(args, _h):
-    """The menus' error line on a standard output that fails: on /dev/full
-    and on a pipe whose reader has gone. The run-time error line goes to
+    """The menus' error line on a standard output that fails: on a full disk
+    (a file in the work folder under a file size limit of no bytes) and on a
+    pipe whose reader has gone. The run-time error line goes to
     standard error and the exit code is 101: no crash, no death by SIGPIPE."""
     probe = os.path.join(args.build, "moz_hardening_menu_probe")
     line = b"Graphics error:Graphics hardware not detected\r\n"
 
-    def run(exe, stdout):
+    def run(exe, stdout, disk_full=False):
+        def full():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
         r = subprocess.run([exe], env=no_display_env(), stdin=subprocess.DEVNULL, stdout=stdout,
-                           stderr=subprocess.PIPE, timeout=TIMEOUT)
+                           stderr=subprocess.PIPE, timeout=TIMEOUT, preexec_fn=full if disk_full else None)
         return r.returncode, r.stderr.decode(errors="replace")
 
     # The line itself, on a working standard output.
@@ -284,11 +289,13 @@ def console_write_fails(args, _h):
         os.close(read_end)
         return write_end
 
-    for what, make in (("/dev/full", lambda: os.open("/dev/full", os.O_WRONLY)),
-                       ("a closed pipe", closed_pipe)):
+    def full_disk_file():
+        return os.open(os.path.join(args.work, "full-disk"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+
+    for what, make in (("a full disk", full_disk_file), ("a closed pipe", closed_pipe)):
         fd = make()
         try:
-            code, err = run(probe, fd)
+            code, err = run(probe, fd, disk_full=what == "a full disk")
         finally:
             os.close(fd)
         print(f"  {what}: exit code {code}; stderr: {err.strip()!r}")

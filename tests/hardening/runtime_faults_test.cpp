@@ -4,7 +4,7 @@
 
 // Run-time errors: the heap running out while the artwork is captured, and
 // the console refusing a line, alone, in either menu and in whole runs. (The
-// real executable's standard output on /dev/full and on a closed pipe is in
+// real executable's standard output on a full disk and on a closed pipe is in
 // real_binary_test.py.)
 #include <string>
 

@@ -4,8 +4,8 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Builds the Debian package from the build tree into a folder of its own and
-# checks it as a fresh machine would meet it: its control fields, that every
+# Checks the Debian package that deb-build.sh built (make package's, from
+# debian/) as a fresh machine would meet it: its control fields, that every
 # library the program links directly comes from a package it depends on,
 # that apt can resolve those dependencies, that every file lies under /usr
 # with the program in /usr/games, that it holds its copyright file and the
@@ -14,35 +14,23 @@
 # root, that the game starts there, shows the build tree's title and quits
 # with 0 (run-installed.sh).
 #
-#   check-deb.sh BUILD WORKDIR RUN_INSTALLED
+#   check-deb.sh BUILD PACKAGES WORKDIR RUN_INSTALLED
 #
 # Exit code 0 when all pass, 1 on a failure, 77 (skipped) without the
-# packaging tools, or when the game cannot be started here. WORKDIR is
-# removed at the end unless something failed.
+# packaging tools or the package, or when the game cannot be started here.
+# WORKDIR is removed at the end unless something failed.
 set -u
 
 build=$1
-work=$2
-run_installed=$3
+packages=$2
+work=$3
+run_installed=$4
 
 . "$(dirname "$0")/deb-common.sh"
-require_tools cpack dpkg-deb dpkg readelf
+require_tools dpkg-deb dpkg readelf
+set -- "$packages"/mozaikon_*.deb
+[ -f "$1" ] || { echo "skipped: no package in $packages (install.deb_build)"; exit 77; }
 start_work
-
-if ! (cd "$build" && cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake") \
-    >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAIL: cpack could not build the package"
-  status=1
-  exit 1
-fi
-set -- "$work"/pkg/*.deb
-if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
-  cat "$work/cpack.log"
-  echo "FAIL: expected one .deb, found: $*"
-  status=1
-  exit 1
-fi
 deb=$1
 echo "== $(basename "$deb")"
 dpkg-deb -f "$deb"
@@ -108,7 +96,8 @@ for f in /usr/games/mozaikon /usr/games/mozaikon-replay /usr/share/applications/
     /usr/share/metainfo/io.github.darakelmon.mozaikon.metainfo.xml /usr/share/man/man6/mozaikon.6.gz \
     /usr/share/man/man6/mozaikon-replay.6.gz \
     /usr/share/icons/hicolor/48x48/apps/mozaikon.png /usr/share/icons/hicolor/256x256/apps/mozaikon.png \
-    /usr/share/doc/mozaikon/copyright /usr/share/doc/mozaikon/changelog.gz; do
+    /usr/share/doc/mozaikon/copyright /usr/share/doc/mozaikon/changelog.gz \
+    /usr/share/doc/mozaikon/changelog.Debian.gz /usr/share/lintian/overrides/mozaikon; do
   grep -qx "$f" "$work/files" || fail "the package does not hold $f"
 done
 for font in "$build"/fonts/*; do
@@ -146,18 +135,22 @@ if [ -f "$copyright" ]; then
     grep -q "^$field" "$copyright" || fail "the copyright file has no '$field' stanza"
   done
 fi
-changelog="$work/root/usr/share/doc/mozaikon/changelog.gz"
+changelog="$work/root/usr/share/doc/mozaikon/changelog.Debian.gz"
 if [ -f "$changelog" ]; then
   version=$(dpkg-deb -f "$deb" Version)
   first=$(gzip -dc "$changelog" | head -n 1)
-  [ "$first" = "mozaikon ($version) unstable; urgency=medium" ] ||
-    fail "the changelog starts with '$first', not the entry of $version"
-  if command -v dpkg-parsechangelog >/dev/null 2>&1; then
-    gzip -dc "$changelog" >"$work/changelog"
-    parsed=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
-    [ "$parsed" = "$version" ] || fail "dpkg-parsechangelog reads the changelog as: $parsed"
-  fi
+  case "$first" in
+    "mozaikon ($version) "*) ;;
+    *) fail "the Debian changelog starts with '$first', not the entry of $version" ;;
+  esac
 fi
+upstream="$work/root/usr/share/doc/mozaikon/changelog.gz"
+if [ -f "$upstream" ]; then
+  gzip -dc "$upstream" | grep -q "^## ${version%-*} (" ||
+    fail "the upstream changelog (CHANGELOG.md) has no entry of ${version%-*}"
+fi
+licences=$(grep '^/usr/share/doc/mozaikon/LICENSE' "$work/files")
+[ -z "$licences" ] || fail "licence texts beside the copyright file: $licences"
 
 # Started from the throwaway root, as the package installs it.
 if [ -x "$game" ]; then

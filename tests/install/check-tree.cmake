@@ -4,8 +4,9 @@
 
 # Installs the build into a fresh prefix and checks the tree: the programs,
 # its fonts, the desktop entry and what it names, the icons at each size,
-# the metainfo and its licence, the man pages, the copyright file and the
-# changelog, that their versions agree, and that nothing else is installed.
+# the metainfo and its licence, the man pages, the project's copyright and
+# licence texts, that their versions agree, and that nothing else (no file
+# of the Debian package's) is installed.
 #   cmake -DBUILD=... -DPREFIX=... -DVERSION=... -DBINDIR=... -DDATADIR=...
 #         -DMANDIR=... -DDOCDIR=... -DFONTDIR=... -DAPPID=... -DICON_SIZES=...
 #         -P check-tree.cmake
@@ -133,26 +134,18 @@ foreach(page IN ITEMS MOZAIKON MOZAIKON-REPLAY)
   endif()
 endforeach()
 
-# The copyright file in Debian's machine-readable format, and the changelog
-# whose newest entry is this version.
-expect_file(${DOCDIR}/copyright)
-if(EXISTS ${PREFIX}/${DOCDIR}/copyright)
-  file(STRINGS ${PREFIX}/${DOCDIR}/copyright format LIMIT_COUNT 1)
-  if(NOT format STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
-    fail("${DOCDIR}/copyright is not in the machine-readable format: ${format}")
+# The project's copyright and licence texts, and no file of the Debian
+# package's (its copyright file, changelog or lintian overrides).
+expect_file(${DOCDIR}/LICENSE)
+foreach(licence IN ITEMS MIT LicenseRef-Hershey)
+  expect_file(${DOCDIR}/LICENSES/${licence}.txt)
+endforeach()
+foreach(debian_file IN ITEMS ${DOCDIR}/copyright ${DOCDIR}/changelog.gz ${DOCDIR}/changelog.Debian.gz
+                             ${DATADIR}/lintian)
+  if(EXISTS ${PREFIX}/${debian_file})
+    fail("a Debian package's file is installed: ${debian_file}")
   endif()
-endif()
-expect_file(${DOCDIR}/changelog.gz)
-if(EXISTS ${PREFIX}/${DOCDIR}/changelog.gz)
-  execute_process(COMMAND gzip -dc ${PREFIX}/${DOCDIR}/changelog.gz
-    OUTPUT_VARIABLE changelog RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR NOT changelog MATCHES "^mozaikon \\(${VERSION}\\) unstable; urgency=medium\n")
-    fail("${DOCDIR}/changelog.gz does not start with the entry of ${VERSION}")
-  endif()
-endif()
-
-# lintian's overrides, under the name of the package.
-expect_file(${DATADIR}/lintian/overrides/mozaikon)
+endforeach()
 
 # Nothing is installed that is not checked above.
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)

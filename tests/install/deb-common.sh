@@ -2,9 +2,9 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Sourced by the package tests (check-deb.sh, deb-release.sh), with $build
-# and $work set: the skip rules, a fresh work folder kept after a failure,
-# and `fail`, which notes a failure and goes on.
+# Sourced by the package tests (check-deb.sh, deb-release.sh), with $work
+# set ($build too for require_tools): the skip rules, a fresh work folder
+# kept after a failure, and `fail`, which notes a failure and goes on.
 
 # Skips the test (exit 77) when one of the tools is missing or the game is
 # not built in $build.

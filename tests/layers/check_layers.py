@@ -244,10 +244,13 @@ def check(src, build=None):
 def read_objects(build):
     """{source path under src: (library, defined symbols, undefined symbols)} of
     every object the build made from src/, read with nm (demangled)."""
+    # Only the build's own top-level targets: other tests make scratch builds
+    # inside the build folder while this one runs, and their objects may be
+    # half written.
     objects = {}
-    for root, _dirs, files in os.walk(build):
+    for root, _dirs, files in os.walk(os.path.join(build, "CMakeFiles")):
         rel = os.path.relpath(root, build).replace(os.sep, "/")
-        m = re.match(r"(?:.*/)?CMakeFiles/([^/]+)\.dir/src(?:/(.*))?$", rel)
+        m = re.match(r"CMakeFiles/([^/]+)\.dir/src(?:/(.*))?$", rel)
         if not m:
             continue
         for name in sorted(files):

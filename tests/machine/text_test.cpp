@@ -17,6 +17,7 @@
 #include "machine/graphics.h"
 #include "machine/font_files.h"
 #include "machine/text.h"
+#include "support/scratch.h"
 #include "support/scripted.h"
 
 using support::Box;
@@ -169,14 +170,8 @@ class FontFilesTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    dir = fs::temp_directory_path() / ("moz-fonts-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = support::ScratchFolder();
     machine::SetFontDirectory(dir.string());
-  }
-  void TearDown() override {
-    TextTest::TearDown();
-    fs::remove_all(dir);
   }
   fs::path dir;
 };

@@ -22,6 +22,7 @@
 #include "devices/script/device_script.h"
 #include "session/recording.h"
 #include "shell/program.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -62,16 +63,12 @@ const devices::KeyPress kDown = devices::script::Extended(80), kLeft = devices::
 class RecordPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("moz-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = support::ScratchFolder();
     file_ = dir_ / "game.rec";
     Fresh();
   }
   void TearDown() override {
     devices::script::Reset();
-    fs::remove_all(dir_);
   }
 
   // A fresh device that notes every frame presented.

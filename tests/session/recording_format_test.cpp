@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "machine/machine.h"
 #include "machine/random.h"
 #include "session/recording.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -39,14 +41,9 @@ class RecordingFile : public ::testing::Test {
   void SetUp() override {
     devices::script::Reset();
     machine::ResetMachine();
-    path_ = fs::temp_directory_path() /
-            ("moz-recfmt-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove(path_);
+    path_ = support::ScratchFolder() / "recording.rec";
   }
-  void TearDown() override {
-    session::FinishRecording(0);
-    fs::remove(path_);
-  }
+  void TearDown() override { session::FinishRecording(0); }
   fs::path path_;
 };
 
@@ -186,34 +183,52 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
 }
 
 // What --record is given, with and without --force: one reason each, and
-// only a regular file counts as a recording to keep.
+// only a regular file counts as a recording to keep. A file size limit of
+// a few bytes stands in for a full disk.
 TEST_F(RecordingFile, FilesThatCannotBeMadeOrWritten) {
   std::ofstream(path_) << "keep\n";
-  const std::string dir = fs::temp_directory_path().string();
+  const fs::path dir = path_.parent_path();
   struct Case {
     std::string path;
     bool replace;
     const char* why;  // nullptr: it records
+    bool diskFull = false;
   };
   const Case cases[] = {
       {path_.string(), false, "File exists (--force replaces it)"},
-      {"/no/such/folder/x.rec", true, "No such file or directory"},
-      {dir, false, "Is a directory"},
-      {dir, true, "Is a directory"},
-      {"/dev/full", false, "the header cannot be written (No space left on device)"},
-      {"/dev/full", true, "the header cannot be written (No space left on device)"},
-      {"/dev/null", false, nullptr},
+      {(dir / "no-such-folder" / "x.rec").string(), true, "No such file or directory"},
+      {dir.string(), false, "Is a directory"},
+      {dir.string(), true, "Is a directory"},
+      {(dir / "new.rec").string(), false, "the header cannot be written (File too large)", true},
+      {(dir / "new.rec").string(), true, "the header cannot be written (File too large)", true},
   };
   for (const Case& c : cases) {
     devices::script::Reset();
     std::string why;
-    EXPECT_EQ(session::StartRecording(c.path, c.replace, why), c.why == nullptr) << c.path;
+    {
+      std::optional<support::FileSizeLimit> full;
+      if (c.diskFull) full.emplace(4);
+      EXPECT_EQ(session::StartRecording(c.path, c.replace, why), c.why == nullptr) << c.path;
+    }
     EXPECT_EQ(why, c.why ? c.why : "") << c.path;
     EXPECT_EQ(session::IsRecording(), c.why == nullptr) << c.path;
     EXPECT_EQ(devices::script::ErrorText(), "") << c.path << ": the reason is the caller's one line";
     session::FinishRecording(0);
   }
   EXPECT_EQ(ReadAll(path_), "keep\n");
+  EXPECT_FALSE(fs::exists(dir / "new.rec")) << "a recording whose header could not be written is removed";
+}
+
+// A FIFO (a pipe to another program) is written to as it is: the header,
+// the session, its end.
+TEST_F(RecordingFile, AFifoIsWrittenToAsItIs) {
+  support::DrainedFifo fifo(path_.parent_path() / "to-another-program");
+  std::string why;
+  ASSERT_TRUE(session::StartRecording(fifo.path().string(), false, why)) << why;
+  machine::Pause(5);
+  session::FinishRecording(0);
+  EXPECT_EQ(fifo.Read(), "mozaikon-recording 1\ntime 1 @0\nend 1 @5 0\n");
+  EXPECT_TRUE(fs::is_fifo(fifo.path())) << "left where it was";
 }
 
 // A recording that holds nothing leaves no file: a disk full before the

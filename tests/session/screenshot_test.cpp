@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "machine/graphics.h"
@@ -168,11 +170,52 @@ TEST(Screenshot, SavesTheCanvasExactlyAtItsOwnSizeAndNeverReplacesAFile) {
   EXPECT_EQ(support::ReadPngRgb(first).rgb, pic.rgb);
 }
 
+// A canvas of runs as screens have them, with the lengths a scaled run
+// must be split at (130 pixels at scale 2, 97 at scale 8: 258 and 1 more
+// bytes), black ones beside each row's filter byte, blocks of equal rows
+// (at scale 3, the 31 rows of the first are copies of 258 and 2 more
+// bytes), and black rows to the bottom.
+std::vector<std::uint8_t> RunsCanvas() {
+  constexpr int kRuns[] = {1, 2, 3, 4, 33, 97, 129, 130, 131, 260};
+  std::vector<std::uint8_t> px(machine::kWidth * machine::kHeight);
+  for (int y = 0; y < 300; ++y) {
+    const int row = y < 100 ? y : y < 131 ? 100 : 101;
+    for (int x = 0, i = row, colour = row % 3 == 0 ? 0 : row % 16; x < machine::kWidth; colour = (colour + 5) % 16)
+      for (int k = 0; k < kRuns[i++ % 10] && x < machine::kWidth; ++k, ++x)
+        px[y * machine::kWidth + x] = static_cast<std::uint8_t>(colour | 0x30);
+  }
+  return px;
+}
+
+// The picture's pixel data: its IDAT chunks' zlib stream inflated, which
+// checks the stream's end and its checksum too. Empty when it is damaged
+// or holds more than `size` bytes.
+std::string InflatedPixels(const std::string& png, std::size_t size) {
+  std::string stream;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(png[at]) << 24 |
+                                                        static_cast<unsigned char>(png[at + 1]) << 16 |
+                                                        static_cast<unsigned char>(png[at + 2]) << 8 |
+                                                        static_cast<unsigned char>(png[at + 3]));
+    if (png.compare(at + 4, 4, "IDAT") == 0) stream += png.substr(at + 8, length);
+    at += 12 + length;
+  }
+  std::string out(size + 1, '\0');
+  uLongf got = out.size();
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &got, reinterpret_cast<const Bytef*>(stream.data()),
+                 stream.size()) != Z_OK)
+    return "";
+  out.resize(got);
+  return out;
+}
+
 // The replay tool's scaled frames: every canvas pixel a whole square of its
-// palette colour, in an 8-bit palette picture.
+// palette colour, in an 8-bit palette picture, up to the largest scale.
 TEST(CanvasPng, ScaledIsAnEightBitPaletteOfWholeSquares) {
-  const std::vector<std::uint8_t> canvas = TestCanvas();
-  for (int scale : {2, 3}) {
+  for (const auto& [name, canvas, scale] : {std::tuple{"mixed", TestCanvas(), 2}, {"mixed", TestCanvas(), 3},
+                                            {"runs", RunsCanvas(), 2}, {"runs", RunsCanvas(), 3},
+                                            {"runs", RunsCanvas(), 8}}) {
+    SCOPED_TRACE(name);
     const fs::path path = ScratchFolder() / ("scaled-" + std::to_string(scale) + ".png");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -192,6 +235,11 @@ TEST(CanvasPng, ScaledIsAnEightBitPaletteOfWholeSquares) {
     const std::string bytes = ReadFile(path);
     EXPECT_EQ(bytes[24], 8) << "bit depth";
     EXPECT_EQ(bytes[25], 3) << "colour type: palette";
+    // Each row its filter byte (none) and its pixels, and not a byte more.
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(pic.width);
+    const std::string rows = InflatedPixels(bytes, rowBytes * pic.height);
+    ASSERT_EQ(rows.size(), rowBytes * pic.height) << "scale " << scale;
+    for (int y = 0; y < pic.height; ++y) EXPECT_EQ(rows[y * rowBytes], 0) << "row " << y;
   }
 }
 

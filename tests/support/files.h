@@ -3,11 +3,11 @@
 // SPDX-License-Identifier: MIT
 
 // Test support for the program's files: a fresh scratch folder for each
-// test, whole files in and out, and PNG pictures read back as RGB.
+// test (support/scratch.h), whole files in and out, and PNG pictures read
+// back as RGB.
 #pragma once
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,18 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace support {
+#include "support/scratch.h"
 
-// A new empty folder under the test's temporary folder, named after the test.
-inline std::filesystem::path ScratchFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info ? info->name() : "scratch") + "-XXXXXX";
-  for (char& c : name)
-    if (c == '/') c = '_';
-  std::string pattern = (std::filesystem::path(::testing::TempDir()) / name).string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder at " << pattern;
-  return pattern;
-}
+namespace support {
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/device.h"
@@ -304,6 +305,10 @@ void Handle(const SDL_Event& e, bool& repaint) {
 std::int64_t pumpUntil = 0;
 constexpr std::int64_t kPumpAfterUs = 1000000;
 
+// Events handed to the device behind SDL's queue (devices::window::DeliverEvent),
+// after the ones SDL held before them: taken before SDL's next ones.
+std::vector<SDL_Event> delivered;
+
 // True when the X11 connection or a pad has something now (a pad's files
 // are emptied: SDL reads its own).
 bool ReadableNow() {
@@ -324,6 +329,11 @@ bool ReadableNow() {
 // connection or a pad has something, or had lately (`readable`: a sleep saw it).
 void TakeEvents(bool readable = false) {
   if (devices::window::Window() == nullptr) return;
+  if (!delivered.empty()) {
+    bool repaint = false;
+    for (const SDL_Event& e : std::exchange(delivered, {})) Handle(e, repaint);
+    if (repaint) devices::window::Repaint();
+  }
   if (devices::window::X11ConnectionFd() >= 0) {
     if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil && !ReadableNow()) return;
     pumpUntil = Now() + kPumpAfterUs;
@@ -429,12 +439,20 @@ void ResetInput() {
   if (titleUntil != kNoTime) SetTitle("Mozaikon", "Mozaikon");
   titleUntil = kNoTime;
   pending.clear();
+  delivered.clear();
   translator = KeyTranslator{};
 }
 
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
 const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
+
+void DeliverEvent(const SDL_Event& e) {
+  SDL_PumpEvents();
+  SDL_Event queued;
+  while (SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) delivered.push_back(queued);
+  delivered.push_back(e);
+}
 }  // namespace devices::window
 
 namespace devices {

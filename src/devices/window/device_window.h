@@ -27,6 +27,10 @@ struct Placement {
 // still with square pixels. Empty for an empty window.
 Placement PlaceCanvas(int windowW, int windowH);
 
+// Writes one pixel of a three- or one-byte surface format: `value` as
+// SDL_MapRGB gives it for that format, laid out as SDL lays it out.
+void PutPixelBytes(std::uint8_t* at, std::uint32_t value, int bytesPerPixel);
+
 // The whole factor for a new window: the largest that fits in about 85% of
 // the desktop's usable area, at least 1.
 int InitialScale(int usableW, int usableH);
@@ -91,6 +95,12 @@ bool X11SetTitle(const std::string& utf8, const std::string& latin1);
 // Whether a window manager runs that makes windows full screen when asked
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
+
+// Hands the device one event as if SDL had queued it after every event it
+// holds now, on the thread that reads events; it is taken in with them. For
+// tests: with SDL 2 over SDL 3, a text event pushed into SDL's queue comes
+// out without its text.
+void DeliverEvent(const SDL_Event& e);
 
 // Forgets every event not handed out yet and ends standing still, as for
 // a program that starts afresh in this process (tests).

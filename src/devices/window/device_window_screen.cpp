@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -66,9 +67,9 @@ void WriteRow(std::uint8_t* out, const std::uint8_t* src, int i0, int i1, int w,
   for (int i = i0; i < i1; ++i) p[i] = static_cast<Pixel>(colours[src[columnOf[i]] & 15]);
 }
 
-// Three-byte and one-byte pixels: the value's low bytes, in memory order.
+// Three-byte and one-byte pixels.
 void WriteRowBytes(std::uint8_t* out, const std::uint8_t* src, int i0, int i1, const std::uint32_t* colours, int bpp) {
-  for (int i = i0; i < i1; ++i) std::memcpy(out + i * bpp, &colours[src[columnOf[i]] & 15], bpp);
+  for (int i = i0; i < i1; ++i) PutPixelBytes(out + i * bpp, colours[src[columnOf[i]] & 15], bpp);
 }
 
 // The first of the n picture pixels (over `size` canvas pixels) that shows
@@ -144,6 +145,17 @@ void Paint(const devices::Area& area = {}) {
 }
 
 }  // namespace
+
+void PutPixelBytes(std::uint8_t* at, std::uint32_t value, int bytesPerPixel) {
+  if (bytesPerPixel == 1) {
+    at[0] = static_cast<std::uint8_t>(value);
+    return;
+  }
+  // The value's three low bytes, least significant first on a
+  // little-endian machine and most significant first on a big-endian one.
+  const bool little = std::endian::native == std::endian::little;
+  for (int k = 0; k < 3; ++k) at[k] = static_cast<std::uint8_t>(value >> (8 * (little ? k : 2 - k)));
+}
 
 Placement PlaceCanvas(int windowW, int windowH) {
   if (windowW <= 0 || windowH <= 0) return {0, 0, 0, 0};
@@ -242,8 +254,13 @@ bool OpenWindow(std::string& why) {
   if (window != nullptr) return true;
   // A menu may wait for hours: let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool byName = asked != nullptr && *asked != '\0';
+  // The driver asked for: SDL_VIDEODRIVER as the program started, or a
+  // hint set before the window opens (SDL reads its environment once, and
+  // so should we).
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string askedName = hint != nullptr ? hint : "";
+  const char* asked = hint != nullptr ? askedName.c_str() : nullptr;
+  const bool byName = !askedName.empty();
   const DriverChoice choice = ChooseDrivers(asked, SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"), LookAtWayland);
   if (choice.drivers.empty()) {
     why = choice.why;
@@ -252,7 +269,10 @@ bool OpenWindow(std::string& why) {
   // Above the environment: an empty SDL_VIDEODRIVER would outrank a hint
   // of normal priority, and SDL would then try every driver it has.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.drivers.c_str(), SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // The choice was for this start only: a window opened again chooses anew.
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) {
     why = SDL_GetError();
     if (!choice.where.empty())
       why = "nothing answers at " + choice.where + " (" + why + ")";

@@ -6,6 +6,7 @@
 // kept, exact palette colours in its surface, scaling and letterbox, events
 // to keys, waits, the stop signals and the console; and the keyboard's
 // queue and the program's end on top of it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include "machine/runtime.h"
 #include "machine/delay.h"
 #include "machine/random.h"
+#include "support/own_process.h"
 
 namespace {
 
@@ -222,9 +224,9 @@ TEST_F(WindowDevice, KeylessWaitsReturnAndDelayNeverEndsEarly) {
 TEST_F(WindowDevice, BlockedKeyReadWakesForAKeyFromAnotherThread) {
   std::thread typist([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    PushText("k");
+    PushKeyDown(SDLK_RETURN);
   });
-  EXPECT_EQ(machine::TakeKeyCode(), 'k');
+  EXPECT_EQ(machine::TakeKeyCode(), 13);
   typist.join();
 }
 
@@ -290,7 +292,7 @@ TEST(WindowDeviceOpening, NoSettingsBeforeAWindowOpened) {
 // until the player changes the window's.
 TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  UseDummyVideo();
   devices::window::SetWindowSettings({false, 3}, "scale=3 in window.conf");
   const std::string said = WithStderrOnPipe([] { EXPECT_EQ(devices::OpenDisplay(), 0); });
   // The dummy desktop is 1024 x 768.
@@ -316,7 +318,7 @@ TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) 
 // keeps the file as it was.
 TEST(WindowDeviceOpening, OnlyWhatThePlayerChangedIsKept) {
   NEEDS_A_PROCESS_OF_ITS_OWN();
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  UseDummyVideo();
   devices::window::SetWindowSettings({true, 1}, "--scale 1");
   ASSERT_EQ(devices::OpenDisplay(), 0);
   EXPECT_TRUE(devices::window::IsFullscreen());
@@ -368,6 +370,34 @@ std::string WithStdoutOnPipe(bool closeReader, const std::function<void()>& body
   return got;
 }
 
+// Three- and one-byte surfaces (a deep-colour-less X server's, or an old
+// one's) get each colour as SDL itself reads it back, in either byte order
+// of the machine.
+TEST(WindowDevicePixels, ThreeAndOneBytePixelsReadBackAsTheirColour) {
+  const std::uint32_t formats[] = {SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB332,
+                                   SDL_PIXELFORMAT_INDEX8};
+  const SDL_Color shades[] = {{0xAA, 0x55, 0x00, 0xFF}, {0x55, 0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0xAA, 0xFF}};
+  for (const std::uint32_t format : formats) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, SDL_BITSPERPIXEL(format), format);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    if (s->format->palette != nullptr) SDL_SetPaletteColors(s->format->palette, shades, 7, 3);
+    for (const SDL_Color& c : shades) {
+      const std::uint32_t value = SDL_MapRGB(s->format, c.r, c.g, c.b);
+      SDL_Color want{};
+      SDL_GetRGB(value, s->format, &want.r, &want.g, &want.b);
+      devices::window::PutPixelBytes(static_cast<std::uint8_t*>(s->pixels) + s->format->BytesPerPixel, value,
+                                     s->format->BytesPerPixel);
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      ASSERT_NE(rgba, nullptr) << SDL_GetError();
+      const auto* got = static_cast<const std::uint8_t*>(rgba->pixels) + 4;  // pixel 1: R, G, B, A bytes
+      EXPECT_EQ((std::vector<int>{got[0], got[1], got[2]}), (std::vector<int>{want.r, want.g, want.b}))
+          << SDL_GetPixelFormatName(format) << " value " << value;
+      SDL_FreeSurface(rgba);
+    }
+    SDL_FreeSurface(s);
+  }
+}
+
 TEST(WindowDeviceConsole, WritesWholeLinesAndReportsAClosedOutput) {
   bool ok = false;
   EXPECT_EQ(WithStdoutOnPipe(false, [&] { ok = devices::WriteConsole("Graphics error: x\r\n"); }),
@@ -378,32 +408,29 @@ TEST(WindowDeviceConsole, WritesWholeLinesAndReportsAClosedOutput) {
   EXPECT_FALSE(ok);
 }
 
-TEST(WindowDeviceDeathTest, AnEmptyDriverVariableCountsAsUnset) {
+TEST(WindowDeviceOwnProcess, AnEmptyDriverVariableCountsAsUnset) {
   // With nothing set, the console's own screen is tried: not on a machine
   // whose screen this test could take over.
   if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a console screen (/dev/dri)";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("SDL_VIDEODRIVER", "", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        const int result = devices::OpenDisplay();
-        std::_Exit(result == -2 && devices::window::Window() == nullptr ? 3 : 4);
-      },
-      ::testing::ExitedWithCode(3),
-      "^Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen \\([^\n]*\\)\n$");
+  if (support::InOwnProcess()) {
+    const int result = devices::OpenDisplay();
+    std::_Exit(result == -2 && devices::window::Window() == nullptr ? 3 : 4);
+  }
+  const auto run = support::RunInOwnProcess({"SDL_VIDEODRIVER=", "DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err, ::testing::MatchesRegex(
+                           "Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen "
+                           "\\([^\n]*\\)\n"));
 }
 
-TEST(WindowDeviceDeathTest, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-        const int result = devices::OpenDisplay();
-        std::_Exit(result == -2 && devices::window::Window() == nullptr ? 3 : 4);
-      },
-      ::testing::ExitedWithCode(3), "^Mozaikon: cannot open a display: [^\n]+\n$");
+TEST(WindowDeviceOwnProcess, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
+  if (support::InOwnProcess()) {
+    const int result = devices::OpenDisplay();
+    std::_Exit(result == -2 && devices::window::Window() == nullptr ? 3 : 4);
+  }
+  const auto run = support::RunInOwnProcess({"SDL_VIDEODRIVER=no-such-driver"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err, ::testing::MatchesRegex("Mozaikon: cannot open a display: [^\n]+\n"));
 }
 
 }  // namespace

@@ -122,9 +122,9 @@ TEST_F(WindowPad, TheLeftStickIsTheArrowsWithAMarginAroundItsMiddle) {
 // Held, a direction repeats after half a second, then 30 times a second,
 // woken by the repeat's own time; let go, it stops. (Lower bounds only.)
 TEST_F(WindowPad, AHeldDirectionRepeatsAsAHeldKeyDoes) {
+  const auto pressed = std::chrono::steady_clock::now();  // before the press, which starts the repeat's clock
   Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_EQ(Codes(), "0 77 ");
-  const auto pressed = std::chrono::steady_clock::now();
   int rights = 1;
   while (rights < 4) {
     const devices::Event e = devices::WaitEvent(-1);  // a key read with no limit: the repeat ends it

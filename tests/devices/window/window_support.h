@@ -63,12 +63,14 @@ inline void PushKeyDown(SDL_Keycode sym, std::uint16_t mod = 0) {
   Push(e);
 }
 
+// Text typed: handed to the device behind the events SDL holds, not pushed
+// (SDL 2 over SDL 3 loses a pushed text event's text).
 inline void PushText(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
   e.text.windowID = SDL_GetWindowID(devices::window::Window());
   std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  Push(e);
+  devices::window::DeliverEvent(e);
 }
 
 inline void PushWindowEvent(std::uint8_t what) {
@@ -79,10 +81,15 @@ inline void PushWindowEvent(std::uint8_t what) {
   Push(e);
 }
 
+// SDL's dummy video driver for the window the test opens, as a hint above
+// the environment: SDL reads its environment once (with SDL 2 over SDL 3,
+// as the process starts), so a test never changes it to choose.
+inline void UseDummyVideo() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE); }
+
 class WindowDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    UseDummyVideo();
     machine::ResetKeyboard();
     ASSERT_EQ(devices::OpenDisplay(), 0);
     // Each test starts with the window as it opened.
