@@ -22,6 +22,7 @@
 #include "devices/script/device_script.h"
 #include "machine/graphics.h"
 #include "shell/program.h"
+#include "support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ class Player {
 };
 
 TEST(RecordingLink, ANineMinuteGameFitsInALinkAChatProgramTakes) {
-  const fs::path file = fs::temp_directory_path() / ("moz-link-" + std::to_string(::getpid()) + ".rec");
+  const fs::path file = support::ScratchFolder() / "game.rec";
   devices::script::Reset();
   devices::script::SetTimeOfDay(10u * 3600u * 1000u);
   std::uint64_t t = 300;
@@ -97,7 +98,6 @@ TEST(RecordingLink, ANineMinuteGameFitsInALinkAChatProgramTakes) {
   std::stringstream s;
   s << in.rdbuf();
   const std::string text = s.str();
-  fs::remove(file);
   devices::script::Reset();
 
   // The game: from its first fall step to its last.
