@@ -37,7 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "data", "web")
 TIMEOUT = 30
 REPEAT_DELAY_MS, REPEAT_MS = 500, 33
-PNG_NAME = re.compile(r"^mozaikon-\d{8}-\d{6}\.png$")
+PNG_NAME = re.compile(r"^mozaikon-\d{8}-\d{6}(-[2-9])?\.png$")  # -2 for the second of one second
 REC_NAME = re.compile(r"^mozaikon-\d{8}-\d{6}\.rec$")
 
 
@@ -125,7 +125,7 @@ def downloaded(folder, pattern, count=1):
     for n in names:
         if not pattern.match(n):
             raise Failure(f"a download is named {n!r}")
-    return [os.path.join(folder, n) for n in names]
+    return sorted((os.path.join(folder, n) for n in names), key=os.path.getmtime)  # the newest last
 
 
 def title_seen(h):

@@ -10,11 +10,17 @@
 
 const WIDTH = 640, HEIGHT = 480;
 
-// "mozaikon-YYYYMMDD-HHMMSS" and `extension`, in local time.
+// "mozaikon-YYYYMMDD-HHMMSS" and `extension`, in local time; as the
+// window's pictures, the n-th file of one second gets "-n" before it.
+const lastStamp = new Map();  // extension -> [stamp, files of that second]
 export function stampedName(extension, when = new Date()) {
   const two = (n) => String(n).padStart(2, "0");
-  return `mozaikon-${when.getFullYear()}${two(when.getMonth() + 1)}${two(when.getDate())}-` +
-    `${two(when.getHours())}${two(when.getMinutes())}${two(when.getSeconds())}${extension}`;
+  const stamp = `mozaikon-${when.getFullYear()}${two(when.getMonth() + 1)}${two(when.getDate())}-` +
+    `${two(when.getHours())}${two(when.getMinutes())}${two(when.getSeconds())}`;
+  const [last, count] = lastStamp.get(extension) || ["", 0];
+  const n = last === stamp ? count + 1 : 1;
+  lastStamp.set(extension, [stamp, n]);
+  return stamp + (n > 1 ? `-${n}` : "") + extension;
 }
 
 // Hands `blob` to the browser as a file to keep, named `name`.
