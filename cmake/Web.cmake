@@ -23,6 +23,7 @@ endif()
 
 add_library(moz_device_web OBJECT
   src/devices/web/device_web.cpp
+  src/devices/web/device_web_frame.cpp
   src/devices/web/device_web_keys.cpp)
 target_include_directories(moz_device_web PUBLIC src)
 target_link_libraries(moz_device_web PUBLIC moz_base)
@@ -105,15 +106,23 @@ foreach(target moz_machine moz_game moz_shell moz_device_web mozaikon)
   target_compile_options(${target} PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 endforeach()
 
-# The app's icons, drawn from the tiles as the desktop icon is.
-set(icons "${MOZ_WEB_PAGE_DIR}/icon-192.png" "${MOZ_WEB_PAGE_DIR}/icon-512.png")
+# The app's icons, drawn from the tiles as the desktop icon is, and one for
+# launchers that cut icons to their own shape.
+set(icons "${MOZ_WEB_PAGE_DIR}/icon-192.png" "${MOZ_WEB_PAGE_DIR}/icon-512.png"
+  "${MOZ_WEB_PAGE_DIR}/icon-maskable-512.png")
 add_custom_command(OUTPUT ${icons}
   COMMAND "${MOZ_WEB_ICON_TOOL}" 192 "${MOZ_WEB_PAGE_DIR}/icon-192.png" 512 "${MOZ_WEB_PAGE_DIR}/icon-512.png"
+  COMMAND "${MOZ_WEB_ICON_TOOL}" --maskable 512 "${MOZ_WEB_PAGE_DIR}/icon-maskable-512.png"
   DEPENDS "${MOZ_WEB_ICON_TOOL}"
   COMMENT "Drawing the page's icons from the tiles")
+# The pictures an install dialog shows: the page on a desktop and on a phone.
+foreach(shot IN ITEMS web-page.png web-phone-upright.png)
+  configure_file(docs/${shot} "${MOZ_WEB_PAGE_DIR}/screenshot-${shot}" COPYONLY)
+endforeach()
 
 # The service worker, last: its cache name changes with any file of the build.
-set(kept ${page_files} LICENSE NOTICES.txt icon-192.png icon-512.png mozaikon.js mozaikon.wasm mozaikon.data)
+set(kept ${page_files} LICENSE NOTICES.txt icon-192.png icon-512.png icon-maskable-512.png mozaikon.js mozaikon.wasm
+  mozaikon.data)
 list(TRANSFORM page_files PREPEND "${MOZ_WEB_PAGE_DIR}/" OUTPUT_VARIABLE copied)
 list(JOIN kept "," kept)
 add_custom_command(OUTPUT "${MOZ_WEB_PAGE_DIR}/sw.js"

@@ -371,11 +371,31 @@ class Bench:
             self.row(f"replay tool: frames a processor second, -a -o{shown}", f"{fps:.0f}", "-", "-", f">= {goal}",
                      fps >= goal)
 
+    def replay_memory(self, mib=16):
+        """mozaikon-replay's peak memory on a long recording (time lines
+        only, 16 MiB: some 30 hours of play), per MiB of recording."""
+        path = os.path.join(self.work, "long.rec")
+        with open(path, "w") as f:
+            f.write("mozaikon-recording 1\n")
+            size, point = 0, 0
+            while size < mib << 20:
+                point += 1
+                line = f"time {point} @{point * 150}\n"
+                f.write(line)
+                size += len(line)
+        p = subprocess.Popen([os.path.join(self.args.build, "mozaikon-replay"), "-q", "-f", "-o", self.work, path],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(p.pid, 0)
+        per = usage.ru_maxrss / 1024 / mib
+        self.row(f"replay tool: peak resident memory per MiB of a {mib} MiB recording (MiB)", f"{per:.1f}", "-", "-",
+                 "< 4", per < 4)
+        os.remove(path)
+
     def table(self):
         print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)
 
 
-PARTS = ("startup", "session", "present_cost", "headless", "replay_frames")
+PARTS = ("startup", "session", "present_cost", "headless", "replay_frames", "replay_memory")
 
 
 def main():

@@ -4,8 +4,9 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""The browser edition's figures, measured in a headless Chromium on this
-machine, each beside the same figure for a blank page where there is one.
+"""The browser edition's figures, measured in a headless Chromium and in a
+headless Firefox ESR on this machine, each beside the same figure for a
+blank page of the same browser where there is one.
 
   run_web_bench.py --page build/web [--work DIR]
 
@@ -16,10 +17,12 @@ and its first painted frame after navigation (a cold load, then warm
 reloads); the bytes of the page's files; the period of the fall steps at
 50, 300 and 400 ms and the browser's processor time while the pieces fall
 at 50 ms; the browser's processor time idle at the main menu, beside a
-blank page's, and a fall step's above it, beside a bare page's that puts
-the same rectangle on a canvas each 50 ms; the size of the WebAssembly and
-of the page gzipped. Prints one table; exit code 1 when a goal is missed, 77 when
-the browser is missing.
+blank page's (the same browser, just before), what the page sets running
+there (nothing), and a fall step's above it, beside a bare page's that puts
+the same rectangle on a canvas each 50 ms the cheapest way (a fillRect);
+the size of the WebAssembly and of the page gzipped. Prints one table a
+browser; exit code 1 when a goal is missed, 77 when Chromium is missing (a
+missing Firefox is said, and its table left out).
 """
 
 import argparse
@@ -35,7 +38,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "devices", "web"))
 from bench_table import percentile, print_table  # noqa: E402
-from webharness import Harness, HarnessError, missing_browser, wait_until  # noqa: E402
+from webharness import (FirefoxHarness, Harness, HarnessError, missing_browser, missing_firefox,  # noqa: E402
+                        wait_until)
 
 TIMEOUT = 60
 
@@ -53,22 +57,35 @@ PAINTED = """
 """
 
 
-# The least a page can do for a fall step: a timer each 50 ms and a 20 x 40
-# rectangle put on a desynchronized 640 x 480 canvas, as the game's page
-# does; what the browser spends on it says how dear a frame is on this
-# machine now.
+# The least a page can do for a fall step, the yardstick of a step's cost:
+# a timer each 50 ms and a 20 x 40 rectangle drawn on a desynchronized
+# 640 x 480 canvas the cheapest way a browser offers, one fillRect; what the
+# browser spends on it says how dear a frame is on this machine now.
 BARE_PAGE = """<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="640" height="480"></canvas><script>
 const ctx = document.getElementById("c").getContext("2d", { alpha: false, desynchronized: true });
-const img = ctx.createImageData(640, 480);
-for (let i = 0; i < img.data.length; i += 4) { img.data[i] = (i >> 2) % 640 < 320 ? 170 : 0; img.data[i + 3] = 255; }
 let n = 0;
 function step() {
-  ctx.putImageData(img, 0, 0, 300, (n++ * 20) % 440, 20, 40);
+  ctx.fillStyle = n % 2 ? "#a00" : "#0a0";
+  ctx.fillRect(300, (n++ * 20) % 440, 20, 40);
   setTimeout(step, 50);
 }
 window.__go = step;
 </script></body></html>
+"""
+
+
+# Counts what the page sets running: timers, animation frames, messages.
+COUNTS = """
+(() => {
+  const n = window.__mozSet = { timers: 0 };
+  for (const name of ["setTimeout", "setInterval", "requestAnimationFrame"]) {
+    const f = window[name];
+    window[name] = function (...a) { ++n.timers; return f.apply(this, a); };
+  }
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (...a) { ++n.timers; return post.apply(this, a); };
+})();
 """
 
 
@@ -93,16 +110,16 @@ def cpu_ns(pids):
 
 def cpu_percent(h, seconds):
     """The browser's processor time over `seconds`, in % of a core."""
-    before, t0 = cpu_ns(h.chrome_pids()), time.monotonic()
+    before, t0 = cpu_ns(h.browser_processes()), time.monotonic()
     time.sleep(seconds)  # the measured span itself
-    after, t1 = cpu_ns(h.chrome_pids()), time.monotonic()
+    after, t1 = cpu_ns(h.browser_processes()), time.monotonic()
     used = sum(ns - before.get(pid, 0) for pid, ns in after.items())
     return 100 * used / 1e9 / (t1 - t0)
 
 
 class Bench:
-    def __init__(self, args):
-        self.args = args
+    def __init__(self, args, browser=Harness):
+        self.args, self.browser = args, browser
         self.rows = []
 
     def row(self, figure, page, blank, goal, met):
@@ -121,7 +138,7 @@ class Bench:
         self.row("the whole page, each file gzipped (-9): bytes", f"{packed:,}", "-", "<= 150,000", packed <= 150000)
 
     def startup(self, reloads=5):
-        with Harness(self.args.page, self.args.work).start(before_page=PAINTED) as h:
+        with self.browser(self.args.page, self.args.work).start(before_page=PAINTED) as h:
             firsts, painted = [], []
             for n in range(reloads + 1):
                 if n == 0:
@@ -143,26 +160,32 @@ class Bench:
                  "< 1000", warm_paint < 1000)
 
     def session(self):
-        with Harness(self.args.page, self.args.work).start() as h:
+        with self.browser(self.args.page, self.args.work).start(before_page=COUNTS) as h:
+            # The same browser on a blank page first, settled, over the same
+            # span as the menu's.
+            h.open_url("about:blank")
+            time.sleep(10)
+            self.blank_cpu = cpu_percent(h, 10.0)
             h.open()
             wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
             h.key("x")  # the main menu, blocked in its key read
-            time.sleep(2)
+            # Settled: the browser compiles the WebAssembly again, optimised,
+            # and the service worker fetches the build's files in the first
+            # seconds after a load.
+            time.sleep(8)
+            set_before = h.js("return __mozSet.timers")
             idle = self.idle = cpu_percent(h, 10.0)
+            set_running = h.js("return __mozSet.timers") - set_before
+            self.row("idle at the main menu, 10 s: timers, frames and messages the page sets", f"{set_running}",
+                     "-", "0", set_running == 0)
+            above = idle - self.blank_cpu
             self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
-                     f"{self.blank_cpu:.2f}", "< 1 %", idle < 1.0)
+                     f"{self.blank_cpu:.2f}", "<= about:blank + 0.1", above <= 0.1)
             for downs, ms, periods in ((5, 50, 120), (2, 300, 100), (0, 400, 100)):
                 self.pace(h, downs, ms, periods)
                 h.key("q")      # the score box
                 h.key("Enter")  # the main menu
                 time.sleep(0.5)
-
-    def blank(self):
-        """The same browser on a blank page, settled, over the same span."""
-        with Harness(self.args.page, self.args.work).start(probe=False) as h:
-            h.driver.get("about:blank")
-            time.sleep(5)
-            self.blank_cpu = cpu_percent(h, 10.0)
 
     def bare_page(self, seconds=4.0):
         """The bare page's processor time a step above its own idle."""
@@ -170,7 +193,7 @@ class Bench:
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "index.html"), "w") as f:
             f.write(BARE_PAGE)
-        with Harness(folder, self.args.work).start(probe=False) as h:
+        with self.browser(folder, self.args.work).start(probe=False) as h:
             h.open()
             time.sleep(3)
             idle = cpu_percent(h, seconds)
@@ -197,14 +220,18 @@ class Bench:
         steps = h.presents(count)[-(periods + 1):]
         errors = [abs(b - a - ms) for a, b in zip(steps, steps[1:])]
         med, p99 = statistics.median(errors), percentile(errors, 0.99)
-        self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{med:.2f}", "-", "< 1", med < 1.0)
+        # Firefox gives pages a clock to the millisecond: a period is
+        # measured to a millisecond either way.
+        grain = self.browser is FirefoxHarness
+        self.row(f"fall steps at {ms} ms: period error, median (ms)", f"{med:.2f}", "-",
+                 "<= 1 (clock to 1 ms)" if grain else "< 1", med <= 1.0 if grain else med < 1.0)
         self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)
         if cpu is not None:
             self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
             # Where a frame costs the browser more than usual, the bare page's
             # cost, measured in the same run, sets the bar.
             step = (cpu - self.idle) / 100 * ms
-            self.row(f"fall steps at {ms} ms: browser processor time a step above idle (ms; bare page beside)",
+            self.row(f"fall steps at {ms} ms: browser processor time a step above idle (ms; bare page's beside)",
                      f"{step:.2f}", f"{self.bare_step:.2f}", "<= 2.5, or <= 1.25 x bare",
                      step <= 2.5 or step <= 1.25 * self.bare_step)
 
@@ -216,6 +243,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--page", default=os.path.join(HERE, "..", "..", "build", "web"))
     p.add_argument("--work", help="folder for the browser's logs")
+    p.add_argument("--browser", choices=("chromium", "firefox", "both"), default="both")
     args = p.parse_args()
     args.work = args.work or os.path.join(HERE, "..", "..", "build", "bench-web")
     os.makedirs(args.work, exist_ok=True)
@@ -228,20 +256,31 @@ def main():
         return 1
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, lambda s, _f: sys.exit(128 + s))
-    b = Bench(args)
-    print("The browser edition in headless Chromium:")
-    try:
-        b.size()
-        b.startup()
-        b.blank()
-        b.bare_page()
-        b.session()
-    except (Failure, HarnessError) as e:
+    status = 0
+    browsers = [("Chromium", Harness), ("Firefox ESR", FirefoxHarness)]
+    for n, (name, browser) in enumerate(browsers):
+        if args.browser not in ("both", name.split()[0].lower()):
+            continue
+        if browser is FirefoxHarness and missing_firefox():
+            print(f"Firefox ESR skipped: {', '.join(missing_firefox())} not found (scripts/install-deps test)")
+            continue
+        b = Bench(args, browser)
+        print(f"The browser edition in headless {name}:")
+        try:
+            if n == 0:
+                b.size()
+            b.startup()
+            b.bare_page()
+            b.session()
+        except (Failure, HarnessError) as e:
+            b.table()
+            print(f"FAILED: {e}")
+            status = 1
+            continue
         b.table()
-        print(f"FAILED: {e}")
-        return 1
-    b.table()
-    return 0 if all(r[4] != "NO" for r in b.rows) else 1
+        if any(r[4] == "NO" for r in b.rows):
+            status = 1
+    return status
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "base/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +23,63 @@ std::string SizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// How a stop shows to a write (none: writes wait as long as they must).
+struct StopWatch {
+  int wakeFd = -1;
+  const volatile std::sig_atomic_t* stopped = nullptr;
+};
+StopWatch watch;
+
+bool Stopped() { return watch.stopped != nullptr && *watch.stopped != 0; }
+
+// Waits until `fd` takes a write, or a stop has come and it takes none now;
+// false then. A file with room (a regular file, a reader keeping up) goes on
+// at once.
+bool RoomOrNoStop(int fd) {
+  for (;;) {
+    pollfd p[2] = {{fd, POLLOUT, 0}, {watch.wakeFd, POLLIN, 0}};
+    const bool stopped = Stopped();
+    const int ready = poll(p, stopped || watch.wakeFd < 0 ? 1 : 2, stopped ? 0 : -1);
+    if (ready < 0 && errno == EINTR) continue;  // a stop: look again, without waiting
+    if (ready < 0) return true;                 // the write says what is wrong
+    if ((p[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0) return true;
+    if (stopped || (p[1].revents & POLLIN) != 0) return false;
+  }
+}
+
 }  // namespace
 
+void WatchForStop(int wakeFd, const volatile std::sig_atomic_t* stopped) { watch = {wakeFd, stopped}; }
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      out += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[u >> 4];
+    out += kHex[u & 15];
+  }
+  return out;
+}
+
 bool WriteAll(int fd, std::string_view text) {
+  const bool watched = watch.stopped != nullptr;
+  // Room for one pipe buffer's worth is what a poll promises: a longer write
+  // could wait again.
+  constexpr std::size_t kChunk = 4096;
   while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (watched && !RoomOrNoStop(fd)) {
+      errno = EINTR;
+      return false;
+    }
+    const ssize_t n = write(fd, text.data(), watched && text.size() > kChunk ? kChunk : text.size());
+    if (n < 0 && errno == EINTR && !Stopped()) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
       return false;

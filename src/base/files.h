@@ -6,6 +6,7 @@
 // write that does not stop half way, and one read of a whole file that
 // stops at a size no good file reaches.
 #pragma once
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,8 +15,19 @@ namespace base {
 
 // Writes all of `text` on `fd`, resuming after interruptions and short
 // writes; false, with errno saying why (ENOSPC when nothing more would go),
-// when it cannot.
+// when it cannot. Once a stop has come (see WatchForStop), a write never
+// waits for a reader that does not read: it gives up with EINTR.
 bool WriteAll(int fd, std::string_view text);
+
+// Tells WriteAll how a stop shows: `stopped` is set, or `wakeFd` (a pipe the
+// stop signal's handler writes to) is readable. A write to a pipe, a FIFO or
+// a terminal then waits for room only until a stop, whichever thread the
+// signal lands on, so a stalled reader cannot hold the program past it.
+void WatchForStop(int wakeFd, const volatile std::sig_atomic_t* stopped);
+
+// `text` as a message shows it: control characters and DEL as \xNN, so a
+// name with an escape sequence or a line end prints as what it is.
+std::string Printable(std::string_view text);
 
 // Which files ReadWholeFile takes: any that reads (a pipe, standard input as
 // "-"), or only regular files, so that a pipe or a device in the file's place

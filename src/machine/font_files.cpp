@@ -84,7 +84,7 @@ std::string LowerFirst(std::string text) {
 
 // The one line that says why a font file cannot be used.
 void Report(const std::string& what, const std::string& file) {
-  devices::WriteError("Mozaikon: " + what + ": " + file + "; using the built-in font instead\n");
+  devices::WriteError("mozaikon: " + what + ": " + base::Printable(file) + "; using the built-in font instead\n");
 }
 
 // The folders a font file is looked for in, for that line.

@@ -60,7 +60,7 @@ bool WriteConsoleText(std::string_view text) { return devices::WriteConsole(text
 void WriteErrorText(std::string_view text) { devices::WriteError(text); }
 
 void WriteErrorLine(std::string_view what) {
-  std::string line = "Mozaikon: ";
+  std::string line = "mozaikon: ";
   line += what;
   line += '\n';
   devices::WriteError(line);

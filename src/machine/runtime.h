@@ -50,7 +50,7 @@ bool WriteConsoleText(std::string_view text);
 void WriteErrorText(std::string_view text);
 
 // Writes one line about the program's own troubles on standard error:
-// "Mozaikon: ", `what` and a line end.
+// "mozaikon: ", `what` and a line end.
 void WriteErrorLine(std::string_view what);
 
 // The decimal text of `value`: no blanks, no leading zeros, "-" if negative.

@@ -6,6 +6,7 @@
 #include "session/recording.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +24,11 @@ namespace {
 struct RecordingState {
   int fd = -1;
   std::string path;
-  bool made = false;          // a regular file, removed again when nothing is recorded
+  bool made = false;          // made by this session: removed again when nothing is recorded
+  bool regular = false;       // a regular file, watched for others' changes at each line
+  dev_t device = 0;           // the file as opened, while regular
+  ino_t inode = 0;
+  std::uint64_t bytes = 0;    // written so far
   int lines = 0;              // lines written
   std::uint64_t point = 0;    // input points begun so far
   std::uint64_t startUs = 0;  // the device clock when the session began
@@ -48,23 +53,51 @@ int OpenResumed(const char* path, int flags, unsigned mode) {
   }
 }
 
-// Closes the recording and removes the file it made.
+// Closes the recording and removes the file, when this session made it.
 void DropFile() {
   CloseFile();
   if (state.made) unlink(state.path.c_str());
   state.made = false;
 }
 
+// Ends the recording with one line on standard error: it stops after the
+// lines written so far.
+void StopWith(const std::string& why) {
+  devices::WriteError("mozaikon: the recording " + base::Printable(state.path) + " " + why + "; it stops after line " +
+                     std::to_string(state.lines) + "\n");
+  CloseFile();
+}
+
+// Why the file is no longer the one this session writes, or empty while it
+// is: another program cut it, wrote to it, removed it or put another in its
+// place.
+std::string TakenAway() {
+  struct stat open {}, named {};
+  if (fstat(state.fd, &open) != 0) return "";
+  const auto size = static_cast<std::uint64_t>(open.st_size);
+  if (size < state.bytes) return "was cut short by another program";
+  if (size > state.bytes) return "was written to by another program";
+  if (stat(state.path.c_str(), &named) != 0) return "was removed while it was written";
+  if (named.st_dev != state.device || named.st_ino != state.inode) return "was replaced while it was written";
+  return "";
+}
+
 // Writes one line whole, handing it to the system at once. A failure ends
-// the recording; the lines before it stay whole.
+// the recording; the lines before it stay whole. A stop signal while a
+// reader does not take the line ends it too, with what it has.
 void WriteLine(const std::string& line) {
   if (state.fd < 0) return;
+  // Looked at before each line: a line written after a cut would leave NUL
+  // bytes in the file up to where this session stands.
+  if (state.regular) {
+    if (const std::string why = TakenAway(); !why.empty()) return StopWith(why);
+  }
   if (!base::WriteAll(state.fd, line)) {
-    devices::WriteError("Mozaikon: the recording " + state.path + " cannot be written (" + std::strerror(errno) +
-                       "); it stops after line " + std::to_string(state.lines) + "\n");
-    CloseFile();
+    StopWith(errno == EINTR ? "was not read before the program was stopped"
+                            : std::string("cannot be written (") + std::strerror(errno) + ")");
     return;
   }
+  state.bytes += line.size();
   ++state.lines;
 }
 
@@ -112,8 +145,9 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   } else if (exists && S_ISREG(st.st_mode) && !replace) {
     errno = EEXIST;
   } else {
-    const int make = exists ? (S_ISREG(st.st_mode) ? O_TRUNC : 0) : O_CREAT | O_EXCL;
-    fd = OpenResumed(path.c_str(), O_WRONLY | O_CLOEXEC | make, 0644);
+    // An existing file is emptied only once it is locked, so a session
+    // still recording to it keeps what it has.
+    fd = OpenResumed(path.c_str(), O_WRONLY | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL), 0644);
   }
   if (fd < 0) {
     why = std::strerror(errno);
@@ -122,13 +156,30 @@ bool StartRecording(const std::string& path, bool replace, std::string& why) {
   }
   state.fd = fd;
   state.path = path;
-  state.made = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  state.startUs = devices::Micros();
-  if (!base::WriteAll(fd, std::string(kHeader) + "\n")) {
-    why = std::string("the header cannot be written (") + std::strerror(errno) + ")";
+  state.made = !exists;
+  state.regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  state.device = st.st_dev;
+  state.inode = st.st_ino;
+  if (state.regular && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = errno == EWOULDBLOCK ? "another session is recording to it" : std::string(std::strerror(errno));
+    state.made = false;  // that session's file, or one that cannot be locked
     DropFile();
     return false;
   }
+  if (state.regular && exists && ftruncate(fd, 0) != 0) {
+    why = std::string("it cannot be emptied (") + std::strerror(errno) + ")";
+    DropFile();
+    return false;
+  }
+  state.startUs = devices::Micros();
+  if (!base::WriteAll(fd, std::string(kHeader) + "\n")) {
+    const int err = errno;
+    why = std::string("the header cannot be written (") + std::strerror(err) + ")";
+    DropFile();
+    if (err == EINTR) machine::LookForEvent();  // a stop while the reader did not read ends the program here
+    return false;
+  }
+  state.bytes = kHeader.size() + 1;
   state.lines = 1;
   machine::SetInputTap(&kTap);
   state.tapped = true;

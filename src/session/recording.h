@@ -48,14 +48,15 @@ constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::uint64_t kMaxCount = 1'000'000'000'000'000;
 
 // One event of a recording.
+// (The wide fields first: 32 bytes an event, a long recording holds millions.)
 struct Event {
   enum Kind : std::uint8_t { kKey, kTimeOfDay, kTime, kEnd };
-  Kind kind = kKey;
   std::uint64_t point = 0;
   std::uint64_t atMs = 0;
-  devices::KeyPress key;     // kKey
   std::uint32_t value = 0;  // kTimeOfDay: ms since midnight; kEnd: exit code
   int line = 0;             // its line in the file
+  Kind kind = kKey;
+  devices::KeyPress key;     // kKey
 };
 
 // A recording as read: every whole event up to the first line that is not
@@ -73,7 +74,8 @@ bool LooksLikeRecording(std::string_view text);
 
 // Whether `text` was meant as a recording: its first word is the magic
 // with at most two letters wrong, missing or added (no key name comes
-// near), so a damaged header is no recording rather than a key script.
+// near), or it begins with a NUL byte (a recording cut while it was
+// written), so a damaged header is no recording rather than a key script.
 bool MeantAsRecording(std::string_view text);
 
 // Reads a recording. False, with the reason in `error`, when it is not one
@@ -90,10 +92,14 @@ bool ReadRecordingFile(const std::string& path, std::string& text, std::string& 
 // --- recording -------------------------------------------------------------
 
 // Creates `path` and writes the header; the clock starts now. An existing
-// file is refused unless `replace`. False, with the reason in `why`.
+// file is refused unless `replace`, and a file another session is recording
+// to (each locks its file while it writes) is refused always. False, with
+// the reason in `why`.
 bool StartRecording(const std::string& path, bool replace, std::string& why);
 
 // Writes the end line with the program's exit code and closes the file.
+// A session that ended before its first input point leaves no recording:
+// the file is removed when this session made it.
 void FinishRecording(int exitCode);
 
 // The end line the session would get if it ended now with `exitCode`. A
@@ -102,7 +108,8 @@ void FinishRecording(int exitCode);
 std::string EndLineNow(int exitCode);
 
 // True while recording. A failed write ends the recording (one line on
-// standard error); the session goes on.
+// standard error), as does a file that another program cut short, removed
+// or replaced (looked at after each line); the session goes on.
 bool IsRecording();
 
 // Back to no recording: the file closed as it is, the keyboard's tap off.

@@ -108,6 +108,9 @@ bool LooksLikeRecording(std::string_view text) {
 }
 
 bool MeantAsRecording(std::string_view text) {
+  // A recording cut to nothing while it was written grows again from where
+  // its writer is: the file then begins with NUL bytes.
+  if (!text.empty() && text[0] == '\0') return true;
   const std::string_view word = text.substr(0, text.find_first_of(" \t\r\n"));
   constexpr std::size_t kSlack = 2;
   if (word.size() + kSlack < kMagic.size() || word.size() > kMagic.size() + kSlack) return false;
@@ -131,6 +134,10 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
   std::size_t eol = text.find('\n');
   std::string_view header = text.substr(0, eol);
   if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+  if (!header.empty() && header[0] == '\0') {
+    error = "a damaged recording (it begins with NUL bytes, as a recording cut short while it was written does)";
+    return false;
+  }
   if (!LooksLikeRecording(header)) {
     error = "not a recording (its first line is not \"" + std::string(kHeader) + "\")";
     return false;
@@ -152,6 +159,8 @@ bool ParseRecording(std::string_view text, Recording& out, std::string& error) {
     return true;
   };
   std::size_t pos = eol == std::string_view::npos ? text.size() : eol + 1;
+  // One event a line: room for them all at once, not twice what grew.
+  out.events.reserve(static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')));
   while (pos < text.size()) {
     ++lineNo;
     if (out.whole) return fail("comes after the end line");

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/files.h"
 #include "devices/device.h"
 #include "session/png.h"
 #include "session/user_folders.h"
@@ -39,12 +40,12 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
-      why = path + ": " + std::strerror(errno);
+      why = base::Printable(path) + ": " + std::strerror(errno);
       return "";
     }
     std::FILE* f = fdopen(fd, "wb");
     if (f == nullptr) {
-      why = path + ": " + std::strerror(errno);
+      why = base::Printable(path) + ": " + std::strerror(errno);
       close(fd);
       unlink(path.c_str());
       return "";
@@ -58,10 +59,10 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
     }
     if (ok) return path;
     unlink(path.c_str());
-    why = path + ": " + (err != 0 ? std::strerror(err) : "the picture could not be written");
+    why = base::Printable(path) + ": " + (err != 0 ? std::strerror(err) : "the picture could not be written");
     return "";
   }
-  why = folder + ": " + std::to_string(kMostPerSecond) + " pictures of this second are there already";
+  why = base::Printable(folder) + ": " + std::to_string(kMostPerSecond) + " pictures of this second are there already";
   return "";
 }
 
@@ -75,8 +76,8 @@ std::string SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* pale
   std::string why;
   const std::string path = folder.empty() ? "" : SavePicture(folder, local, pixels, palette, why);
   if (folder.empty()) why = "there is no home folder to find a pictures folder in";
-  devices::WriteError(path.empty() ? "Mozaikon: the screenshot was not saved: " + why + "\n"
-                                  : "Mozaikon: screenshot saved as " + path + "\n");
+  devices::WriteError(path.empty() ? "mozaikon: the screenshot was not saved: " + why + "\n"
+                                  : "mozaikon: screenshot saved as " + base::Printable(path) + "\n");
   return path;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -104,26 +105,44 @@ std::string PicturesFolder(const EnvLookup& env) {
   return WithoutTrailingSlashes(*found);
 }
 
-bool MakeFolders(const std::string& folder, unsigned mode, std::string& why) {
-  if (folder.empty() || folder[0] != '/') {
-    why = "'" + folder + "' is not an absolute path";
+bool UsablePath(const std::string& path, std::string& why) {
+  if (path.empty() || path[0] != '/') {
+    why = "'" + base::Printable(path) + "' is not an absolute path";
     return false;
   }
+  if (path.size() >= PATH_MAX) {
+    why = "a path of " + std::to_string(path.size()) + " characters is too long (at most " +
+          std::to_string(PATH_MAX - 1) + ")";
+    return false;
+  }
+  std::size_t name = 0;
+  for (const char c : path) {
+    name = c == '/' ? 0 : name + 1;
+    if (name > NAME_MAX) {
+      why = "a name in the path is too long (over " + std::to_string(NAME_MAX) + " characters)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MakeFolders(const std::string& folder, unsigned mode, std::string& why) {
+  if (!UsablePath(folder, why)) return false;
   for (std::size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
     if (mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
-      why = part + ": " + std::strerror(errno);
+      why = base::Printable(part) + ": " + std::strerror(errno);
       return false;
     }
   }
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0) {
-    why = folder + ": " + std::strerror(errno);
+    why = base::Printable(folder) + ": " + std::strerror(errno);
     return false;
   }
   if (!S_ISDIR(st.st_mode)) {
-    why = folder + ": not a folder";
+    why = base::Printable(folder) + ": not a folder";
     return false;
   }
   return true;

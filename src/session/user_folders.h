@@ -34,8 +34,13 @@ std::string ConfigFolder(const EnvLookup& env);
 // without a home folder.
 std::string PicturesFolder(const EnvLookup& env);
 
+// Whether `path` can name a file: absolute, shorter than PATH_MAX, and no
+// name in it longer than NAME_MAX. False, with the reason in `why`.
+bool UsablePath(const std::string& path, std::string& why);
+
 // Makes `folder` and every missing folder above it with `mode` (less the
-// umask); false, with the reason in `why`, when it cannot be had.
+// umask); false, with the reason in `why`, when it cannot be had. A path
+// that is not usable is refused before any folder is made.
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why);
 
 }  // namespace session

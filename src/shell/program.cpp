@@ -81,7 +81,7 @@ int RunRecorded(const std::string& path, bool replace) {
   });
   if (!tried) return stopped;
   if (!made) {
-    machine::WriteErrorLine("cannot record to " + path + ": " + why);
+    machine::WriteErrorLine("cannot record to " + base::Printable(path) + ": " + why);
     return base::kRefused;
   }
   const int code = RunMozaikon();
@@ -99,7 +99,7 @@ int PlayRecording(const std::string& path) {
   });
   if (!tried) return stopped;  // a stop signal while the file blocked
   if (!parsed) {
-    machine::WriteErrorLine("cannot play " + path + ": " + why);
+    machine::WriteErrorLine("cannot play " + base::Printable(path) + ": " + why);
     return base::kRefused;
   }
   text = {};
@@ -110,7 +110,7 @@ int PlayRecording(const std::string& path) {
 int FinishShowing(const std::string& path, int code) {
   const session::Outcome o = session::FinishPlaying();
   if (o.kind == session::Outcome::kStopped || o.kind == session::Outcome::kMismatch) {
-    machine::WriteErrorLine(path + ": " + o.why);
+    machine::WriteErrorLine(base::Printable(path) + ": " + o.why);
     return base::kFailed;
   }
   return o.ended ? base::kOk : code;

@@ -91,4 +91,41 @@ TEST(WholeFile, WritesEverythingOrSaysWhy) {
   close(file);
 }
 
+// A name in a message shows what it holds: control characters and DEL as
+// \xNN, everything else (UTF-8 too) as it is.
+TEST(PrintableText, EscapesOnlyControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/home/ann/Pictures", "/home/ann/Pictures"},
+      {"/home/\x1b[31mred", "/home/\\x1b[31mred"},
+      {"a\nb\tc\rd", "a\\x0ab\\x09c\\x0dd"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xc3\xa9 \\ \"", "caf\xc3\xa9 \\ \""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(base::Printable(text), shown) << shown;
+}
+
+// Every read gives its file back, whatever it found: a long run of them
+// leaves the program with the files it had.
+TEST(WholeFile, EveryReadClosesItsFile) {
+  const auto dir = support::ScratchFolder();
+  support::WriteFile(dir / "small", "12345");
+  support::WriteFile(dir / "long", std::string(100, 'x'));
+  const auto openFiles = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  const int before = openFiles();
+  for (int i = 0; i < 50; ++i) {
+    std::string text, why;
+    base::ReadWholeFile(dir / "small", 10, text, why);
+    base::ReadWholeFile(dir / "long", 10, text, why);
+    base::ReadWholeFile(dir, 10, text, why, base::FileKinds::kRegularOnly);
+    base::ReadWholeFile(dir / "long", 1000, text, why, base::FileKinds::kAny, "mozaikon");
+  }
+  EXPECT_EQ(openFiles(), before);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ def replay(args, name, script):
     path = os.path.join(out, "keys.txt")
     with open(path, "w") as f:
         f.write(script)
-    r = subprocess.run([args.replay, "-q", "-o", out, path], capture_output=True, timeout=120)
+    r = subprocess.run([args.replay, "-q", "-f", "-o", out, path], capture_output=True, timeout=120)
     if "exit code:" not in r.stdout.decode():
         raise Failure(f"the replay tool failed: {r.stderr.decode().strip()}")
     names = [line.split()[1] for line in script.splitlines() if line.startswith("mark ")]
@@ -197,7 +197,7 @@ def scenario_options(args, h):
                            timeout=TIMEOUT, stdin=subprocess.DEVNULL)
         err = r.stderr.decode()
         check(r.returncode == 1 and err.count("\n") == 1 and err.startswith(
-            "Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen"),
+            "mozaikon: cannot open a display: DISPLAY is not set and the console has no screen"),
             f"an empty SDL_VIDEODRIVER: exit {r.returncode}, said {err!r}")
         print("  an empty SDL_VIDEODRIVER with no display: exit 1 and one line")
     check(not os.path.exists(os.path.join(args.work, "config", "mozaikon")), "a refused run wrote settings")
@@ -212,7 +212,7 @@ def scenario_options(args, h):
     g.end()
     g = Game(args, h, "scale-7", ["--scale", "7"])
     check((g.win.width, g.win.height) == (1280, 960), f"--scale 7 opened {g.win.width} x {g.win.height}")
-    want = "Mozaikon: --scale 7 is too large for the screen (1280 x 1024): using 2\n"
+    want = "mozaikon: --scale 7 is too large for the screen (1280 x 1024): using 2\n"
     check(g.errors() == want, f"--scale 7 said {g.errors()!r}")
     g.compare(title, "the title at --scale 7")
     g.end("sigterm")
@@ -226,7 +226,7 @@ def scenario_options(args, h):
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.compare(title, "the title with --fullscreen")
     g.end()
-    want = f"Mozaikon: scale=7 in {settings_file(h)} is too large for the screen (1280 x 1024): using 2\n"
+    want = f"mozaikon: scale=7 in {settings_file(h)} is too large for the screen (1280 x 1024): using 2\n"
     check(g.errors() == want, f"a remembered scale 7 said {g.errors()!r}")
     check(read_settings(h) == {"fullscreen": "yes", "scale": "7"}, f"settings after --fullscreen: {read_settings(h)}")
     g = Game(args, h, "window", ["--window"])
@@ -301,7 +301,7 @@ def scenario_settings(args, h):
     g.win = h.wait_size(g.win, SCREEN_W, SCREEN_H)
     g.end("close")
     err = g.errors()
-    check(err.startswith("Mozaikon: the window's settings are not kept: ") and err.count("\n") == 1,
+    check(err.startswith("mozaikon: the window's settings are not kept: ") and err.count("\n") == 1,
           f"an unwritable folder said {err!r}")
     print(f"  an unwritable folder: exit 0 and one line ({err.strip()})")
 
@@ -419,7 +419,7 @@ def scenario_small_screen(args, h):
     g.compare(pictures["title"], "the title in full screen on a 640 x 480 screen")
     check(root_position(h, g.win) == (0, 0), f"the picture is at {root_position(h, g.win)}, not the screen's corner")
     err = g.errors()
-    check(re.fullmatch(r"Mozaikon: the window and its frame \(\d+ x \d+\) do not fit the screen's work area "
+    check(re.fullmatch(r"mozaikon: the window and its frame \(\d+ x \d+\) do not fit the screen's work area "
                        r"\(640 x 480\): starting in full screen\n", err), f"standard error said {err!r}")
     print(f"  {err.strip()}")
     g.end("close")
@@ -544,7 +544,7 @@ def scenario_screenshot(args, h):
         check(png_rgb(os.path.join(pics, n)) == pictures["menu"], f"{n} differs from the replay's menu")
     print(f"  three F12 at once: {', '.join(names)}, each the menu")
     err = g.errors().splitlines()
-    check(len(err) == 4 and all(line.startswith("Mozaikon: screenshot saved as " + pics) for line in err),
+    check(len(err) == 4 and all(line.startswith("mozaikon: screenshot saved as " + pics) for line in err),
           f"standard error: {err}")
     # The folder goes, and a file takes its place: the save fails, the game goes on.
     shutil.rmtree(pics)
@@ -553,7 +553,7 @@ def scenario_screenshot(args, h):
     g.key("F12")
     wait_until("the failure's line", lambda: len(g.errors().splitlines()) == 5, TIMEOUT)
     line = g.errors().splitlines()[4]
-    check(line.startswith(f"Mozaikon: the screenshot was not saved: {pics}: "), f"the failure said {line!r}")
+    check(line.startswith(f"mozaikon: the screenshot was not saved: {pics}: "), f"the failure said {line!r}")
     print(f"  a folder that cannot be had: {line}")
     g.key("Down")
     g.compare(pictures["menu-down"], "the menu going on after the failure")
@@ -616,7 +616,7 @@ def scenario_still(args, h, how):
         # F12 takes the game's own picture, and the pause goes on.
         g.key("F12")
         [name] = wait_until("the screenshot", lambda: os.path.isdir(pics) and os.listdir(pics), TIMEOUT)
-        wait_until("the screenshot written", lambda: g.errors().startswith("Mozaikon: screenshot saved as"), TIMEOUT)
+        wait_until("the screenshot written", lambda: g.errors().startswith("mozaikon: screenshot saved as"), TIMEOUT)
         check(png_rgb(os.path.join(pics, name)) == frames[j], "the screenshot in the pause is not the game's step")
         time.sleep(0.5)
         check(h.quick_capture(g.win) == dim(frames[j]), "F12 ended the pause")
@@ -704,7 +704,7 @@ def scenario_wayland(args, h):
     start_weston(h, runtime, "headless", "headless-backend.so")
     g = Game(args, h, "no-seat", env=dict(bare, WAYLAND_DISPLAY="headless"), find=False)
     code, _ = wait_exit(g.proc, TIMEOUT)
-    want = ("Mozaikon: cannot open a display: the Wayland compositor at WAYLAND_DISPLAY=headless offers no seat "
+    want = ("mozaikon: cannot open a display: the Wayland compositor at WAYLAND_DISPLAY=headless offers no seat "
             "(no keyboard), where SDL's Wayland driver would crash\n")
     check(code == 1 and g.errors() == want, f"without a seat: exit {code}, said {g.errors()!r}")
     print("  a compositor without a seat: exit 1 and one line, no crash")

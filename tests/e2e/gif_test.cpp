@@ -201,7 +201,7 @@ TEST(ReplayGif, ScaledPixelsAndStillsLongerThanOneFrameCanLast) {
 
   // A still of ten years shows for one day.
   replay::GifWriter still;
-  ASSERT_TRUE(still.Open(path, 1)) << still.Error();
+  ASSERT_TRUE(still.Open(path, 1, true)) << still.Error();  // over the first, as --force does
   still.Add(a.data(), 0);
   ASSERT_TRUE(still.Finish(10ull * 365 * 24 * 3600'000)) << still.Error();
   EXPECT_EQ(Decode(path).totalTicks, 24 * 3600 * 100);

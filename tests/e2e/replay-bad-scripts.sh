@@ -53,6 +53,10 @@ expect version "mozaikon-replay: $work/v2.rec: a recording of version \"2\", whi
 # the one limit both the game and the tool keep (64 MiB).
 printf 'mozaikon-recnrding 1\nend 0 @0 0\n' >"$work/header.rec"
 expect header "mozaikon-replay: $work/header.rec: not a recording (its first line is not \"mozaikon-recording 1\")" "$work/header.rec"
+# A recording cut to nothing while it was written, then written on, begins
+# with NUL bytes: a damaged recording, not a key script with an unknown key.
+printf '\000\000\000key 4 @20 13\nend 4 @30 0\n' >"$work/nul.rec"
+expect nul "mozaikon-replay: $work/nul.rec: a damaged recording (it begins with NUL bytes, as a recording cut short while it was written does)" "$work/nul.rec"
 head -c 67108865 /dev/zero >"$work/large.keys"
 expect large "mozaikon-replay: cannot read $work/large.keys: longer than 64 MiB" "$work/large.keys"
 rm "$work/large.keys"
@@ -109,4 +113,4 @@ if [ "$(cat "$work/late.err")" != "$want" ] || [ ! -s "$work/late/late.png" ]; t
   exit 1
 fi
 
-echo "mozaikon-replay: 8 bad scripts and recordings refused with exit code 2 and one short line each; a cut recording played as far as it is whole"
+echo "mozaikon-replay: 9 bad scripts and recordings refused with exit code 2 and one short line each; a cut recording played as far as it is whole"

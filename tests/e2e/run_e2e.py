@@ -99,7 +99,7 @@ class Run:
         script = os.path.join(out, "keys.txt")
         with open(script, "w") as f:
             f.write(replay_script(steps))
-        r = subprocess.run([self.args.replay, "-q", "-o", out, script],
+        r = subprocess.run([self.args.replay, "-q", "-f", "-o", out, script],
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         if r.returncode != 0:
             raise Failure(f"the replay tool failed: {r.stderr.decode().strip()}")
@@ -291,7 +291,7 @@ class Recorded:
         """Every frame that the replay of the recording presents, in order."""
         out = os.path.join(self.args.work, self.name + "-frames")
         os.makedirs(out, exist_ok=True)
-        stdout, _ = self.replay("-q", "-a", "-o", out, expect_code=None)
+        stdout, _ = self.replay("-q", "-f", "-a", "-o", out, expect_code=None)
         names = sorted(n for n in os.listdir(out) if n.startswith("frame-"))
         if not names:
             raise Failure(f"the replay of {self.name} presented nothing")
@@ -329,7 +329,7 @@ def scenario_record(args, h):
     print(f"  the score box the window showed: frame {n + 1} of the replay's {len(frames)}, pixel for pixel")
 
     gif = os.path.join(args.work, "game.gif")
-    game.replay("-q", "-o", os.path.join(args.work, "gif-out"), "--gif", gif)
+    game.replay("-q", "-f", "-o", os.path.join(args.work, "gif-out"), "--gif", gif)
     pictures = raw_frames(["convert", gif, "-coalesce", "-depth", "8", "rgb:-"])
     n = must_contain(pictures, box, "score box in the GIF", args.work)
     print(f"  ... and picture {n + 1} of the GIF's {len(pictures)} ({os.path.getsize(gif)} bytes)")
@@ -383,7 +383,7 @@ def scenario_record_endings(args, h):
         frames, stdout = game.replay_frames()
         n = must_contain(frames, last, how, args.work)
         if how == "sigkill":
-            _, stderr = game.replay("-q", expect_code=1)
+            _, stderr = game.replay("-q", "-o", os.path.join(args.work, f"{how}-last"), expect_code=1)
             want = (f"line {len(lines) + 1}: the end line is missing (the recording is cut short); "
                     f"played as far as line {len(lines)}")
             if want not in stderr:

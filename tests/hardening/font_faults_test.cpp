@@ -79,8 +79,8 @@ std::vector<std::string> SaidOfEveryFile(const fs::path& dir, bool found) {
   std::string text;
   for (const char* stem : kStems) {
     const std::string file = std::string(stem) + ".CHR";
-    text += found ? "Mozaikon: invalid font file: " + (dir / file).string()
-                  : "Mozaikon: font file not found: " + file + " (looked in " + dir.string() + ")";
+    text += found ? "mozaikon: invalid font file: " + (dir / file).string()
+                  : "mozaikon: font file not found: " + file + " (looked in " + dir.string() + ")";
     text += "; using the built-in font instead\n";
   }
   return SortedLines(text);

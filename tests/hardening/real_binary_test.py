@@ -164,11 +164,12 @@ def wait_exit(proc, timeout, since):
 class Game:
     """The real game in the harness's X server, and the replay's pictures."""
 
-    def __init__(self, args, h, pictures, name, exe=None, options=()):
+    def __init__(self, args, h, pictures, name, exe=None, options=(), stdout=subprocess.DEVNULL, stderr=None, env=None):
         self.args, self.h, self.pictures, self.name = args, h, pictures, name
         self.log_path = os.path.join(args.work, name + ".log")
         with open(self.log_path, "wb") as log:
-            self.proc = h.spawn([exe or args.game, *options], stdout=subprocess.DEVNULL, stderr=log)
+            self.proc = h.spawn([exe or args.game, *options], stdout=stdout, stderr=log if stderr is None else stderr,
+                                env=env or {})
         self.win = h.find_window(self.proc, timeout=TIMEOUT)
         self.last = None
 
@@ -226,7 +227,7 @@ def replay_pictures(args, replay=None, name="replay"):
     script = os.path.join(out, "keys.txt")
     with open(script, "w") as f:
         f.write(REPLAY_SCRIPT)
-    subprocess.run([replay or args.replay, "-q", "-o", out, script], check=True,
+    subprocess.run([replay or args.replay, "-q", "-f", "-o", out, script], check=True,
                    stdout=subprocess.DEVNULL, timeout=120)
     return {n[:-4]: png_rgb(os.path.join(out, n)) for n in os.listdir(out) if n.endswith(".png")}
 
@@ -342,10 +343,10 @@ def endings(args, h, how):
     print(f"  slowest: {worst:.3f} s")
 
 
-def blocked_in(pid):
+def blocked_in(pid, calls=("257", "0")):
     """Whether the process sleeps in an open or a read (x86-64's openat and
     read, where /proc/PID/syscall may be read; else any sleep, which before
-    its first window is only that)."""
+    its first window is only that), or in the system `calls` named."""
     try:
         with open(f"/proc/{pid}/stat") as f:
             sleeping = f.read().rsplit(")", 1)[1].split()[0] == "S"
@@ -353,7 +354,7 @@ def blocked_in(pid):
         return False
     try:
         with open(f"/proc/{pid}/syscall") as f:
-            return sleeping and f.read().split()[0] in ("257", "0")
+            return sleeping and f.read().split()[0] in calls
     except (OSError, IndexError):
         return sleeping
 
@@ -414,6 +415,87 @@ def stop_signals_end_a_recording(args, h):
             raise Failure(f"{sig.name}: the window's settings were not written")
 
 
+def full_pipe(fd):
+    """Fills the pipe `fd` writes to, through an open file description of
+    its own (so the game's stays blocking), as a reader that stalled leaves
+    it."""
+    filler = os.open(f"/proc/self/fd/{fd}", os.O_WRONLY | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(filler, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    finally:
+        os.close(filler)
+
+
+def stalled_readers(args, h):
+    """A reader that stalls holds the game only until a stop: the recording
+    on standard output into a pipe nobody reads, and standard error into a
+    full pipe at F12's line. The game waits to write (x86-64: write or poll); SIGTERM ends it
+    within the limit with 0, and the window's settings are written."""
+    pictures = replay_pictures(args)
+    h.start_xvfb()
+    conf = os.path.join(args.work, "config", "mozaikon", "window.conf")
+    home = os.path.join(args.work, "home")
+    os.makedirs(home, exist_ok=True)
+    for what, key in (("the recording on standard output", "Down"), ("standard error at F12", "F12")):
+        if os.path.exists(conf):
+            os.remove(conf)
+        read_end, write_end = os.pipe()  # nobody reads
+        try:
+            recording = what.startswith("the recording")
+            g = Game(args, h, pictures, key, options=["--record", "/proc/self/fd/1"] if recording else [],
+                     stdout=write_end if recording else subprocess.DEVNULL,
+                     stderr=None if recording else write_end, env={"HOME": home})
+            g.win = h.resize(g.win, 1280, 960)  # the player's scale 2, to be kept
+            g.go(PATHS["main menu"])
+            full_pipe(write_end)
+            g.key(key)
+            wait_until(f"{what}: the game waiting in its write", lambda: blocked_in(g.proc.pid, ("1", "7")), TIMEOUT, 0.005)
+            since = time.monotonic()
+            os.kill(g.proc.pid, signal.SIGTERM)
+            code, took, _ = wait_exit(g.proc, TIMEOUT, since)
+        finally:
+            os.close(read_end)
+            os.close(write_end)
+        print(f"  {what}: SIGTERM while the game waits in its write: exit code {code} after {took:.3f} s")
+        if code is None:
+            raise Failure(f"{what}: SIGTERM did not end the game within {TIMEOUT} s")
+        if code != 0 or took > END_LIMIT + END_MARGIN:
+            raise Failure(f"{what}: exit code {code} after {took:.3f} s, not 0 within {END_LIMIT} s")
+        if not os.path.exists(conf) or "scale=2\n" not in open(conf).read():
+            raise Failure(f"{what}: the window's settings were not written")
+
+
+def file_size_limit(args, h):
+    """Under a file size limit (ulimit -f) the recording's failed write ends
+    the recording with one line, as a full disk does; the game goes on and
+    ends with 0, not killed by SIGXFSZ."""
+    pictures = replay_pictures(args)
+    h.start_xvfb()
+    recording = os.path.join(args.work, "limited.rec")
+    # One block of 512 bytes: a few seconds of a game at "5. Very Fast".
+    g = Game(args, h, pictures, "size-limit", exe="sh",
+             options=["-c", 'ulimit -f 1 && exec "$0" "$@"', args.game, "--record", recording])
+    g.go(PATHS["speed menu"])
+    for _ in range(4):
+        g.key("Down")
+    g.key("Return")
+    g.shows("game")
+    wait_until("the recording's failed write", lambda: "cannot be written" in g.log(), TIMEOUT, 0.05)
+    g.changes(5)  # the game goes on
+    g.key("q")
+    g.shows("score")
+    g.key("Return")
+    g.shows("menu")
+    g.quit()
+    said = g.log()
+    print(f"  the recording stopped at {os.path.getsize(recording)} bytes; the game said: {said.strip()!r}")
+    if said.count("\n") != 1 or "(File too large); it stops after line" not in said:
+        raise Failure(f"the game said {said!r}, not one line of the recording's failed write")
+
+
 def x_server_killed(args, _h):
     """The X server killed under a running game, in a fall step's wait and
     in a menu's key wait: the game ends within a second with a non-zero
@@ -445,7 +527,7 @@ def x_server_killed(args, _h):
                 raise Failure(f"{screen}: {took:.3f} s to end (limit {X_DEATH_LIMIT} s)")
             if spent > took / 2 + 0.05:
                 raise Failure(f"{screen}: {spent:.2f} s of CPU in {took:.2f} s: it spun")
-            if g.log() != "Mozaikon: the display has gone (its X server ended)\n":
+            if g.log() != "mozaikon: the display has gone (its X server ended)\n":
                 raise Failure(f"{screen}: standard error is not the game's one line: {g.log()!r}")
             if not os.path.exists(conf) or "scale=2\n" not in open(conf).read():
                 raise Failure(f"{screen}: the window's settings were not written")
@@ -601,7 +683,7 @@ def bad_font_files(args, h):
     g.shows("menu")
     g.quit()
     fonts = os.path.join(bin_dir, "fonts")
-    want = sorted(f"Mozaikon: invalid font file: {os.path.join(fonts, stem + '.CHR')}; "
+    want = sorted(f"mozaikon: invalid font file: {os.path.join(fonts, stem + '.CHR')}; "
                   "using the built-in font instead" for stem in FONT_STEMS)
     said = sorted(g.log().splitlines())
     if said != want:
@@ -627,6 +709,8 @@ SITUATIONS = {
     "x_server_killed": x_server_killed,
     "blocked_opens": blocked_opens,
     "stop_signals_end_a_recording": stop_signals_end_a_recording,
+    "stalled_readers": stalled_readers,
+    "file_size_limit": file_size_limit,
     "key_floods": key_floods,
     "bad_font_files": bad_font_files,
     "ten_thousand_entries_in_the_window": ten_thousand_entries_in_the_window,

@@ -317,6 +317,13 @@ TEST_F(GraphicsTest, PresentsTellTheAreaThatChanged) {
     const devices::Area a = devices::script::LastPresentArea();
     EXPECT_TRUE(a.left == 0 && a.top == 0 && a.right == machine::kWidth && a.bottom == machine::kHeight);
   }
+  // The text screen replaces the whole picture, and so does the way back.
+  for (const auto& toggle : {std::function<void()>(machine::LeaveGraphics), std::function<void()>(machine::EnterGraphics)}) {
+    toggle();
+    machine::PresentFrame();
+    const devices::Area a = devices::script::LastPresentArea();
+    EXPECT_TRUE(a.left == 0 && a.top == 0 && a.right == machine::kWidth && a.bottom == machine::kHeight);
+  }
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ TEST_F(KeyboardTest, TwoCodeKeysLeaveTheirSecondCodePending) {
   EXPECT_FALSE(machine::KeyWaiting());
 }
 
+// A run that starts afresh (the page's "Play again" after an arrow key's
+// first code was read) has no second code left over: its first read waits
+// for its own key.
+TEST_F(KeyboardTest, AResetDropsAPendingSecondCode) {
+  devices::script::PushKey(devices::script::Extended(machine::kScanDown));
+  EXPECT_EQ(machine::TakeKeyCode(), 0);
+  machine::ResetKeyboard();
+  EXPECT_FALSE(machine::KeyWaiting());
+  devices::script::PushKey(devices::script::Char('q'));
+  EXPECT_EQ(machine::TakeKeyCode(), 'q');
+}
+
 TEST_F(KeyboardTest, KeyWaitingReadsNothing) {
   devices::script::PushKey(devices::script::Char('a'));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(machine::KeyWaiting());

@@ -218,7 +218,7 @@ TEST_F(FontFilesTest, MalformedFilesMakeTheFontUnavailable) {
       {"zero bytes", kHeader + "1\n   65  3NV\0RVR\n"},
       {"far too big", kHeader + "1\n   65  3NVNRVR\n" + std::string(2 << 20, 'R')},
   };
-  const std::string said = "Mozaikon: invalid font file: " + (dir / "TRIP.CHR").string() +
+  const std::string said = "mozaikon: invalid font file: " + (dir / "TRIP.CHR").string() +
                            "; using the built-in font instead\n";
   for (const Case& c : cases) {
     WriteFile(dir / "TRIP.CHR", c.data);
@@ -255,9 +255,9 @@ TEST_F(FontFilesTest, MissingFilesAndDirectoriesMakeTheFontUnavailable) {
 TEST_F(FontFilesTest, AFontFileThatCannotBeUsedIsSaidOnce) {
   WriteFile(dir / "LITT.CHR", "MOZCHR 1 LITT -10 10 1000 1000 0 1\n   65  3NV");  // cut short
   fs::copy_file(MOZ_TEST_DATA "/fonts/tiny/TRIP.CHR", dir / "TRIP.CHR");
-  const std::string missing = "Mozaikon: font file not found: SANS.CHR (looked in " + dir.string() +
+  const std::string missing = "mozaikon: font file not found: SANS.CHR (looked in " + dir.string() +
                               "); using the built-in font instead\n";
-  const std::string invalid = "Mozaikon: invalid font file: " + (dir / "LITT.CHR").string() +
+  const std::string invalid = "mozaikon: invalid font file: " + (dir / "LITT.CHR").string() +
                               "; using the built-in font instead\n";
   for (int round = 0; round < 3; ++round)
     for (const int font : {3, 2, 1, 3, 11}) {
@@ -292,7 +292,7 @@ TEST_F(FontFilesTest, AFontFileThatMayNotBeReadSaysPermissionDenied) {
       {dir / "locked", 3, dir / "locked" / "SANS.CHR"},  // the folder it is in
   };
   for (const Case& c : cases) {
-    const std::string want = "Mozaikon: cannot read font file: " + c.file.string() +
+    const std::string want = "mozaikon: cannot read font file: " + c.file.string() +
                              ": permission denied; using the built-in font instead\n";
     EXPECT_EXIT(
         {

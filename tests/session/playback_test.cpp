@@ -94,6 +94,8 @@ const Case kCases[] = {
     {"PastTheEndPointEnds", kWhole, 7, R, 5, {Ask::kBegin}, 950, Step::kEnd, 0, 3, {}, 5},
     {"PastTheEndPointSoonerWaitsUnshown", kWhole, 7, R, 5, {Ask::kBegin}, 850, Step::kWaitUntil, 900, 0, {}, 5},
     {"TheSeedAtTheEndPointSoonerWaitsToo", kWhole, 6, D, 5, {Ask::kTimeOfDay}, 850, Step::kWaitUntil, 900, 0, {}, 5},
+    {"TheSeedAtTheEndPointAtItsMomentEnds", kWhole, 6, D, 5, {Ask::kTimeOfDay}, 900, Step::kEnd, 0, 3, {}, 5},
+    {"ASeedBeforeTheEndPointDoesNotFit", kWhole, 5, D, 5, {Ask::kTimeOfDay}, 850, Step::kEnd, 0, 252, session::Outcome::kMismatch, 5},
     {"TheProgramEndingBeforeTheEndDoesNotFit", kWhole, 4, D, 4, {Ask::kProgramEnded}, 500, Step::kEnd, 0, 252, session::Outcome::kMismatch, 4},
     {"TheProgramEndingAtTheEndIsWhole", kWhole, 6, D, 5, {Ask::kProgramEnded}, 500, Step::kGoOn, 0, 0, {}, 5},
     // A cut recording stops at the first point past its last whole event.

@@ -255,7 +255,7 @@ TEST_F(RecordPlay, ACutOrDamagedRecordingPlaysAsFarAsItIsWholeAndSaysWhere) {
     Fresh();
     EXPECT_EQ(shell::PlayRecording(file_.string()), 1) << c.said;
     const std::string& err = devices::script::ErrorText();
-    EXPECT_TRUE(err.starts_with("Mozaikon: " + file_.string() + ": " + c.said)) << err;
+    EXPECT_TRUE(err.starts_with("mozaikon: " + file_.string() + ": " + c.said)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     ASSERT_FALSE(shown_.empty()) << c.said;
     ASSERT_LT(shown_.size(), whole.size());
@@ -274,7 +274,7 @@ TEST_F(RecordPlay, TextAfterTheEndLineShowsAllAndSaysWhereItStops) {
     WriteAll(file_, text + tail);
     Fresh();
     EXPECT_EQ(shell::PlayRecording(file_.string()), 1) << tail;
-    EXPECT_EQ(devices::script::ErrorText(), "Mozaikon: " + file_.string() + ": line " + std::to_string(lines + 1) +
+    EXPECT_EQ(devices::script::ErrorText(), "mozaikon: " + file_.string() + ": line " + std::to_string(lines + 1) +
                                        ": comes after the end line; played as far as line " + std::to_string(lines) + "\n");
     EXPECT_EQ(shown_, whole) << tail;
   }
@@ -312,7 +312,7 @@ TEST_F(RecordPlay, ARecordingThatDoesNotFitTheGameStopsAndSaysSo) {
     WriteAll(file_, text);
     Fresh();
     EXPECT_EQ(shell::PlayRecording(file_.string()), 1) << said;
-    EXPECT_EQ(devices::script::ErrorText(), "Mozaikon: " + file_.string() + ": " + said + "\n");
+    EXPECT_EQ(devices::script::ErrorText(), "mozaikon: " + file_.string() + ": " + said + "\n");
   }
 }
 
@@ -328,15 +328,15 @@ TEST_F(RecordPlay, FilesThatCannotBeRecordedToOrPlayedEndBeforeAnythingIsShown) 
   };
   const Case cases[] = {
       {[&] { return shell::RunRecorded(file_.string(), false); },
-       "Mozaikon: cannot record to " + file_.string() + ": File exists (--force replaces it)\n"},
-      {[&] { return shell::RunRecorded(missing, true); }, "Mozaikon: cannot record to " + missing + ": No such file or directory\n"},
-      {[&] { return shell::RunRecorded(dir_.string(), true); }, "Mozaikon: cannot record to " + dir_.string() + ": Is a directory\n"},
-      {[&] { return shell::PlayRecording(missing); }, "Mozaikon: cannot play " + missing + ": No such file or directory\n"},
-      {[&] { return shell::PlayRecording(dir_.string()); }, "Mozaikon: cannot play " + dir_.string() + ": Is a directory\n"},
+       "mozaikon: cannot record to " + file_.string() + ": File exists (--force replaces it)\n"},
+      {[&] { return shell::RunRecorded(missing, true); }, "mozaikon: cannot record to " + missing + ": No such file or directory\n"},
+      {[&] { return shell::RunRecorded(dir_.string(), true); }, "mozaikon: cannot record to " + dir_.string() + ": Is a directory\n"},
+      {[&] { return shell::PlayRecording(missing); }, "mozaikon: cannot play " + missing + ": No such file or directory\n"},
+      {[&] { return shell::PlayRecording(dir_.string()); }, "mozaikon: cannot play " + dir_.string() + ": Is a directory\n"},
       {[&] { return shell::PlayRecording(script); },
-       "Mozaikon: cannot play " + script + ": not a recording (its first line is not \"mozaikon-recording 1\")\n"},
+       "mozaikon: cannot play " + script + ": not a recording (its first line is not \"mozaikon-recording 1\")\n"},
       {[&] { return shell::PlayRecording((dir_ / "v2.rec").string()); },
-       "Mozaikon: cannot play " + (dir_ / "v2.rec").string() +
+       "mozaikon: cannot play " + (dir_ / "v2.rec").string() +
            ": a recording of version \"2\", which this game cannot play (it plays \"mozaikon-recording 1\")\n"},
   };
   for (const Case& c : cases) {

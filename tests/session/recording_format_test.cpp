@@ -6,12 +6,16 @@
 // it is read back, and where a damaged one stops being whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -23,6 +27,7 @@
 #include "machine/machine.h"
 #include "machine/random.h"
 #include "session/recording.h"
+#include "support/files.h"
 #include "support/scratch.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +168,8 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
       {"mozaikon-recording\n", "a recording of version \"\", which this game cannot play (it plays \"mozaikon-recording 1\")"},
       {"mozaikon-recording 1 x\n",
        "a recording of version \"1 x\", which this game cannot play (it plays \"mozaikon-recording 1\")"},
+      {std::string(3, '\0') + "time 9 @50\nend 9 @60 0\n",
+       "a damaged recording (it begins with NUL bytes, as a recording cut short while it was written does)"},
   };
   for (const auto& [text, error] : cases) {
     session::Recording r;
@@ -178,6 +185,8 @@ TEST_F(RecordingFile, TextThatIsNoRecordingIsToldApart) {
   for (const char* meant : {"mozaikon-recording 1", "mozaikon-recnrding 1\n", "mozaikon-rcording", "mozaikon-recordingss 1",
                             "Mozaikon-Recording 1"})
     EXPECT_TRUE(session::MeantAsRecording(meant)) << meant;
+  // A recording cut to nothing while it was written, then written on.
+  EXPECT_TRUE(session::MeantAsRecording(std::string("\0\0key 4 @20 13\n", 16)));
   for (const char* script : {"", "Enter\n", "mark title\n", "mozaikon-rec 1", "m0zaik0n-rec0rding 1", "# mozaikon-recording 1"})
     EXPECT_FALSE(session::MeantAsRecording(script)) << script;
 }
@@ -273,6 +282,111 @@ TEST_F(RecordingFile, ARecordingFileIsReadWholeAnythingElseOnlyToItsFirstWord) {
   EXPECT_EQ(text.size(), 100021u);
   EXPECT_FALSE(session::ReadRecordingFile((path_.string() + "-missing"), text, why));
   EXPECT_EQ(why, "No such file or directory");
+}
+
+// Only a file this session made is removed when nothing was recorded: not
+// one --force replaced, and not a FIFO (here in a scratch folder, with a
+// reader of its own) that it wrote to.
+TEST_F(RecordingFile, OnlyAFileItMadeItselfIsRemoved) {
+  const fs::path dir = support::ScratchFolder();
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::ofstream(path_) << "an older recording\n";
+  for (const fs::path& kept : {fifo, path_}) {
+    std::string why;
+    ASSERT_TRUE(session::StartRecording(kept.string(), true, why)) << why;
+    session::FinishRecording(1);  // before the first input point
+    EXPECT_TRUE(fs::exists(fs::symlink_status(kept))) << kept;
+  }
+  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\n");
+  close(reader);
+  fs::remove_all(dir);
+}
+
+// --force empties a longer recording before its own lines: no tail of the
+// old one stays after the new end line.
+TEST_F(RecordingFile, ReplacingALongerRecordingLeavesNothingOfIt) {
+  std::ofstream(path_) << "mozaikon-recording 1\n" << std::string(500, '#') << "\n";
+  std::string why;
+  ASSERT_TRUE(session::StartRecording(path_.string(), true, why)) << why;
+  machine::Pause(5);
+  session::FinishRecording(0);
+  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\ntime 1 @0\nend 1 @5 0\n");
+}
+
+// A file another session records to is locked: a second session, even
+// with --force, says so, records nothing and leaves the file as it is.
+TEST_F(RecordingFile, AFileAnotherSessionRecordsToIsLeftToIt) {
+  std::ofstream(path_) << "mozaikon-recording 1\ntime 1 @0\n";
+  const int other = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  for (const bool replace : {false, true}) {
+    std::string why;
+    EXPECT_FALSE(session::StartRecording(path_.string(), replace, why));
+    EXPECT_EQ(why, replace ? "another session is recording to it" : "File exists (--force replaces it)");
+    EXPECT_FALSE(session::IsRecording());
+  }
+  EXPECT_EQ(ReadAll(path_), "mozaikon-recording 1\ntime 1 @0\n");
+  close(other);
+  std::string why;
+  EXPECT_TRUE(session::StartRecording(path_.string(), true, why)) << "the other session has ended: " << why;
+}
+
+// A recording that another program cuts short, removes or replaces while it
+// is written says so once, at the next line, and stops there.
+TEST_F(RecordingFile, AFileTakenAwayWhileItIsWrittenIsSaidOnce) {
+  const struct {
+    const char* said;
+    std::function<void(const fs::path&)> takeAway;
+  } cases[] = {
+      {"was cut short by another program", [](const fs::path& p) { fs::resize_file(p, 0); }},
+      {"was removed while it was written", [](const fs::path& p) { fs::remove(p); }},
+      {"was replaced while it was written",
+       [](const fs::path& p) {
+         std::ofstream(p.string() + ".new") << "another file\n";
+         fs::rename(p.string() + ".new", p);
+       }},
+  };
+  for (const auto& c : cases) {
+    devices::script::Reset();
+    fs::remove(path_);
+    std::string why;
+    ASSERT_TRUE(session::StartRecording(path_.string(), false, why)) << why;
+    machine::Pause(5);
+    c.takeAway(path_);
+    for (int i = 0; i < 3; ++i) machine::Pause(5);
+    EXPECT_FALSE(session::IsRecording()) << c.said;
+    EXPECT_EQ(devices::script::ErrorText(), "mozaikon: the recording " + path_.string() + " " + c.said + "; it stops after line 2\n");
+    session::FinishRecording(0);
+  }
+}
+
+// A write that fails (the file grown to the size limit, in a child process
+// that ignores SIGXFSZ as the game does) ends the recording with one line,
+// not one for every later event, and the session goes on.
+TEST_F(RecordingFile, AFailedWriteEndsTheRecordingWithOneLine) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{60, 60};
+    std::string why;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0 || !session::StartRecording(path_.string(), false, why)) _exit(2);
+    for (int i = 0; i < 20; ++i) machine::Pause(5);
+    const std::string said = devices::script::ErrorText();
+    const bool one = said.starts_with("mozaikon: the recording " + path_.string() + " cannot be written (File too large)") &&
+                     said.find('\n') == said.size() - 1;
+    _exit(!session::IsRecording() && one ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string left = ReadAll(path_);
+  EXPECT_TRUE(left.starts_with("mozaikon-recording 1\ntime 1 @0\n")) << left;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "session/png.h"
 #include "session/screenshot.h"
 #include "session/user_folders.h"
+#include "devices/script/device_script.h"
 #include "support/files.h"
 
 namespace {
@@ -90,6 +92,9 @@ TEST(PicturesFolder, IsTheOneXdgUserDirNamesElsePicturesInTheHome) {
       }
     }
   }
+  // An empty value in the file names nothing: the variable of that name counts.
+  WriteFile(home / ".config" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"\"\n");
+  EXPECT_EQ(session::PicturesFolder(Env({{"HOME", h}, {"XDG_PICTURES_DIR", "/from/env"}})), "/from/env");
   // The file is found through XDG_CONFIG_HOME too.
   fs::create_directories(home / "cfg");
   WriteFile(home / "cfg" / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Elsewhere\"\n");
@@ -115,6 +120,7 @@ TEST(PicturesFolder, ARelativeOrControlCharacterValueFallsBackToPicturesInTheHom
       {"XDG_PICTURES_DIR=\"$HOME/rubout\x7f\"\n", ""},
       {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
       {"XDG_PICTURES_DIR=Shots/Today\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOMEPAGE/Pictures\"\n", ""},  // another variable: no home in it
       {"", "shots"},
       {"", "/tmp/two\nlines"},
       {"", "/tmp/\x1b]0;title\x07"},
@@ -265,6 +271,9 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   EXPECT_EQ(session::SavePicture(root / "Pictures", t, canvas.data(), machine::kPalette, why), "");
   EXPECT_NE(why.find("Pictures"), std::string::npos) << why;
   EXPECT_EQ(ReadFile(root / "Pictures"), "a file where the folder should be");
+  // Below it: the first folder that cannot be made is named, with its reason.
+  EXPECT_EQ(session::SavePicture(root / "Pictures" / "a" / "b", t, canvas.data(), machine::kPalette, why), "");
+  EXPECT_EQ(why, (root / "Pictures" / "a").string() + ": Not a directory");
 
   // The disk fills half way through: the part written is taken away again.
   // (A file size limit stands in for the full disk.)
@@ -283,6 +292,30 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   EXPECT_EQ(saved, "");
   EXPECT_NE(why.find("File too large"), std::string::npos) << why;
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A home folder whose name holds an escape sequence and a line end: the
+// line that says where the picture went shows them escaped.
+TEST(Screenshot, TheSavedLineShowsControlCharactersEscaped) {
+  const fs::path root = ScratchFolder();
+  const std::string home = (root / "\x1b[2Jhome\nx").string();
+  std::map<std::string, std::string> saved;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
+    if (const char* v = std::getenv(name)) saved[name] = v;
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_PICTURES_DIR");
+  devices::script::Reset();
+  const std::vector<std::uint8_t> canvas = TestCanvas();
+  session::SaveScreenshot(canvas.data(), machine::kPalette);
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
+    if (saved.count(name)) setenv(name, saved[name].c_str(), 1); else unsetenv(name);
+  const std::string said = devices::script::ErrorText();
+  EXPECT_TRUE(said.starts_with("mozaikon: screenshot saved as " + (root / "\\x1b[2Jhome\\x0ax").string() + "/Pictures/mozaikon-"))
+      << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 // mozaikon-icon: renders the desktop icon at build time from the game's own
 // tile artwork, drawn under the scripted device.
 //
-//   mozaikon-icon SIZE FILE [SIZE FILE]...
+//   mozaikon-icon [--maskable] SIZE FILE [SIZE FILE]...
 //
 // writes shape 2's square as a SIZE x SIZE PNG to each FILE, making its folder;
 // a FILE ending in ".h" gets the RGBA pixels as a C++ header instead, for the
-// window device to set as the window's icon.
+// window device to set as the window's icon. --maskable draws it for a
+// launcher that cuts icons to its own shape: opaque black to the edges,
+// the square inside the middle circle (80 % wide) that every mask keeps.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,16 +43,40 @@ bool WriteHeader(const std::string& path, const std::vector<std::uint8_t>& rgba,
 }
 
 int Usage() {
-  std::fputs("usage: mozaikon-icon SIZE FILE [SIZE FILE]...\n"
+  std::fputs("usage: mozaikon-icon [--maskable] SIZE FILE [SIZE FILE]...\n"
              "Writes the game's icon as a SIZE x SIZE PNG to each FILE (SIZE 16..1024);\n"
-             "a FILE ending in .h gets its RGBA pixels as a C++ header.\n",
+             "a FILE ending in .h gets its RGBA pixels as a C++ header. --maskable: on\n"
+             "opaque black, the square within the middle that a launcher's mask keeps.\n",
              stderr);
   return 2;
+}
+
+// The icon on opaque black, its square (with the icon's own margin) as
+// wide as 60 % of `size`: inside the circle of 80 % that a maskable icon's
+// every mask keeps.
+std::vector<std::uint8_t> Maskable(const std::vector<std::uint8_t>& square, int size) {
+  const int inner = size * 3 / 5;
+  const auto small = icon::ScaleSquare(square, inner);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  const int at = (size - inner) / 2;
+  for (int y = 0; y < inner; ++y)
+    for (int x = 0; x < inner; ++x) {
+      const std::uint8_t* from = &small[(static_cast<std::size_t>(y) * inner + x) * 4];
+      std::uint8_t* to = &rgba[(static_cast<std::size_t>(y + at) * size + x + at) * 4];
+      for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(from[c] * from[3] / 255);
+    }
+  return rgba;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  if (maskable) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc % 2 == 0) return Usage();
   devices::script::Reset();
   machine::ResetMachine();
@@ -62,7 +88,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = argv[i + 1];
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    const auto rgba = icon::ScaleSquare(square, static_cast<int>(size));
+    const auto rgba = maskable ? Maskable(square, static_cast<int>(size)) : icon::ScaleSquare(square, static_cast<int>(size));
     const bool header = file.extension() == ".h";
     if (!(header ? WriteHeader(file.string(), rgba, static_cast<int>(size))
                  : icon::WriteRgbaPng(file.string(), rgba, static_cast<int>(size)))) {

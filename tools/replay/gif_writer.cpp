@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "devices/device.h"
+#include "base/files.h"
 #include "machine/graphics.h"
+#include "pictures/png_rgb.h"
 
 namespace replay {
 namespace {
@@ -61,16 +63,17 @@ int GifWriter::Write(GifFileType* gif, const unsigned char* bytes, int length) {
 void GifWriter::Fail(const std::string& what, int gifError) {
   if (failed_) return;
   failed_ = true;
-  error_ = "cannot write " + path_ + ": " + what;
+  error_ = "cannot write " + base::Printable(path_) + ": " + what;
   if (gifError != 0) error_ += std::string(" (") + GifErrorString(gifError) + ")";
 }
 
-bool GifWriter::Open(const std::string& path, int scale) {
+bool GifWriter::Open(const std::string& path, int scale, bool replace) {
   path_ = path;
   scale_ = std::max(1, scale);
-  file_ = std::fopen(path.c_str(), "wb");
+  std::string why;
+  file_ = pictures::OpenPictureFile(path, replace, why);
   if (file_ == nullptr) {
-    Fail(std::strerror(errno), 0);
+    Fail(why, 0);
     return false;
   }
   int err = 0;

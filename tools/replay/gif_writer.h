@@ -38,9 +38,10 @@ class GifWriter {
   GifWriter& operator=(const GifWriter&) = delete;
   ~GifWriter();
 
-  // Creates `path`, each canvas pixel drawn as `scale` x `scale`. False, with
-  // Error() saying why, when it cannot be created.
-  bool Open(const std::string& path, int scale);
+  // Creates `path`, each canvas pixel drawn as `scale` x `scale`; an
+  // existing file only when `replace`, and never through a symbolic link.
+  // False, with Error() saying why, when it cannot be created.
+  bool Open(const std::string& path, int scale, bool replace = false);
   // A frame the screen showed from virtual time `atMs` on (640 x 480 colour
   // indices). Times never go back.
   void Add(const std::uint8_t* pixels, std::uint64_t atMs);

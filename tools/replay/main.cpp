@@ -7,6 +7,8 @@
 // console lines and the exit code.
 #include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "machine/graphics.h"
 #include "gif_writer.h"
@@ -101,26 +104,57 @@ void PrintLines(const char* label, const std::string& text) {
   }
 }
 
-// Writes the frame as a palette PNG (see session::WriteCanvasPng); false when
-// the file cannot be written (errno says why), and then no file is left.
-bool WritePalettePng(const std::string& path, const std::uint8_t* pixels, int scale) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+// Writes the frame into `path`, in the palette (as session::WriteCanvasPng)
+// or as RGB; false, with the reason in `why`, when it cannot be written, and
+// then no file is left.
+bool WriteFrame(const std::string& path, const std::uint8_t* pixels, int scale, bool inPalette, bool replace,
+                std::string& why) {
+  std::FILE* f = pictures::OpenPictureFile(path, replace, why);
   if (f == nullptr) return false;
-  const bool written = session::WriteCanvasPng(f, pixels, machine::kPalette, scale);
-  const int err = errno;
-  if (std::fclose(f) == 0 && written) return true;
+  errno = 0;
+  bool written = inPalette ? session::WriteCanvasPng(f, pixels, machine::kPalette, scale)
+                           : pictures::WritePngTo(f, pixels, scale);
+  int err = errno;
+  if (std::fclose(f) != 0 && written) {
+    written = false;
+    err = errno;
+  }
+  if (written) return true;
   std::remove(path.c_str());
-  errno = written ? errno : err;
+  why = err != 0 ? std::strerror(err) : "the picture could not be written";
   return false;
+}
+
+// Whether everything printed reached the standard output; says so on
+// standard error when not.
+bool OutputWritten() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout.good() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  const int err = errno;
+  std::cerr << "mozaikon-replay: the standard output cannot be written" << (err != 0 ? ": " : "")
+            << (err != 0 ? std::strerror(err) : "") << "\n";
+  return false;
+}
+
+// The name of a recording's last screen: its file name without the
+// extension ("recording" for standard input).
+std::string LastScreenName(const std::string& path) {
+  const std::string stem = std::filesystem::path(path).stem().string();
+  return path == "-" || stem.empty() ? "recording" : stem;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed or full standard output, or a picture grown to the file size
+  // limit, is a failed write that the tool reports, not its death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string out = ".";
   std::string scriptPath, gifPath;
   std::uint32_t timeOfDay = 12u * 3600u * 1000u;
-  bool allFrames = false, quiet = false, timeGiven = false;
+  bool allFrames = false, quiet = false, timeGiven = false, force = false;
   std::vector<replay::ScriptMark> marks;
   int scale = 1;
 
@@ -134,7 +168,7 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "-h" || a == "--help") {
       std::cout << kUsage;
-      return 0;
+      return OutputWritten() ? 0 : 1;
     } else if (a == "-o" || a == "--out") {
       if (!value(out)) return Usage(a + " needs a folder");
     } else if (a == "-t" || a == "--time") {
@@ -159,6 +193,8 @@ int main(int argc, char** argv) {
       if (!value(gifPath)) return Usage(a + " needs a file name");
     } else if (a == "-a" || a == "--all-frames") {
       allFrames = true;
+    } else if (a == "-f" || a == "--force") {
+      force = true;
     } else if (a == "-q" || a == "--quiet") {
       quiet = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -173,7 +209,7 @@ int main(int argc, char** argv) {
 
   std::string text, why;
   if (!base::ReadWholeFile(scriptPath, session::kMaxRecordingBytes, text, why)) {
-    std::cerr << "mozaikon-replay: cannot read " << scriptPath << ": " << why << "\n";
+    std::cerr << "mozaikon-replay: cannot read " << base::Printable(scriptPath) << ": " << why << "\n";
     return 2;
   }
   const bool isRecording = session::MeantAsRecording(text);
@@ -182,14 +218,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (isRecording) {
     if (!session::ParseRecording(text, recording, error)) {
-      std::cerr << "mozaikon-replay: " << scriptPath << ": " << error << "\n";
+      std::cerr << "mozaikon-replay: " << base::Printable(scriptPath) << ": " << error << "\n";
       return 2;
     }
     if (timeGiven) return Usage("a recording brings its own time of day: -t does not go with it");
   } else {
     parsed = replay::ParseScript(std::move(text));
     if (!parsed.error.empty()) {
-      std::cerr << "mozaikon-replay: " << scriptPath << ": " << parsed.error << "\n";
+      std::cerr << "mozaikon-replay: " << base::Printable(scriptPath) << ": " << parsed.error << "\n";
       return 2;
     }
   }
@@ -201,7 +237,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (ec) {
-    std::cerr << "mozaikon-replay: cannot make " << out << ": " << ec.message() << "\n";
+    std::cerr << "mozaikon-replay: cannot make " << base::Printable(out) << ": " << ec.message() << "\n";
     return 1;
   }
 
@@ -210,23 +246,30 @@ int main(int argc, char** argv) {
   // the palette, which is several times quicker to write.
   auto write = [&](const std::string& file, const replay::Frame& f, const std::string& what, bool inPalette = false) {
     const std::string path = (std::filesystem::path(out) / file).string();
-    errno = 0;
-    if (!(inPalette ? WritePalettePng(path, f.pixels.data(), scale) : pictures::WritePng(path, f.pixels.data(), scale))) {
-      const int err = errno;  // the writer left no empty or cut-short picture
-      std::cerr << "mozaikon-replay: cannot write " << path << (err != 0 ? ": " + std::string(std::strerror(err)) : "")
-                << "\n";
+    std::string why;
+    if (!WriteFrame(path, f.pixels.data(), scale, inPalette, force, why)) {
+      // The writer left no empty or cut-short picture.
+      std::cerr << "mozaikon-replay: cannot write " << base::Printable(path) << ": " << why << "\n";
       writeFailed = true;
       return;
     }
     if (!quiet)
-      std::cout << what << path << " (frame " << f.number << " at " << f.atMs << " ms)\n";
+      std::cout << what << base::Printable(path) << " (frame " << f.number << " at " << f.atMs << " ms)\n";
   };
 
   replay::RunOptions options;
   options.timeOfDayMs = timeOfDay;
   options.marks = marks;
+  // A recording asked for nothing: its last screen, under its own name.
+  const bool lastScreen = isRecording && !allFrames && gifPath.empty() && marks.empty();
+  if (lastScreen) {
+    replay::ScriptMark last;
+    last.name = LastScreenName(scriptPath);
+    last.keysBefore = UINT64_MAX;  // settled when the run ends
+    options.marks.push_back(last);
+  }
   options.onMark = [&](const replay::ScriptMark& m, const replay::Frame& f) {
-    write(m.name + ".png", f, "mark " + m.name + ": ");
+    write(m.name + ".png", f, lastScreen ? "last screen: " : "mark " + m.name + ": ");
   };
   if (allFrames)
     options.onFrame = [&](const replay::Frame& f) {
@@ -237,7 +280,7 @@ int main(int argc, char** argv) {
 
   replay::GifWriter gif;
   if (!gifPath.empty()) {
-    if (!gif.Open(gifPath, scale)) {
+    if (!gif.Open(gifPath, scale, force)) {
       std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
       return 1;
     }
@@ -247,13 +290,14 @@ int main(int argc, char** argv) {
     };
   }
 
-  const replay::RunResult r = isRecording ? replay::Run(recording, options) : replay::Run(parsed.script, options);
+  const replay::RunResult r =
+      isRecording ? replay::Run(std::move(recording), options) : replay::Run(parsed.script, options);
   if (!gifPath.empty()) {
     if (!gif.Finish(r.endMs)) {
       std::cerr << "mozaikon-replay: " << gif.Error() << "\n";
       writeFailed = true;
     } else if (!quiet) {
-      std::cout << "gif: " << gifPath << " (" << gif.PicturesStored() << " GIF frames for "
+      std::cout << "gif: " << base::Printable(gifPath) << " (" << gif.PicturesStored() << " GIF frames for "
                 << gif.FramesAdded() << " presented, " << gif.TotalTicks() * 10 << " ms, "
                 << gif.Bytes() << " bytes)\n";
     }
@@ -269,10 +313,10 @@ int main(int argc, char** argv) {
       std::cerr << "mozaikon-replay: the mark " << replay::Quoted(m.name) << " at " << *m.atMs
                 << " ms lies past the end of the run, at " << r.endMs << " ms: it shows the last screen\n";
   const bool stopped = r.playback.kind == session::Outcome::kStopped || r.playback.kind == session::Outcome::kMismatch;
-  if (stopped) std::cerr << "mozaikon-replay: " << scriptPath << ": " << r.playback.why << "\n";
+  if (stopped) std::cerr << "mozaikon-replay: " << base::Printable(scriptPath) << ": " << r.playback.why << "\n";
   std::cout << "exit code: " << r.exitCode;
   if (!isRecording && r.exitCode == base::kScriptEnded) std::cout << " (the script ran out of keys)";
   if (stopped) std::cout << " (the recording stopped short)";
   std::cout << " after " << r.endMs << " ms\n";
-  return writeFailed || stopped ? 1 : 0;
+  return !OutputWritten() || writeFailed || stopped ? 1 : 0;
 }

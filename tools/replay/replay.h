@@ -136,6 +136,6 @@ RunResult Run(const Script& script, const RunOptions& options);
 // A run of a recording: each recorded key reaches the program at its input
 // point, a blocking read ends at its key's recorded time, and the time of
 // day is the recorded one, so the frames are those the session showed.
-RunResult Run(const session::Recording& recording, const RunOptions& options);
+RunResult Run(session::Recording recording, const RunOptions& options);
 
 }  // namespace replay

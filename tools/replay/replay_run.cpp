@@ -112,9 +112,9 @@ RunResult Run(const Script& s, const RunOptions& options) {
   });
 }
 
-RunResult Run(const session::Recording& recording, const RunOptions& options) {
+RunResult Run(session::Recording recording, const RunOptions& options) {
   devices::script::Reset();
-  session::StartPlaying(recording);
+  session::StartPlaying(std::move(recording));
   RunResult r = RunWith(options.marks, options, [] { return std::uint64_t{0}; });
   r.playback = session::FinishPlaying();
   return r;

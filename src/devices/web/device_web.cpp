@@ -14,10 +14,7 @@
 #include <emscripten.h>
 #include <emscripten/stack.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -25,6 +22,7 @@
 
 #include "devices/device.h"
 #include "base/keys.h"
+#include "devices/web/device_web_frame.h"
 #include "devices/web/device_web_keys.h"
 #include "devices/web/device_web_session.h"
 
@@ -73,42 +71,13 @@ EM_JS(void, moz_page_take, (const char* bytes, int length), {
 
 namespace {
 
-using devices::kCanvasHeight;
-using devices::kCanvasWidth;
-
 bool opened = false;
 bool stopAsked = false;  // the page asked the program to end (moz_web_stop)
 devices::web::SessionCalls sessionCalls;
 std::deque<devices::KeyPress> keys;  // handed over by the page, not yet taken
 
-// The frame on the canvas: its RGBA pixels and the palette they came
-// from, so that a present converts and puts only what changed (a fall step
-// changes two cells). Not `valid` while the canvas shows something else
-// (nothing yet, the text screen, a cleared page).
-struct Shown {
-  bool valid = false;
-  std::array<std::uint32_t, 16> palette{};
-  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba{};
-};
-Shown shown;
-
-// The frames presented since the last wait, until the next wait puts them
-// on the canvas: the browser shows nothing before the program yields to it,
-// and the wait then counts from its start, not from after the frame is put.
-// `changed` covers what every one of them changed.
-struct Pending {
-  bool due = false;
-  bool text = false;  // the black text screen
-  devices::Area changed;
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> pixels{};
-  std::array<std::uint32_t, 16> palette{};
-};
-Pending pending;
-
-devices::Area Union(const devices::Area& a, const devices::Area& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
+devices::web::ShownFrame shown;
+devices::web::PendingFrame pending;
 
 // Where the page writes a key-down's key value and code (UTF-8, ended by 0).
 constexpr std::size_t kKeyTextBytes = 64;
@@ -130,30 +99,10 @@ ToShow toShow;
 
 // Converts the pending frame's changed part and puts it on the canvas.
 void PutPendingFrame() {
-  if (!pending.due) return;
-  pending.due = false;
-  devices::Area put;  // all of it
-  std::uint32_t* out = shown.rgba.data();
-  if (pending.text) {
-    std::fill(shown.rgba.begin(), shown.rgba.end(), 0xFF000000u);
-    shown.valid = false;
-  } else {
-    const devices::Area a = shown.valid && shown.palette == pending.palette ? pending.changed : devices::Area{};
-    put = a;
-    // Little-endian RGBA words, opaque.
-    std::uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) {
-      const std::uint32_t c = pending.palette[i];
-      colours[i] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    }
-    const std::uint8_t* pixels = pending.pixels.data();
-    for (int y = a.top; y < a.bottom; ++y)
-      for (int i = y * kCanvasWidth + a.left; i < y * kCanvasWidth + a.right; ++i) out[i] = colours[pixels[i] & 15];
-    shown.palette = pending.palette;
-    shown.valid = true;
-  }
+  const devices::Area put = devices::web::TakePending(pending, shown);
   if (put.left < put.right && put.top < put.bottom)
-    moz_page_present(reinterpret_cast<const std::uint8_t*>(out), put.left, put.top, put.right, put.bottom);
+    moz_page_present(reinterpret_cast<const std::uint8_t*>(shown.rgba.data()), put.left, put.top, put.right,
+                     put.bottom);
 }
 
 }  // namespace
@@ -266,7 +215,7 @@ void EndProgram(int code) {
 int OpenDisplay() {
   if (opened) return 0;
   if (moz_page_open() == 0) {
-    WriteError("Mozaikon: cannot open a display: the page's canvas gives no 2D drawing context\n");
+    WriteError("mozaikon: cannot open a display: the page's canvas gives no 2D drawing context\n");
     return -2;
   }
   opened = true;
@@ -274,17 +223,7 @@ int OpenDisplay() {
 }
 
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
-  if (!opened) return;
-  const bool wasText = pending.text;
-  pending.changed = pending.due && !wasText ? Union(pending.changed, changed) : changed;
-  pending.due = true;
-  pending.text = pixels == nullptr;
-  if (pixels == nullptr) return;
-  if (wasText) pending.changed = Area{};
-  for (int y = changed.top; y < changed.bottom; ++y)
-    std::memcpy(&pending.pixels[y * kCanvasWidth + changed.left], pixels + y * kCanvasWidth + changed.left,
-                static_cast<std::size_t>(changed.right - changed.left));
-  std::copy(palette, palette + 16, pending.palette.begin());
+  if (opened) pending.Add(pixels, palette, changed);
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {

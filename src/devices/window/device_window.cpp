@@ -24,6 +24,7 @@
 
 #include "devices/device.h"
 #include "base/exit_codes.h"
+#include "base/files.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_keys.h"
 #include "devices/window/device_window_options.h"
@@ -39,13 +40,19 @@ namespace {
 // comes while the program sleeps wakes it. Calls are not restarted after
 // it: an open or a read that blocks (a recording on a FIFO or a pipe)
 // returns, and its caller looks for the stop.
+// A stop signal's console and recording writes never wait for a reader that
+// does not read (a pipe into a stalled program): from the signal until the
+// program next waits for an event, `stopping` stands and writes go only as
+// far as they can at once.
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t stopping = 0;
 int signalPipe[2] = {-1, -1};
 int deadlineTimer = -1;  // a timer file that becomes readable at a delay's end
 
 void OnStopSignal(int) {
   const int saved = errno;
   stopRequested = 1;
+  stopping = 1;
   if (signalPipe[1] >= 0) {
     const char byte = 0;
     [[maybe_unused]] ssize_t n = write(signalPipe[1], &byte, 1);
@@ -53,11 +60,13 @@ void OnStopSignal(int) {
   errno = saved;
 }
 
-// Runs before main: a closed or full standard output must show up as a
-// failed write, not end the process.
+// Runs before main: a closed or full standard output, or a file grown to
+// the size limit (ulimit -f), must show up as a failed write, not end the
+// process.
 struct SignalSetup {
   SignalSetup() {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
     deadlineTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     struct sigaction sa {};
@@ -65,6 +74,7 @@ struct SignalSetup {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(stop, &sa, nullptr);
+    base::WatchForStop(signalPipe[0], &stopping);
     // These signals are ours: SDL must not turn them into quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   }
@@ -74,6 +84,7 @@ struct SignalSetup {
 bool TakeStop() {
   if (!stopRequested) return false;
   stopRequested = 0;  // a program run again in this process starts afresh
+  stopping = 1;       // the program ends now: its last writes do not wait
   if (signalPipe[0] >= 0) {
     char buf[64];
     while (read(signalPipe[0], buf, sizeof buf) > 0) {
@@ -354,7 +365,7 @@ bool NextEvent(devices::Event& out) {
   }
   if (devices::window::X11ConnectionLost()) {
     static bool said = false;
-    if (!said) devices::WriteError("Mozaikon: the display has gone (its X server ended)\n");
+    if (!said) devices::WriteError("mozaikon: the display has gone (its X server ended)\n");
     said = true;
     out = EndEvent(devices::Event::kStop);
     out.exitCode = base::kFailed;
@@ -461,7 +472,7 @@ int OpenDisplay() {
   if (devices::window::Window() != nullptr) return 0;
   std::string why;
   if (!devices::window::OpenWindow(why)) {
-    WriteError("Mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
+    WriteError("mozaikon: cannot open a display: " + (why.empty() ? std::string("unknown reason") : why) + "\n");
     return -2;
   }
   devices::window::StartPads();
@@ -473,6 +484,7 @@ void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Are
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
+  stopping = 0;  // the program goes on (a stop still to come sets it again)
   Event e;
   RunOwnTimes();
   if (timeoutUs != 0) {  // a delay: a game is under way; a key read: a menu or a page

@@ -293,7 +293,7 @@ bool OpenWindow(std::string& why) {
   if (SDL_GetDisplayBounds(0, &screen) != 0) screen = usable;
   int scale = modes.asked.scale > 0 ? modes.asked.scale : InitialScale(usable.w, usable.h);
   if (const int fits = LargestScale(usable.w, usable.h); scale > fits) {
-    devices::WriteError("Mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
+    devices::WriteError("mozaikon: " + modes.scaleFrom + " is too large for the screen (" + std::to_string(usable.w) +
                        " x " + std::to_string(usable.h) + "): using " + std::to_string(fits) + "\n");
     scale = fits;
   }
@@ -322,7 +322,7 @@ bool OpenWindow(std::string& why) {
       top = left = bottom = right = 0;
     const int needW = kW + left + right, needH = kH + top + bottom;
     if (needW > usable.w || needH > usable.h) {
-      devices::WriteError("Mozaikon: the window and its frame (" + std::to_string(needW) + " x " +
+      devices::WriteError("mozaikon: the window and its frame (" + std::to_string(needW) + " x " +
                           std::to_string(needH) + ") do not fit the screen's work area (" + std::to_string(usable.w) +
                           " x " + std::to_string(usable.h) + "): starting in full screen\n");
       fullscreen = true;

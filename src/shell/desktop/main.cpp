@@ -8,6 +8,7 @@
 // next start.
 #include <string>
 
+#include "base/files.h"
 #include "devices/window/device_window_options.h"
 #include "machine/runtime.h"
 #include "session/screenshot.h"
@@ -34,7 +35,7 @@ int Main(int argc, char** argv) {
   if (options.fullscreen) window.fullscreen = *options.fullscreen;
   if (options.scale) window.scale = *options.scale;
   const std::string scaleFrom = options.scale ? "--scale " + std::to_string(*options.scale)
-                                              : "scale=" + std::to_string(window.scale) + " in " + settingsPath;
+                                              : "scale=" + std::to_string(window.scale) + " in " + base::Printable(settingsPath);
   devices::window::SetWindowSettings(window, scaleFrom, options.fullscreen && !*options.fullscreen);
   devices::window::SetPictureSaver(session::SaveScreenshot);  // F12
   // A showing goes on behind other windows, as a film does; Pause stops it.

@@ -101,16 +101,26 @@ bool WriteWindowSettings(const std::string& path, const devices::window::WindowS
     why = "no folder to keep it in";
     return false;
   }
+  // The temporary file's name is the longest this writes: a path too long
+  // for it is refused before any folder is made.
+  if (!session::UsablePath(path + ".XXXXXX", why)) return false;
   if (!session::MakeFolders(path.substr(0, slash), 0700, why)) return false;  // 0700, as the XDG rules ask
   const std::string file = FinalTarget(path);
   if (file.empty()) {
-    why = path + ": " + std::strerror(errno);
+    why = base::Printable(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  // Only a regular file is ours to replace: a FIFO, a folder or a device in
+  // its place (or at the end of its link) stays as it is.
+  struct stat st {};
+  if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = base::Printable(file) + ": not a regular file, so it is left as it is";
     return false;
   }
   std::string temp = file + ".XXXXXX";  // beside the file it replaces, on the same file system
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    why = temp + ": " + std::strerror(errno);
+    why = base::Printable(temp) + ": " + std::strerror(errno);
     return false;
   }
   const std::string text = FormatWindowSettings(settings);
@@ -126,7 +136,7 @@ bool WriteWindowSettings(const std::string& path, const devices::window::WindowS
   }
   if (!ok) {
     unlink(temp.c_str());
-    why = file + ": " + std::strerror(err);
+    why = base::Printable(file) + ": " + std::strerror(err);
   }
   return ok;
 }

@@ -31,7 +31,10 @@ std::string FormatWindowSettings(const devices::window::WindowSettings& settings
 devices::window::WindowSettings ReadWindowSettings(const std::string& path);
 
 // Writes the file whole, making its folder; a symbolic link is written
-// through, to its target. False with the reason in `why`.
+// through, to its target, when that is a regular file or none yet. False
+// with the reason in `why`: also for a FIFO, a folder or a device in its
+// place, which is left as it is, and for a path too long to write, refused
+// before any folder is made.
 bool WriteWindowSettings(const std::string& path, const devices::window::WindowSettings& settings, std::string& why);
 
 }  // namespace shell::desktop

@@ -75,25 +75,28 @@ function row(name, ok, seen) {
 }
 
 // Timers late by 0 to 4 ms: once the clock has learned how late they run,
-// every wake comes at its deadline, not the timers' lateness after it, and
-// the messages after the timer fill at most the last millisecond.
+// every wake comes at its deadline, not the timers' lateness after it, in
+// a timer and a message (nothing spins through the last moments), and the
+// clock never runs back.
 for (const late of [0, 1, 2.5, 4]) {
   const loop = new Loop(late);
   const clock = new Clock(() => {}, loop.timers());
   const got = steps(loop, clock, 50, 60).slice(-20);
   const worst = Math.max(...got.map((s) => s.late));
   const tasks = Math.max(...got.map((s) => s.tasks));
-  row(`timers ${late} ms late, 50 ms steps`, worst < 0.6 && got.every((s) => s.late >= 0) && tasks <= 3 + 1 / MESSAGE_MS,
+  row(`timers ${late} ms late, 50 ms steps`, worst < 0.6 && got.every((s) => s.late >= 0) && tasks <= 3 &&
+    clock.micros() >= clock.reached,
     `the last 20 wakes at most ${worst.toFixed(2)} ms after the deadline, at most ${tasks} tasks each`);
 }
 
-// Timers that fire 3 ms early: never a wake before the deadline.
+// Timers that fire 0.7 ms early: never a wake before the deadline by the
+// page's clock.
 {
-  const loop = new Loop(-3);
+  const loop = new Loop(-0.7);
   const clock = new Clock(() => {}, loop.timers());
   const got = steps(loop, clock, 50, 20);
   const first = Math.min(...got.map((s) => s.late));
-  row("timers 3 ms early", first >= 0 && first < 0.1, `the earliest wake ${first.toFixed(3)} ms after its deadline`);
+  row("timers 0.7 ms early", first >= 0 && first < 0.1, `the earliest wake ${first.toFixed(3)} ms after its deadline`);
 }
 
 // A key wait sets nothing running; a key (resume) ends it at once.

@@ -27,6 +27,8 @@ Scenarios:
   nodisplay  a page that cannot draw: the error line and exit code 1
   touch      a phone: the layout upright, on its side and at other pixel
              ratios, a whole game by taps, held and two-finger presses
+  pixels     the screen against the canvas at every common pixel ratio
+  layout     the room rule and the button rule on a table of touch screens
   offline    the service worker's cache: playing with the server gone, a
              new build taken up, installability, the title cold and warm
   errors     missing files, no WebAssembly, a wrong type, JavaScript off
@@ -125,56 +127,110 @@ class Player:
                 self.h.set_viewport(width, height + self.h.bar_height())
 
     def check_shown(self, mark, want):
-        """What the browser shows: where twice the picture fits above the
-        bar, the picture scaled by the largest whole factor, each pixel a
-        solid block; where it does not, the picture filling the room; centred
-        at whole pixels on black. Returns the factor (0 when not whole)."""
-        width, height, rgb = self.h.screenshot()
-        room = height - self.h.bar_height()
-        w, h = shown_size(width, room)
-        factor = w // WIDTH if w % WIDTH == 0 and h == HEIGHT * (w // WIDTH) else 0
-        left, top = (width - w) // 2, (room - h) // 2
-        rect = self.h.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                         "return [r.left, r.top, r.width, r.height]")
-        if rect != [left, top, w, h]:
-            raise Failure(f"{mark}: the canvas sits at {rect}, not at {[left, top, w, h]}")
-        if factor == 0:
-            return factor  # uneven pixels: the canvas itself was compared
-        stride, step = width * 3, factor * 3
-        channels = [bytes((PALETTE[v] >> shift) & 255 if v < 16 else 0 for v in range(256)) for shift in (16, 8, 0)]
-        for y in range(HEIGHT):
-            want_row = want[y * WIDTH:(y + 1) * WIDTH]
-            expect = [want_row.translate(ch) for ch in channels]  # red, green, blue of each pixel
-            for dy in range(factor):
-                for dx in range(factor):
-                    start = (top + y * factor + dy) * stride + (left + dx) * 3
-                    row = rgb[start:start + WIDTH * step]
-                    for c in range(3):
-                        got = row[c::step]
-                        if got != expect[c]:
-                            x = next(i for i in range(WIDTH) if got[i] != expect[c][i])
-                            raise Failure(f"{mark}: the browser shows pixel ({x}, {y}) of the canvas (block corner "
-                                          f"+{dx}, +{dy}) in the wrong colour "
-                                          f"(#{rgb[start + x * step:start + x * step + 3].hex()})")
-        # Black around the picture, above the bar.
-        for y in range(room):
-            row = rgb[y * stride:(y + 1) * stride]
-            inside = top <= y < top + h
-            outside = row[:left * 3] + row[(left + w) * 3:] if inside else row
-            if any(outside):
-                raise Failure(f"{mark}: the page is not black around the picture (row {y})")
-        return factor
+        """What the browser shows is the canvas: check_on_screen. Returns
+        the factor (0 when not whole)."""
+        return check_on_screen(self.h, mark, want)
 
 
-def shown_size(width, height):
-    """The picture's size in a room of width x height device pixels: the
-    largest whole factor where twice the picture fits, else the room filled
-    at the picture's proportions."""
-    fit = min(width / WIDTH, height / HEIGHT)
-    if fit >= 2:
-        return WIDTH * int(fit), HEIGHT * int(fit)
-    w = min(width, round(height * WIDTH / HEIGHT))
-    return w, min(height, round(w * HEIGHT / WIDTH))
+def round_half_up(v):
+    return math.floor(v + 0.5)
+
+
+def picture_size(room_w, room_h, ratio):
+    """The picture's size in a room of room_w x room_h device pixels: by a
+    whole factor on a screen of one device pixel a CSS pixel, or where the
+    whole factor loses under a tenth of the picture's area; else all the
+    room, at the picture's proportions."""
+    fit = min(room_w / WIDTH, room_h / HEIGHT)
+    whole = int(fit)
+    if whole >= 1 and (ratio == 1 or (whole / fit) ** 2 >= 0.9):
+        return WIDTH * whole, HEIGHT * whole
+    w = max(1, min(room_w, round_half_up(fit * WIDTH)))
+    return w, max(1, min(room_h, round_half_up(w * HEIGHT / WIDTH)))
+
+
+def edges(n, size):
+    """Where each of n game pixels starts when scaled to `size` device pixels."""
+    return [round_half_up(i * size / n) for i in range(n + 1)]
+
+
+PLACES = """
+    const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+    const c = document.getElementById('canvas');
+    const classes = document.documentElement.classList;
+    return {ratio: devicePixelRatio, inner: [innerWidth, innerHeight], canvas: box(c), store: [c.width, c.height],
+            touch: classes.contains('touch'), side: classes.contains('side'),
+            room: box(document.getElementById('screen')),
+            scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+            controls: [...document.querySelectorAll('.pad button, #bar button, #bar label')]
+              .filter((b) => b.getClientRects().length).map((b) => ({
+                name: b.getAttribute('aria-label') || b.textContent.trim(), box: box(b), tag: b.tagName,
+                touch: getComputedStyle(b).touchAction, select: getComputedStyle(b).userSelect}))};
+"""
+
+
+def placed(facts, name):
+    """The picture's place in device pixels, as the room rule puts it:
+    (canvas left, top, picture x, y in it, width, height), after checking
+    that the canvas holds the picture at whole device pixels with a backing
+    store of one pixel a device pixel. The canvas's edges lie on whole CSS
+    pixels that are whole device pixels (a multiple of `step` device
+    pixels), the picture centred in it, the canvas in the room."""
+    ratio = facts["ratio"]
+    step = next((n for n in range(1, 64) if abs(n / ratio - round(n / ratio)) <= 1e-3), 1)
+    rl, rt, rr, rb = facts["room"]
+    x0, y0 = (math.ceil(v * ratio / step - 1e-3) * step for v in (rl, rt))
+    room_w = max(step, math.floor(rr * ratio / step + 1e-3) * step - x0)
+    room_h = max(step, math.floor(rb * ratio / step + 1e-3) * step - y0)
+    w, h = picture_size(room_w, room_h, ratio)
+    cw, ch = min(room_w, math.ceil(w / step) * step), min(room_h, math.ceil(h / step) * step)
+    cx, cy = x0 + (room_w - cw) // 2 // step * step, y0 + (room_h - ch) // 2 // step * step
+    got = [v * ratio for v in facts["canvas"]]
+    if any(abs(g - e) > 0.01 for g, e in zip(got, (cx, cy, cx + cw, cy + ch))):
+        raise Failure(f"{name}: the canvas lies at {facts['canvas']} CSS px, not at device pixels "
+                      f"{[cx, cy, cx + cw, cy + ch]} (ratio {ratio}, picture {w} x {h} in a room of "
+                      f"{room_w} x {room_h})")
+    if facts["store"] != [cw, ch]:
+        raise Failure(f"{name}: the canvas shows {cw} x {ch} device pixels from a backing store of {facts['store']}")
+    return cx, cy, (cw - w) // 2, (ch - h) // 2, w, h
+
+
+def check_on_screen(h, mark, want):
+    """What the browser shows, in device pixels (a screenshot), is the game's
+    picture `want` placed by the room rule: each game pixel a block of its
+    colour at the edges the scale gives (whole blocks by a whole factor),
+    black around it in the room; no other colour, nothing blended. Returns
+    the factor (0 when not whole)."""
+    facts = h.js(PLACES)
+    ratio = facts["ratio"]
+    cx, cy, px, py, pw, ph = placed(facts, mark)
+    sw, sh = (round(v * ratio) for v in facts["inner"])
+    rgb = h.screenshot_device(sw, sh)
+    stride = sw * 3
+    colour = [bytes(((c >> 16) & 255, (c >> 8) & 255, c & 255)) for c in PALETTE]
+    xs, ys = edges(WIDTH, pw), edges(HEIGHT, ph)
+    for j in range(HEIGHT):
+        if ys[j] == ys[j + 1]:
+            continue
+        expect = b"".join(colour[v] * (xs[i + 1] - xs[i]) for i, v in enumerate(want[j * WIDTH:(j + 1) * WIDTH]))
+        for y in range(cy + py + ys[j], cy + py + ys[j + 1]):
+            got = rgb[y * stride + (cx + px) * 3:y * stride + (cx + px + pw) * 3]
+            if got != expect:
+                d = next(k for k in range(len(got)) if got[k] != expect[k]) // 3
+                i = next(i for i in range(WIDTH) if xs[i + 1] > d)
+                raise Failure(f"{mark}: at ratio {ratio} the screen shows game pixel ({i}, {j}) "
+                              f"(device pixel {cx + px + d}, {y}) as #{got[d * 3:d * 3 + 3].hex()}, not "
+                              f"#{colour[want[j * WIDTH + i]].hex()} (picture {pw} x {ph} at {px}, {py})")
+    rl, rt, rr, rb = facts["room"]
+    x0, x1 = math.ceil(rl * ratio - 0.01), math.floor(rr * ratio + 0.01)
+    for y in range(math.ceil(rt * ratio - 0.01), math.floor(rb * ratio + 0.01)):
+        row = rgb[y * stride + x0 * 3:y * stride + x1 * 3]
+        if cy + py <= y < cy + py + ph:
+            row = row[:(cx + px - x0) * 3] + row[(cx + px + pw - x0) * 3:]
+        if any(row):
+            raise Failure(f"{mark}: the room is not black around the picture (device row {y})")
+    whole = pw % WIDTH == 0 and ph == HEIGHT * (pw // WIDTH)
+    return pw // WIDTH if whole else 0
 
 
 def check_ending(h, code):
@@ -368,7 +424,7 @@ def scenario_nodisplay(args):
     says so under the canvas and in the browser's console, and ends with
     exit code 1 (no tiles can be drawn); playing again gives the same."""
     broken = "HTMLCanvasElement.prototype.getContext = function () { return null; };"
-    want = "Mozaikon: cannot open a display: the page's canvas gives no 2D drawing context"
+    want = "mozaikon: cannot open a display: the page's canvas gives no 2D drawing context"
     with Harness(args.page, args.work).start(before_page=broken) as h:
         h.open()
         for attempt in ("", " after \"Play again\""):
@@ -413,59 +469,56 @@ NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit", "Pause", "Pictu
 REPEAT_DELAY_MS, REPEAT_MS = 500, 33
 
 
-def check_layout(h, work, name, upright):
-    """The page on a touch screen: the picture at whole device pixels, by a
-    whole factor where twice the picture fits and filling its room where
-    not; every button beside it, none over it, each at least 44 x 44, named
-    for what it does, none to scroll, select or zoom; the page itself not
-    scrolled. Saves the screenshot as NAME.png; returns the picture's CSS
-    size."""
-    facts = h.js("""
-        const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
-        return {ratio: devicePixelRatio, inner: [innerWidth, innerHeight],
-                scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
-                canvas: box(document.getElementById('canvas')), room: box(document.getElementById('screen')),
-                buttons: [...document.querySelectorAll('.pad button')].map((b) => ({
-                  name: b.getAttribute('aria-label') || b.textContent.trim(), box: box(b), tag: b.tagName,
-                  touch: getComputedStyle(b).touchAction, select: getComputedStyle(b).userSelect}))};
-    """)
-    ratio, (iw, ih), canvas = facts["ratio"], facts["inner"], facts["canvas"]
-    left, top, right, bottom = canvas
-    # The browser keeps a place to 1/64 CSS px, and an edge adds two places.
-    if any(abs(v * ratio - round(v * ratio)) > ratio / 32 + 0.01 for v in canvas):
-        raise Failure(f"{name}: the picture {canvas} is not at whole device pixels (ratio {ratio})")
-    rl, rt, rr, rb = facts["room"]
-    room = (math.floor(rr * ratio + 0.01) - math.ceil(rl * ratio - 0.01),
-            math.floor(rb * ratio + 0.01) - math.ceil(rt * ratio - 0.01))
-    want = shown_size(*room)
-    got = (round((right - left) * ratio), round((bottom - top) * ratio))
-    if got != want:
-        raise Failure(f"{name}: the picture is {got} device pixels in a room of {room}, not {want}")
-    if upright and (top != 0 or right - left != iw):
-        raise Failure(f"{name}: upright, the picture {canvas} is not across the top of the {iw} px width")
-    names = {b["name"] for b in facts["buttons"]}
-    if names != NAMES or any(b["tag"] != "BUTTON" for b in facts["buttons"]):
-        raise Failure(f"{name}: the buttons are {sorted(names)}, not {sorted(NAMES)}")
-    for b in facts["buttons"]:
+def check_layout(h, work, name, upright=None, want=None):
+    """The page's room rule and button rule: the picture placed by the room
+    rule at whole device pixels (placed()), and every control of the page
+    (the touch buttons, the bar's buttons and labels) at least 44 x 44 CSS
+    px, wholly on the page, over neither the picture nor another control;
+    the touch buttons under the picture (upright=True) or beside it (False;
+    None: wherever the page put them), named for what they do, none to scroll, select or
+    zoom; the page itself not scrolled. `want`: the picture's CSS size where
+    the test knows it. Saves the screenshot as NAME.png; returns the
+    picture's CSS size."""
+    facts = h.js(PLACES)
+    ratio, (iw, ih) = facts["ratio"], facts["inner"]
+    cx, cy, px, py, pw, ph = placed(facts, name)
+    left, top, right, bottom = ((cx + px) / ratio, (cy + py) / ratio, (cx + px + pw) / ratio, (cy + py + ph) / ratio)
+    size = (round(right - left, 2), round(bottom - top, 2))
+    if want and size != want:
+        raise Failure(f"{name}: the picture is {size} CSS px, not {want}")
+    controls = facts["controls"]
+    pads = [b for b in controls if b["touch"] == "none"]
+    if upright is not None and upright == facts["side"]:
+        raise Failure(f"{name}: the buttons are {'beside' if facts['side'] else 'under'} the picture")
+    if facts["touch"] and upright is None:
+        upright = not facts["side"]
+    if upright is not None and ({b["name"] for b in pads} != NAMES or any(b["tag"] != "BUTTON" for b in pads)):
+        raise Failure(f"{name}: the touch buttons are {sorted(b['name'] for b in pads)}, not {sorted(NAMES)}")
+    over = lambda a, b: min(a[2], b[2]) - max(a[0], b[0]) > 0.01 and min(a[3], b[3]) - max(a[1], b[1]) > 0.01  # noqa
+    for n, b in enumerate(controls):
         bl, bt, br, bb = b["box"]
         if br - bl < 44 or bb - bt < 44:
-            raise Failure(f"{name}: {b['name']} is {br - bl} x {bb - bt} CSS px")
-        if bl < right and br > left and bt < bottom and bb > top:
-            raise Failure(f"{name}: {b['name']} {b['box']} lies over the picture {canvas}")
+            raise Failure(f"{name}: {b['name']} is {br - bl:.1f} x {bb - bt:.1f} CSS px")
+        if over(b["box"], (left, top, right, bottom)):
+            raise Failure(f"{name}: {b['name']} {b['box']} lies over the picture {[left, top, right, bottom]}")
         if bl < 0 or bt < 0 or br > iw or bb > ih:
             raise Failure(f"{name}: {b['name']} {b['box']} is off the {iw} x {ih} page")
+        for other in controls[n + 1:]:
+            if over(b["box"], other["box"]):
+                raise Failure(f"{name}: {b['name']} {b['box']} lies over {other['name']} {other['box']}")
+    for b in pads:
+        bl, bt, br, bb = b["box"]
         if upright and bt < bottom:
             raise Failure(f"{name}: upright, {b['name']} is not below the picture")
-        if not upright and left < bl < right:
+        if upright is False and left < bl < right:
             raise Failure(f"{name}: on its side, {b['name']} is not left or right of the picture")
-        if b["touch"] != "none" or b["select"] != "none":
-            raise Failure(f"{name}: {b['name']} has touch-action {b['touch']}, user-select {b['select']}")
+        if b["select"] != "none":
+            raise Failure(f"{name}: {b['name']} has user-select {b['select']}")
     if facts["scroll"][0] > iw or facts["scroll"][1] > ih:
         raise Failure(f"{name}: the page scrolls ({facts['scroll']} in {iw} x {ih})")
     h.save_screenshot(os.path.join(work, name + ".png"))
-    size = (round(right - left, 2), round(bottom - top, 2))
     print(f"  {name}: {iw} x {ih} at ratio {ratio}: the picture {size[0]} x {size[1]} CSS px "
-          f"({got[0]} x {got[1]} device px), 7 buttons beside it")
+          f"({pw} x {ph} device px), {len(controls)} controls beside it")
     return size
 
 
@@ -573,11 +626,115 @@ def scenario_touch(args):
         # On its side, then the same phone at another pixel ratio (no resize).
         h.phone(844, 390, 3)
         wait_until("the page on its side", lambda: h.js("return innerWidth") == 844, SCREEN_TIMEOUT)
-        settled(lambda: check_layout(h, args.work, "phone-side", False))
+        settled(lambda: check_layout(h, args.work, "phone-side", False, want=(520, 390)))
         for ratio in (2, 4):  # filling the room, then by a whole factor again
             h.phone(844, 390, ratio)
             settled(lambda: check_layout(h, args.work, f"phone-side-{ratio}", False))
         player.play([("mark", "menu")], expected)
+
+
+# Screens and pixel ratios: a desktop browser's window (touch False) or a
+# phone's or tablet's (True), in CSS px.
+PIXEL_SCREENS = [
+    (1, 1000, 700, False), (1.25, 1366, 768, False), (1.5, 1600, 1000, False), (1.75, 1280, 800, False),
+    (2, 1440, 900, False), (2.25, 1000, 700, False), (2.5, 1200, 800, False), (3, 1000, 750, False),
+    (4, 800, 600, False), (1.5, 700, 500, False), (1, 500, 400, False),
+    (3, 844, 390, True), (3, 390, 844, True), (2.625, 412, 915, True), (1.75, 1280, 800, True),
+]
+
+
+def lay_out_as(h, ratio, width, height, touch):
+    """The page as a screen of width x height CSS px at `ratio`: Chromium's
+    emulation changes the ratio in place, telling the page nothing (no
+    resize, no resolution query), so the page is laid out again, as the
+    browser's own events would have it."""
+    h.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch})
+    h.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+    wait_until(f"a {width} x {height} page at {ratio}",
+               lambda: h.js("return [innerWidth, innerHeight, devicePixelRatio]") == [width, height, ratio], 30)
+    h.js("document.documentElement.classList.toggle('touch', arguments[0]); Module.mozPage.layout.layout()", touch)
+
+
+def scenario_pixels(args):
+    """What the screen shows is the canvas's picture, pixel for pixel, at
+    every common pixel ratio and at several window sizes, each ratio changed
+    in place from the last: the backing store at the canvas's device pixels,
+    the game's pixels scaled into it by the page, each a block of its own
+    colour (whole blocks by a whole factor), nothing the browser scaled."""
+    expected = Expected(args, OFFLINE, "pixels")
+    with Harness(args.page, args.work).start() as h:
+        h.open()
+        player = Player(args, h, "pixels")
+        player.play(OFFLINE, expected)
+        want = expected["menu"]
+        for ratio, width, height, touch in PIXEL_SCREENS:
+            lay_out_as(h, ratio, width, height, touch)
+            name = f"{width}x{height}@{ratio}{'-touch' if touch else ''}"
+            ok, got = h.watch(want, True, SCREEN_TIMEOUT)
+            if not ok:
+                player.fail_picture(name, got, want, expected)
+            factor = check_on_screen(h, name, want)
+            facts = h.js(PLACES)
+            _, _, _, _, pw, ph = placed(facts, name)
+            print(f"  {name}: the screen equal to the canvas, the picture {pw} x {ph} device px "
+                  f"({f'factor {factor}' if factor else 'uneven'})")
+        h.save_screenshot(os.path.join(args.work, "pixels-last.png"))
+
+
+# What the page may show besides the touch buttons and "Full screen": the
+# ending with "Play again", and the controls of a page that keeps and
+# shares games (each added through the layout's addControl).
+EXTRA_CONTROLS = """
+    const p = Module.mozPage;
+    for (const text of ['Pause', 'Save recording', 'Copy link', 'Picture']) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = text;
+      p.layout.addControl(b);
+    }
+    const label = document.createElement('label');
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.hidden = true;
+    label.append(input, 'Open recording');
+    p.layout.addControl(label);
+    p.program.showLine('Mozaikon: a line of the console', true);
+    document.getElementById('ending-text').textContent = 'The game has ended.';
+    document.getElementById('ending').hidden = false;
+    p.layout.layout();
+"""
+# Touch screens from a folded phone's outer screen to a large tablet,
+# upright and on their sides, in CSS px.
+LAYOUT_SCREENS = [
+    (280, 480, 2), (280, 653, 2.5), (360, 400, 3), (412, 450, 2.625), (360, 640, 3), (390, 844, 3),
+    (768, 1024, 2), (800, 1280, 1.5), (1600, 2560, 1),
+]
+
+
+def scenario_layout(args):
+    """The room rule and the button rule on touch screens from 280 x 480 to
+    2560 x 1600, upright and on their sides: first with the touch buttons
+    and "Full screen", then with every control a page may show, the ending
+    and a console line; on a phone on its side (844 x 390) the picture
+    520 x 390, all the height."""
+    expected = Expected(args, OFFLINE, "layout")
+    with Harness(args.page, args.work).start() as h:
+        h.phone(390, 844, 3)
+        h.open()
+        Player(args, h, "layout").play(OFFLINE, expected)
+        for extras in (False, True):
+            if extras:
+                h.js(EXTRA_CONTROLS)
+                print("  with Pause, Save recording, Open recording, Copy link, Picture, Play again, a console line:")
+            for width, height, ratio in LAYOUT_SCREENS:
+                for w, hh in ((width, height), (height, width)):
+                    lay_out_as(h, ratio, w, hh, True)
+                    name = f"layout-{w}x{hh}@{ratio}{'-all' if extras else ''}"
+                    settled(lambda: check_layout(h, args.work, name))
+            lay_out_as(h, 3, 844, 390, True)
+            settled(lambda: check_layout(h, args.work, "layout-844x390@3" + ("-all" if extras else ""), False,
+                                         None if extras else (520, 390)))
 
 
 SOURCE = os.path.join(HERE, "..", "..", "..")
@@ -609,8 +766,83 @@ def sw_cache(site):
     with open(os.path.join(site, "sw.js")) as f:
         text = f.read()
     name = text.split('const CACHE = "')[1].split('"')[0]
-    files = [f.strip(' "') for f in text.split("const FILES = [")[1].split("]")[0].split(",")]
+    listed = text.split("const FILES = [")[1].split("];")[0]
+    files = [line.split('url: "')[1].split('"')[0] for line in listed.splitlines() if 'url: "' in line]
     return name, files
+
+
+def cached_size(h, path):
+    """The size of `path` in the service worker's caches: [size] for each
+    cache that holds it."""
+    return h.driver.execute_async_script("""
+        const [path, done] = [arguments[0], arguments[arguments.length - 1]];
+        (async () => {
+          const out = [];
+          for (const name of await caches.keys()) {
+            const hit = await (await caches.open(name)).match(new URL(path, location.href).href);
+            if (hit) out.push((await hit.arrayBuffer()).byteLength);
+          }
+          return out;
+        })().then(done, (e) => done(String(e)));""", path)
+
+
+def scenario_heal(args):
+    """The offline copy heals: a mozaikon.wasm cut short in the worker's
+    cache (as an older build's worker kept one of a visitor who came
+    mid-deploy) is dropped and fetched again, the page plays, and the cache
+    holds the whole file again. A build that is not whole on the server (its
+    wasm cut to 30,000 bytes) is not cached at all; "Reload" with the whole
+    file back plays, and the worker then keeps the build."""
+    expected = Expected(args, OFFLINE, "heal")
+    site = copy_page(args, "site")
+    wasm = os.path.getsize(os.path.join(site, "mozaikon.wasm"))
+    with Harness(site, args.work).start() as h:
+        name, files = sw_cache(site)
+        player = Player(args, h, "heal")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        cache_of(h)  # the worker active, its cache filled
+        h.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const url = new URL("mozaikon.wasm", location.href).href;
+              const cache = await caches.open(arguments[0]);
+              const whole = await (await cache.match(url)).arrayBuffer();
+              await cache.put(url, new Response(whole.slice(0, 30000), { headers: { "Content-Type": "application/wasm" } }));
+            })().then(() => done(), (e) => done(String(e)));""", name)
+        if cached_size(h, "mozaikon.wasm") != [30000]:
+            raise Failure(f"the cut copy is not in the cache: {cached_size(h, 'mozaikon.wasm')}")
+        h.open()
+        player.play(OFFLINE[:1], expected)
+        if h.console_lines():
+            raise Failure(f"lines under the canvas: {h.console_lines()}")
+        wait_until("the whole wasm in the cache again", lambda: cached_size(h, "mozaikon.wasm") == [wasm], SCREEN_TIMEOUT)
+        print(f"  a mozaikon.wasm cut to 30000 bytes in the cache: dropped, fetched again, plays; "
+              f"the cache holds its {wasm} bytes again")
+
+    cut = copy_page(args, "cut")
+    with open(os.path.join(cut, "mozaikon.wasm"), "r+b") as f:
+        f.truncate(30000)
+    with Harness(cut, args.work).start() as h:
+        h.open()
+        text = h.wait_ending(SCREEN_TIMEOUT)
+        if not text.startswith("cannot load mozaikon.wasm"):
+            raise Failure(f'a cut mozaikon.wasm on the server: the page says "{text}"')
+
+        def install_ended():
+            return h.driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.getRegistration().then((r) =>
+                  done(!r || (r.installing === null && r.waiting === null)), (e) => done(String(e)));""")
+        wait_until("the worker's install to end", install_ended, SCREEN_TIMEOUT)
+        if cached_size(h, "mozaikon.wasm"):
+            raise Failure(f"a cut build was cached: {cached_size(h, 'mozaikon.wasm')}")
+        print(f'  a build cut on the server: "{text}", and nothing of it cached')
+        shutil.copy(os.path.join(site, "mozaikon.wasm"), os.path.join(cut, "mozaikon.wasm"))
+        h.click("again")
+        Player(args, h, "heal").play(OFFLINE[:1], expected)
+        wait_until("the build cached whole", lambda: cached_size(h, "mozaikon.wasm") == [wasm], SCREEN_TIMEOUT)
+        print('  "Reload" with the whole file back: plays, and the worker keeps the build')
 
 
 def scenario_offline(args):
@@ -776,8 +1008,9 @@ def scenario_lighthouse(args):
 
 
 SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenario_pace,
+             "pixels": scenario_pixels, "layout": scenario_layout,
              "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
-             "offline": scenario_offline, "errors": scenario_errors, "firefox": scenario_firefox,
+             "offline": scenario_offline, "heal": scenario_heal, "errors": scenario_errors, "firefox": scenario_firefox,
              "lighthouse": scenario_lighthouse,
              "held": play_scenarios.scenario_held, "recordings": play_scenarios.scenario_recordings,
              "refusals": play_scenarios.scenario_refusals, "gamepad": play_scenarios.scenario_gamepad,

@@ -45,7 +45,8 @@ PROBE = """
 (() => {
   const W = 640, H = 480;
   const PALETTE = %s;
-  const index = new Map(PALETTE.map((c, i) => [c, i]));
+  // By the canvas's RGBA words (little-endian, opaque).
+  const index = new Map(PALETTE.map((c, i) => [(0xFF000000 | ((c & 255) << 16) | (c & 0xFF00) | (c >> 16)) >>> 0, i]));
   const probe = {
     presents: [],        // performance.now() of every present
     firstPicture: null,  // of the first present that showed anything but black
@@ -72,13 +73,29 @@ PROBE = """
   };
   document.addEventListener("visibilitychange", () => probe.visibility.push([performance.now(), document.hidden]));
 
-  // The canvas as colour indices (255: a colour not in the palette).
+  // The game's picture on the canvas as colour indices: the last frame the
+  // page was given, where each game pixel's block of the backing store (as
+  // the page placed it) is of that pixel's colour throughout, and 255 where
+  // not (or where the colour is not the palette's). A block without a
+  // device pixel (a picture smaller than 640 x 480) counts as the frame's;
+  // with no frame (the program ended), the blocks' own colours.
   probe.indices = () => {
-    const d = document.getElementById("canvas").getContext("2d").getImageData(0, 0, W, H).data;
+    const c = document.getElementById("canvas");
+    const picture = window.Module.mozPage.picture;
+    const { x, y, w, xs, ys } = picture.place;
+    const frame = picture.frame;
+    const d = new Uint32Array(c.getContext("2d").getImageData(x, y, w, ys[H]).data.buffer);
     const out = new Uint8Array(W * H);
-    for (let i = 0, j = 0; j < out.length; i += 4, ++j) {
-      const v = index.get((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      out[j] = v === undefined ? 255 : v;
+    for (let j = 0, o = 0; j < H; ++j) {
+      for (let i = 0; i < W; ++i, ++o) {
+        const empty = ys[j] === ys[j + 1] || xs[i] === xs[i + 1];
+        const want = frame ? frame[o] : empty ? index.keys().next().value : d[ys[j] * w + xs[i]];
+        let v = index.get(want);
+        for (let yy = ys[j]; yy < ys[j + 1] && v !== undefined; ++yy) {
+          for (let xx = xs[i]; xx < xs[i + 1]; ++xx) if (d[yy * w + xx] !== want) { v = undefined; break; }
+        }
+        out[o] = v === undefined ? 255 : v;
+      }
     }
     return out;
   };
@@ -250,7 +267,7 @@ class Harness:
                 todo.append(c)
         return out
 
-    def chrome_pids(self):
+    def browser_processes(self):
         """Every process of the browser now (chromedriver's descendants)."""
         pids = self._descendants(self.service.process.pid)
         self.browser_pids = sorted(set(self.browser_pids) | set(pids))
@@ -261,7 +278,10 @@ class Harness:
         return self.driver.execute_script(script, *args)
 
     def open(self, path=""):
-        self.driver.get(self.url + path)
+        self.open_url(self.url + path)
+
+    def open_url(self, url):
+        self.driver.get(url)
 
     def set_viewport(self, width, height):
         """Resizes the browser's window so that the page gets width x height."""
@@ -326,10 +346,10 @@ class Harness:
         with open(path, "wb") as f:
             f.write(self.driver.get_screenshot_as_png())
 
-    def screenshot(self):
-        """The page as (width, height, RGB bytes)."""
-        width, height = self.js("return [innerWidth, innerHeight]")
-        return width, height, png_rgb(self.driver.get_screenshot_as_png(), width, height)
+    def screenshot_device(self, width, height):
+        """The page as the screen shows it, width x height device pixels, as
+        RGB bytes."""
+        return png_rgb(self.driver.get_screenshot_as_png(), width, height)
 
 
     # --- touch ---------------------------------------------------------------------
@@ -421,8 +441,14 @@ class FirefoxHarness(Harness):
     def js(self, script, *args):
         return self.call("js", body=script, args=list(args))
 
-    def open(self, path=""):
-        self.call("open", url=self.url + path)
+    def open_url(self, url):
+        self.call("open", url=url)
+
+    def browser_processes(self):
+        """Every process of the browser now (the driver's descendants)."""
+        pids = self._descendants(self.node.pid)
+        self.browser_pids = sorted(set(self.browser_pids) | set(pids))
+        return pids
 
     def set_viewport(self, width, height):
         self.call("viewport", width=width, height=height)
@@ -443,9 +469,8 @@ class FirefoxHarness(Harness):
         with open(path, "wb") as f:
             f.write(base64.b64decode(self.call("screenshot")))
 
-    def screenshot(self):
-        width, height = self.js("return [innerWidth, innerHeight]")
-        return width, height, png_rgb(base64.b64decode(self.call("screenshot")), width, height)
+    def screenshot_device(self, width, height):
+        return png_rgb(base64.b64decode(self.call("screenshot")), width, height)
 
 
 # A key script's key names as puppeteer types them.

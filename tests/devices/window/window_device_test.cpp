@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "devices/device.h"
+#include "base/files.h"
 #include "devices/window/device_window.h"
 #include "devices/window/device_window_options.h"
 #include "devices/window/window_support.h"
@@ -30,6 +34,7 @@
 #include "machine/runtime.h"
 #include "machine/delay.h"
 #include "machine/random.h"
+#include "support/files.h"
 #include "support/own_process.h"
 
 namespace {
@@ -256,6 +261,71 @@ TEST_F(WindowDevice, StopSignalsEndTheProgramWithCodeZero) {
   sender.join();
 }
 
+// A reader that does not read (a pipe into a stalled program) holds a
+// write only until a stop comes, on whichever thread the signal lands (the
+// handler wakes the write through its pipe); after the stop no write waits
+// until the program waits for an event again, so its ending gets through.
+TEST_F(WindowDevice, AStalledReaderHoldsAWriteOnlyUntilAStop) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  const std::string block(4096, 'x');
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  while (write(fds[1], block.data(), block.size()) > 0) {
+  }
+  fcntl(fds[1], F_SETFL, 0);
+  const pthread_t writer = pthread_self();
+  for (const bool onTheWriter : {false, true}) {
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      if (onTheWriter)
+        pthread_kill(writer, SIGTERM);
+      else
+        raise(SIGTERM);  // lands on this thread, as on one of SDL's
+      // A write that never gives up would hang the test: make room after a
+      // long while instead, so that it fails.
+      for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      char sink[1 << 16];
+      if (!done) [[maybe_unused]] ssize_t n = read(fds[0], sink, sizeof sink);
+    });
+    errno = 0;
+    EXPECT_FALSE(base::WriteAll(fds[1], "a line\n")) << (onTheWriter ? "on the writer" : "on another thread");
+    EXPECT_EQ(errno, EINTR);
+    EXPECT_FALSE(base::WriteAll(fds[1], "after the stop\n"));
+    EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kStop);
+    EXPECT_FALSE(base::WriteAll(fds[1], "the ending's line\n"));
+    done = true;
+    sender.join();
+    EXPECT_EQ(devices::WaitEvent(0).kind, devices::Event::kNone);
+  }
+  char sink[4096];
+  ASSERT_GT(read(fds[0], sink, sizeof sink), 0);
+  EXPECT_TRUE(base::WriteAll(fds[1], "room again\n")) << "the program went on";
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A file grown to the size limit (ulimit -f, in a child process) is a
+// failed write, as a full disk is, not the end of the program.
+TEST_F(WindowDevice, AFileAtTheSizeLimitIsAFailedWrite) {
+  const auto dir = support::ScratchFolder();
+  const std::string file = (dir / "big").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit small{100, 100};
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
+    const bool failed = !base::WriteAll(fd, std::string(200, 'x')) && errno == EFBIG;
+    _exit(failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::filesystem::remove_all(dir);
+}
+
 // Runs `body` with standard error on a pipe; returns what reached it.
 std::string WithStderrOnPipe(const std::function<void()>& body) {
   int fds[2];
@@ -296,7 +366,7 @@ TEST(WindowDeviceOpening, AnAskedScaleTooLargeForTheScreenIsCutOnlyOnTheScreen) 
   devices::window::SetWindowSettings({false, 3}, "scale=3 in window.conf");
   const std::string said = WithStderrOnPipe([] { EXPECT_EQ(devices::OpenDisplay(), 0); });
   // The dummy desktop is 1024 x 768.
-  EXPECT_EQ(said, "Mozaikon: scale=3 in window.conf is too large for the screen (1024 x 768): using 1\n");
+  EXPECT_EQ(said, "mozaikon: scale=3 in window.conf is too large for the screen (1024 x 768): using 1\n");
   int w = 0, h = 0;
   SDL_GetWindowSize(devices::window::Window(), &w, &h);
   EXPECT_EQ(w, 640);
@@ -419,7 +489,7 @@ TEST(WindowDeviceOwnProcess, AnEmptyDriverVariableCountsAsUnset) {
   const auto run = support::RunInOwnProcess({"SDL_VIDEODRIVER=", "DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_THAT(run.err, ::testing::MatchesRegex(
-                           "Mozaikon: cannot open a display: DISPLAY is not set and the console has no screen "
+                           "mozaikon: cannot open a display: DISPLAY is not set and the console has no screen "
                            "\\([^\n]*\\)\n"));
 }
 
@@ -430,7 +500,7 @@ TEST(WindowDeviceOwnProcess, NoDisplayGivesMinusTwoAndOneLineOnStandardError) {
   }
   const auto run = support::RunInOwnProcess({"SDL_VIDEODRIVER=no-such-driver"});
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_THAT(run.err, ::testing::MatchesRegex("Mozaikon: cannot open a display: [^\n]+\n"));
+  EXPECT_THAT(run.err, ::testing::MatchesRegex("mozaikon: cannot open a display: [^\n]+\n"));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(WindowProgramOwnProcess, NoDisplayEndsTheProgramWithCodeOne) {
   // An X11 desktop's program started where no X server can be reached.
   const auto run = support::RunInOwnProcess({"DISPLAY", "XAUTHORITY", "SDL_VIDEODRIVER=x11"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_THAT(run.err, ::testing::MatchesRegex("Mozaikon: cannot open a display: [^\n]+\n"));
+  EXPECT_THAT(run.err, ::testing::MatchesRegex("mozaikon: cannot open a display: [^\n]+\n"));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(WindowStill, F12SavesTheCanvasExactlyAndNoKeyReadSeesIt) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << said;
-  EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
+  EXPECT_EQ(said, "mozaikon: screenshot saved as " + files[0].string() + "\n");
   EXPECT_EQ(files[0].filename().string().rfind("mozaikon-", 0), 0u);
   const support::RgbPicture pic = support::ReadPngRgb(files[0]);
   EXPECT_TRUE(pic.rgb == support::PaletteRgb(machine::Pixels(), 640 * 480, machine::kPalette));
@@ -142,7 +142,7 @@ TEST_F(WindowStill, AFailedScreenshotSaysWhyInOneLineAndChangesNothing) {
   EXPECT_EQ(machine::TakeKeyCode(), 'a');
   EXPECT_EQ(machine::TakeKeyCode(), 'b');
   const std::string said = err.Text();
-  EXPECT_EQ(said.rfind("Mozaikon: the screenshot was not saved: " + (home_ / "Pictures").string() + ": ", 0), 0u)
+  EXPECT_EQ(said.rfind("mozaikon: the screenshot was not saved: " + (home_ / "Pictures").string() + ": ", 0), 0u)
       << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_TRUE(std::equal(before.begin(), before.end(), machine::Pixels()));
@@ -305,7 +305,7 @@ TEST_F(WindowStill, F12DuringAPauseTakesThePictureAndThePauseGoesOn) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(home_ / "Pictures")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << said;
-  EXPECT_EQ(said, "Mozaikon: screenshot saved as " + files[0].string() + "\n");
+  EXPECT_EQ(said, "mozaikon: screenshot saved as " + files[0].string() + "\n");
   // The game's own picture, not the dimmed one.
   EXPECT_TRUE(support::ReadPngRgb(files[0]).rgb ==
               support::PaletteRgb(machine::Pixels(), 640 * 480, machine::kPalette));

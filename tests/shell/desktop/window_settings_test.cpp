@@ -5,10 +5,15 @@
 // The remembered window: where the file lives, what its text means, every
 // bad file giving the defaults, and writing it whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -182,6 +187,95 @@ TEST(WindowSettingsFile, ALinkIsWrittenThroughToItsTarget) {
   EXPECT_NE(why.find("Too many levels of symbolic links"), std::string::npos) << why;
   EXPECT_TRUE(fs::is_symlink(dir / "mozaikon" / "window.conf"));
   EXPECT_EQ(FilesIn(dir / "mozaikon"), 2);
+}
+
+// Only a regular file is replaced: a FIFO or a folder named window.conf,
+// or at the end of its link, stays as it is, and nothing is left beside it.
+TEST(WindowSettingsFile, WhatIsNoRegularFileIsLeftAsItIs) {
+  const fs::path dir = ScratchFolder();
+  const fs::path conf = dir / "mozaikon" / "window.conf";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    fs::path left;  // what must still be there, of its kind
+  } cases[] = {
+      {"a FIFO", [&] { mkfifo(conf.c_str(), 0600); }, conf},
+      {"a link to a FIFO",
+       [&] {
+         mkfifo((dir / "elsewhere" / "fifo").c_str(), 0600);
+         fs::create_symlink("../elsewhere/fifo", conf);
+       },
+       dir / "elsewhere" / "fifo"},
+      {"a folder", [&] { fs::create_directory(conf); }, conf},
+      {"a link to a folder",
+       [&] {
+         fs::create_directory(dir / "elsewhere" / "folder");
+         fs::create_symlink(dir / "elsewhere" / "folder", conf);
+       },
+       dir / "elsewhere" / "folder"},
+  };
+  for (const auto& c : cases) {
+    for (const fs::path sub : {"mozaikon", "elsewhere"}) {
+      fs::remove_all(dir / sub);
+      fs::create_directories(dir / sub);
+    }
+    c.make();
+    const auto kind = fs::status(c.left).type();
+    std::string why;
+    EXPECT_FALSE(WriteWindowSettings(conf, {true, 2}, why)) << c.name;
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << c.name << ": " << why;
+    EXPECT_EQ(fs::status(c.left).type(), kind) << c.name;
+    EXPECT_EQ(FilesIn(dir / "mozaikon"), 1) << c.name << ": a file left beside";
+  }
+  fs::remove_all(dir);
+}
+
+// A configuration path too long to write (a name over 255 characters, or
+// a path over 4095) is refused before any folder is made.
+TEST(WindowSettingsFile, APathTooLongMakesNoFolder) {
+  const fs::path dir = ScratchFolder();
+  std::string deep = dir.string();
+  while (deep.size() < 6000) deep += "/folder";
+  // Its folder would fit, but not the temporary file's name beside it.
+  std::string nearly = dir.string();
+  while (nearly.size() < 4000) nearly += "/folder";
+  nearly += "/" + std::string(4080 - nearly.size() - 1, 'n');
+  for (const std::string& config : {deep, dir.string() + "/" + std::string(300, 'n'), nearly}) {
+    std::string why;
+    EXPECT_FALSE(WriteWindowSettings(config + "/mozaikon/window.conf", {true, 2}, why));
+    EXPECT_NE(why.find("too long"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_empty(dir)) << config.size() << " characters";
+  }
+  std::string why;
+  EXPECT_FALSE(session::MakeFolders(deep, 0700, why));
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+// A write that fails half way (a file size limit stands in for a full
+// disk, in a child process) leaves the old file as it was and no temporary
+// file beside it.
+TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAlone) {
+  const fs::path dir = ScratchFolder();
+  fs::create_directories(dir / "mozaikon");
+  WriteFile(dir / "mozaikon" / "window.conf", "scale=2\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{10, 10};
+    std::string why;
+    const bool failed = setrlimit(RLIMIT_FSIZE, &small) == 0 &&
+                        !WriteWindowSettings(dir / "mozaikon" / "window.conf", {true, 3}, why) &&
+                        why.find("File too large") != std::string::npos;
+    _exit(failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(dir / "mozaikon" / "window.conf"), "scale=2\n");
+  EXPECT_EQ(FilesIn(dir / "mozaikon"), 1) << "a temporary file left beside";
+  fs::remove_all(dir);
 }
 
 TEST(WindowSettingsFile, AFolderItCannotWriteCostsOnlyTheSettings) {

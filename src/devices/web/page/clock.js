@@ -8,11 +8,13 @@
 // meanwhile (a menu waiting for a key sets nothing running).
 
 const SLOW_TIMER_MS = 4;  // a timer later than this counts as this late
+const WAKE_MS = 1;        // a wake this close to its deadline is at it
 
 // A timer's delay for a wake `leftMs` from now, aimed early by how late the
-// browser's timers run (`lateMs`).
+// browser's timers run (`lateMs`); a millisecond at least, so that a wake
+// just short of its time does not come round again at once.
 export function aim(leftMs, lateMs) {
-  return Math.max(0, Math.round(leftMs - lateMs));
+  return Math.max(1, Math.round(leftMs - lateMs));
 }
 
 // The running estimate of the timers' lateness after one fired `lateMs`
@@ -32,6 +34,7 @@ export class Clock {
     this.hiddenSince = null; // when the clock began to stand still, while it does
     this.waiting = null;     // the program's wait: {resolve, deadline (us), timer}
     this.timerLate = 1;      // ms
+    this.reached = 0;        // the last deadline a wait reached (us): the clock is never before it
     this.wakeChannel = timers.post ? null : new MessageChannel();
     if (this.wakeChannel) this.wakeChannel.port1.onmessage = () => this.arm();
   }
@@ -39,7 +42,7 @@ export class Clock {
   micros() {
     const now = this.timers.now();
     const hidden = this.hiddenSince === null ? 0 : now - this.hiddenSince;
-    return (now - this.hiddenTotal - hidden) * 1000;
+    return Math.max(this.reached, (now - this.hiddenTotal - hidden) * 1000);
   }
 
   // The program waits until a key comes or the clock reaches the deadline
@@ -48,8 +51,10 @@ export class Clock {
   // (timerLate, a running estimate), and the program goes on in a message
   // task after it: the browser stretches timers set from timers nested
   // five deep to 4 ms, and one set from a message task is nested in none.
-  // A timer that fires before the time is followed by messages until it
-  // comes, a fraction of a millisecond now and then.
+  // A wake within WAKE_MS before its deadline is the deadline: the clock
+  // goes on from there (it never runs back), and nothing spins through the
+  // last moments, which a browser's clock coarsened to a millisecond (as
+  // Firefox's is) would make a millisecond of messages at every step.
   wait(deadlineUs) {
     this.onPlaying(deadlineUs >= 0);
     return new Promise((resolve) => {
@@ -58,6 +63,7 @@ export class Clock {
     });
   }
 
+  // The program goes on in a message task.
   post() {
     if (this.wakeChannel) this.wakeChannel.port2.postMessage(null);
     else this.timers.post(() => this.arm());
@@ -70,19 +76,18 @@ export class Clock {
     w.timer = 0;
     if (w.deadline === Infinity || this.hiddenSince !== null) return;  // a key, or the page's return
     const left = (w.deadline - this.micros()) / 1000;
-    if (left <= 0) {
+    if (left < WAKE_MS) {
+      this.reached = Math.max(this.reached, w.deadline);
       this.resume();
-    } else if (left < 1) {
-      this.post();  // the last moments
-    } else {
-      const delay = aim(left, this.timerLate);
-      const set = this.timers.now();
-      w.timer = this.timers.set(() => {
-        w.timer = 0;
-        this.timerLate = learn(this.timerLate, this.timers.now() - set - delay);
-        this.post();
-      }, delay);
+      return;
     }
+    const delay = aim(left, this.timerLate);
+    const set = this.timers.now();
+    w.timer = this.timers.set(() => {
+      w.timer = 0;
+      this.timerLate = learn(this.timerLate, this.timers.now() - set - delay);
+      this.post();
+    }, delay);
   }
 
   // Ends the wait now (a key came).

@@ -27,14 +27,16 @@ import { watchTouch } from "./touch.js";
 
 const byId = (id) => document.getElementById(id);
 const canvas = byId("canvas");
+const picture = new Picture(canvas);
 
 const page = {
   running: false,   // the program runs
   playing: false,   // a game is under way
   showing: false,   // the program shows a recording
   keyTaken: false,  // the player has given the program a key
-  picture: new Picture(canvas),
-  layout: new Layout(byId("screen"), canvas),
+  gameOver: null,   // called when the game under way ends (a new build waits for it)
+  picture,
+  layout: new Layout(byId("screen"), picture),  // and its addControl, for more of the page's controls
 
   // What the program calls (device_web.cpp).
   open() { return this.picture.open(); },

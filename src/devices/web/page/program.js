@@ -31,6 +31,7 @@ export class Program {
     this.page.playing = playing;
     if (playing) window.addEventListener("beforeunload", onBeforeUnload);
     else window.removeEventListener("beforeunload", onBeforeUnload);
+    if (!playing && this.page.gameOver) this.page.gameOver();  // a new build waits for it (load.js)
   }
 
   console(text, isError) {
