@@ -141,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE int moz_web_key(int modifiers) {
 // (0xRRGGBB, four bytes each, little-endian) and then 640 x 480 colour
 // indices, one byte each. The text screen is all colour 0.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* moz_web_picture() {
-  static std::array<std::uint8_t, 16 * 4 + kCanvasWidth * kCanvasHeight> picture;
+  static std::array<std::uint8_t, 16 * 4 + devices::kCanvasWidth * devices::kCanvasHeight> picture;
   std::memcpy(picture.data(), pending.palette.data(), 16 * 4);
   if (shown.valid)
     std::memcpy(picture.data() + 16 * 4, pending.pixels.data(), pending.pixels.size());

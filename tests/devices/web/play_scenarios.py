@@ -236,23 +236,23 @@ CUT = b"mozaikon-recording 1\nkey 1 @500 13\nkey 2 @900 13\nkey 3 @1300"
 DAMAGED = b"mozaikon-recording 1\nkey 1 @500 13\nkey 2 @900 thirteen\nend 3 @1300 0\n"
 REFUSALS = [
     ("a file that is no recording", "file", "notes.txt", b"hello\n",
-     False, 'Mozaikon: cannot play notes.txt: not a recording (its first line is not "mozaikon-recording 1")'),
+     False, 'mozaikon: cannot play notes.txt: not a recording (its first line is not "mozaikon-recording 1")'),
     ("a recording of another version", "file", "new.rec", b"mozaikon-recording 9\nend 0 @0 0\n",
-     False, 'Mozaikon: cannot play new.rec: a recording of version "9", which this game cannot play '
+     False, 'mozaikon: cannot play new.rec: a recording of version "9", which this game cannot play '
      '(it plays "mozaikon-recording 1")'),
     ("a damaged recording", "file", "damaged.rec", DAMAGED,
-     True, "Mozaikon: damaged.rec: line 3: a key code is a number from 0 to 255; played as far as line 2"),
+     True, "mozaikon: damaged.rec: line 3: a key code is a number from 0 to 255; played as far as line 2"),
     ("a cut recording", "file", "cut.rec", CUT,
-     True, "Mozaikon: cut.rec: line 4: cut short (the line has no end); played as far as line 3"),
+     True, "mozaikon: cut.rec: line 4: cut short (the line has no end); played as far as line 3"),
     ("a link that is not base64url", "link", None, "#r=bW96!aWtvbg",
-     False, "Mozaikon: cannot play the link: its text is not base64url"),
+     False, "mozaikon: cannot play the link: its text is not base64url"),
     ("a link that is not gzip", "link", None, "#r=" + base64.urlsafe_b64encode(b"mozaikon-recording 1\n").decode(),
-     False, "Mozaikon: cannot play the link: its recording is not whole gzip data"),
+     False, "mozaikon: cannot play the link: its recording is not whole gzip data"),
     ("a cut gzip link", "link", None, link_of(b"mozaikon-recording 1\nend 0 @0 0\n")[:-6],
-     False, "Mozaikon: cannot play the link: its recording is not whole gzip data"),
+     False, "mozaikon: cannot play the link: its recording is not whole gzip data"),
     ("a link over 64 MiB unpacked", "link", None,
      link_of(b"mozaikon-recording 1\n" + b"time 1 @1\n" * (64 * 1024 * 1024 // 10 + 1)),
-     False, "Mozaikon: cannot play the link: longer than 64 MiB"),
+     False, "mozaikon: cannot play the link: longer than 64 MiB"),
 ]
 
 

@@ -465,7 +465,7 @@ BUTTONS = {"Escape": "#canvas", "Up": ".pad .up", "Down": ".pad .down", "Left": 
 BUTTON_KEYS = {".pad .up": ("ArrowUp", "ArrowUp"), ".pad .down": ("ArrowDown", "ArrowDown"),
                ".pad .left": ("ArrowLeft", "ArrowLeft"), ".pad .right": ("ArrowRight", "ArrowRight"),
                ".pad .turn": (" ", "Space"), ".pad .enter": ("Enter", "Enter"), ".pad .quit": ("q", "KeyQ")}
-NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit", "Pause", "Picture"}
+NAMES = {"Up", "Down", "Left", "Right", "Turn", "Enter", "Quit"}
 REPEAT_DELAY_MS, REPEAT_MS = 500, 33
 
 
@@ -682,24 +682,13 @@ def scenario_pixels(args):
         h.save_screenshot(os.path.join(args.work, "pixels-last.png"))
 
 
-# What the page may show besides the touch buttons and "Full screen": the
-# ending with "Play again", and the controls of a page that keeps and
-# shares games (each added through the layout's addControl).
+# What the page may show besides the touch buttons, "Full screen" and "Open
+# recording": the ending with "Play again", the recordings' "Save
+# recording" and "Copy link", and a console line.
 EXTRA_CONTROLS = """
     const p = Module.mozPage;
-    for (const text of ['Pause', 'Save recording', 'Copy link', 'Picture']) {
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.textContent = text;
-      p.layout.addControl(b);
-    }
-    const label = document.createElement('label');
-    const input = document.createElement('input');
-    input.type = 'file';
-    input.hidden = true;
-    label.append(input, 'Open recording');
-    p.layout.addControl(label);
-    p.program.showLine('Mozaikon: a line of the console', true);
+    for (const id of ['save-recording', 'copy-link']) document.getElementById(id).hidden = false;
+    p.program.showLine('mozaikon: a line of the console', true);
     document.getElementById('ending-text').textContent = 'The game has ended.';
     document.getElementById('ending').hidden = false;
     p.layout.layout();
@@ -726,7 +715,7 @@ def scenario_layout(args):
         for extras in (False, True):
             if extras:
                 h.js(EXTRA_CONTROLS)
-                print("  with Pause, Save recording, Open recording, Copy link, Picture, Play again, a console line:")
+                print("  with Save recording, Copy link, Play again, a console line:")
             for width, height, ratio in LAYOUT_SCREENS:
                 for w, hh in ((width, height), (height, width)):
                     lay_out_as(h, ratio, w, hh, True)

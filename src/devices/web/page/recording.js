@@ -194,11 +194,11 @@ export class Recordings {
   // Said as the program says what it cannot play; then the title.
   refuse(name, why) {
     if (!this.ready) {
-      this.program.showLine(`Mozaikon: cannot play ${name}: ${why}`, true);
+      this.program.showLine(`mozaikon: cannot play ${name}: ${why}`, true);
       return;
     }
     this.program.stopThen(() => {
-      this.program.showLine(`Mozaikon: cannot play ${name}: ${why}`, true);
+      this.program.showLine(`mozaikon: cannot play ${name}: ${why}`, true);
       this.program.start();
     });
   }
