@@ -392,22 +392,27 @@ def scenario_held(args):
             raise Failure(f"a button held while the page was hidden went on: {got}, visibility {visibility}")
         print(f"  Down held as the page was hidden: {len(got)} key(s) before, none while hidden or after")
 
-        # Pause: the clock stands still, the picture dimmed; a tap on another
-        # button goes on, swallowed.
+    # Pause, in a browser of its own: the clock stands still, the picture
+    # dimmed; a tap on another button goes on, swallowed.
+    with Harness(args.page, args.work).start(before_page=FRAMES) as h:
+        h.phone(390, 844, 3)
         h.open()
         title_seen(h)
-        h.tap("#canvas")  # the title: any key
-        for sel in (".pad .enter", ".pad .enter"):
-            h.tap(sel)
+        for key in ("Enter", "Enter", "Enter"):  # the title, "1. Play the game", "1. Very Slow"
+            h.key(key)
             time.sleep(0.3)
         wait_until("a game under way", lambda: h.js("return Module.mozPage.playing"), TIMEOUT)
-        h.tap("#pause")
+        pause = {7: h.centre("#pause")}
+        h.touches("touchStart", pause)
+        h.touches("touchEnd", pause)
         n = h.present_count()
         time.sleep(1.2)
         state = h.js("return [Module.mozPage.pause.paused, getComputedStyle(document.getElementById('canvas')).filter,"
                      "document.getElementById('pause').getAttribute('aria-pressed')]")
         if h.present_count() != n or state != [True, "brightness(0.5)", "true"]:
-            raise Failure(f"paused: {h.present_count() - n} presents in 1.2 s, {state}")
+            where = h.js("const [x, y] = arguments; const e = document.elementFromPoint(x, y); return e && (e.id || e.tagName)",
+                         *h.centre("#pause"))
+            raise Failure(f"paused: {h.present_count() - n} presents in 1.2 s, {state}; at Pause's middle: {where}")
         h.log_keys()
         h.tap(".pad .left")
         time.sleep(0.6)
