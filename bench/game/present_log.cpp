@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // Loaded into a program with LD_PRELOAD, it notes the moments of every
-// present on standard SDL2 paths (the window surface, a renderer) and on
-// the X library's XPutImage: one line "P START END NONBLACK" on the file
+// present on standard SDL2 paths (the window surface, a renderer), on
+// the X library's XPutImage and on the commit of the game's Wayland
+// picture: one line "P START END NONBLACK" on the file
 // $MOZ_PRESENT_LOG, the monotonic clock in nanoseconds as the benchmarks
 // read it when the present began and ended, and whether the frame shows
 // anything but black; and "W NANOSECONDS" each time a ppoll (the game's
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -117,5 +119,31 @@ extern "C" int ppoll(pollfd* fds, nfds_t n, const timespec* timeout, const sigse
   char line[32];
   Write(line, std::snprintf(line, sizeof line, "W %lld\n", NowNs()));
   errno = saved;
+  return r;
+}
+
+// Wayland: every request of libwayland-client goes through this call; the
+// game's picture is the surface tagged "mozaikon picture", and its commit
+// (wl_surface's request 6) is the present. Where it shows black is not
+// looked at: a commit counts as showing something.
+struct wl_proxy;
+union wl_argument;
+struct wl_interface;
+
+extern "C" wl_proxy* wl_proxy_marshal_array_flags(wl_proxy* proxy, std::uint32_t opcode,
+                                                   const wl_interface* interface, std::uint32_t version,
+                                                   std::uint32_t flags, wl_argument* args) {
+  using Marshal = wl_proxy* (*)(wl_proxy*, std::uint32_t, const wl_interface*, std::uint32_t, std::uint32_t,
+                                wl_argument*);
+  static const auto real = Real<Marshal>("wl_proxy_marshal_array_flags");
+  static const auto getClass = Real<const char* (*)(wl_proxy*)>("wl_proxy_get_class");
+  static const auto getTag = Real<const char* const* (*)(wl_proxy*)>("wl_proxy_get_tag");
+  constexpr std::uint32_t kCommit = 6;
+  const bool present = opcode == kCommit && getClass != nullptr && getTag != nullptr &&
+                       std::strcmp(getClass(proxy), "wl_surface") == 0 && getTag(proxy) != nullptr &&
+                       std::strcmp(*getTag(proxy), "mozaikon picture") == 0;
+  const long long start = NowNs();
+  wl_proxy* r = real(proxy, opcode, interface, version, flags, args);
+  if (present) Note(start, true);
   return r;
 }

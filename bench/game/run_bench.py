@@ -20,7 +20,10 @@ delay begins as the step's present does, its wait ends when the sleep does
 and presenting from there to the next present's end, and the period, from
 present to present, is their sum. Presenting's own cost comes from
 bench_device (the game's window device) and bench_present_paths "surface"
-(a bare program presenting the same way). Prints one table; exit code 1 when
+(a bare program presenting the same way). Then the system calls of a fall
+step (strace), the wake-ups a key costs, the same counts and times for the
+game under weston (Wayland) with weston's own processor time, and the
+stripped size of the game's file. Prints one table; exit code 1 when
 a goal is missed, 77 when a needed program is missing.
 """
 
@@ -34,6 +37,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -94,11 +98,11 @@ def status_kib(pid, field):
 class Program:
     """A program in the X server whose presents are logged."""
 
-    def __init__(self, bench, name, argv):
+    def __init__(self, bench, name, argv, env=None):
         self.log = os.path.join(bench.work, name + ".presents")
         if os.path.exists(self.log):
             os.remove(self.log)
-        env = {"LD_PRELOAD": bench.preload, "MOZ_PRESENT_LOG": self.log}
+        env = dict(env or {}, LD_PRELOAD=bench.preload, MOZ_PRESENT_LOG=self.log)
         self.started_ns = time.monotonic_ns()
         with open(os.path.join(bench.work, name + ".log"), "wb") as out:
             self.proc = bench.h.spawn(argv, env=env, stdout=out, stderr=subprocess.STDOUT)
@@ -153,12 +157,16 @@ class Program:
         except HarnessError as e:
             raise Failure(f"{self.name}: {e}")
 
-    def key(self, keysym):
-        """Types a key and waits for the present it brings."""
+    def press(self, keysym):
+        """Types a key into the program's window."""
         if self.win is None:
             self.win = self.h.find_window(self.proc, timeout=TIMEOUT)
-        before = len(self.presents())
         self.h.key(self.win, keysym)
+
+    def key(self, keysym):
+        """Types a key and waits for the present it brings."""
+        before = len(self.presents())
+        self.press(keysym)
         self.wait_presents(before + 1, f"the screen after {keysym}")
 
     def cpu(self):
@@ -175,6 +183,34 @@ class Program:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+
+
+class WaylandProgram(Program):
+    """A program in weston (which runs in the X server), its keys typed
+    into weston's own window, which hands them to the focused client."""
+
+    def __init__(self, bench, name, argv):
+        self.weston_win = bench.weston_win
+        super().__init__(bench, name, argv, {"DISPLAY": "", "WAYLAND_DISPLAY": bench.weston_socket,
+                                             "XDG_RUNTIME_DIR": bench.runtime})
+
+    def press(self, keysym):
+        self.h.run(["xdotool", "windowfocus", "--sync", str(self.weston_win)])
+        self.h.run(["xdotool", "key", keysym])
+
+
+def syscalls(pid, seconds):
+    """The system calls of all a process's threads over `seconds`, as strace
+    counts them (each call once, however strace splits its line), less the
+    present log's own writes."""
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as f:
+        p = subprocess.Popen(["strace", "-f", "-qq", "-o", f.name, "-p", str(pid)], stderr=subprocess.DEVNULL)
+        time.sleep(seconds)
+        p.send_signal(signal.SIGINT)
+        p.wait(timeout=TIMEOUT)
+        calls = [re.sub(r"^\d+\s+", "", line) for line in f if "resumed>" not in line]
+        # The first is the sleep the attaching broke into, and began again.
+        return sum(1 for c in calls[1:] if re.match(r"[a-z_0-9]+\(", c) and not c.startswith("write("))
 
 
 class Bench:
@@ -211,6 +247,10 @@ class Bench:
         game = Program(self, "game", [self.game])
         game.first_picture()
         game.key("x")  # the main menu, blocked in its key read
+        # The pointer out of the way: the bare program's window, opening
+        # over the game's under it, would tell the game that it left.
+        self.h.run(["xdotool", "mousemove", "0", "0"])
+        time.sleep(0.2)
         bare = Program(self, "bare-idle", [self.bare])
         bare.first_picture()
         self.idle(game, bare)
@@ -240,7 +280,7 @@ class Bench:
     def quit(self, game):
         for k in ("Down", "Down", "Down"):
             game.key(k)
-        game.h.key(game.win, "Return")
+        game.press("Return")
         if game.proc.wait(timeout=TIMEOUT) != 0:
             raise Failure(f'"4. Quit" ended the game with {game.proc.returncode}')
 
@@ -275,7 +315,7 @@ class Bench:
         bare = Program(self, f"bare-loop-{ms}-{scale}", [self.bare, "loop", str(ms), str(periods + 12)])
         bare.first_picture()
         bare_w0, bare_c0 = bare.wake_ups(), bare.cpu()
-        game.h.key(game.win, "Return")
+        game.press("Return")
         # Settled: the play screen's first delay and one more are behind us.
         start = len(game.wait_presents(before + 3, f"the game at {ms} ms"))
         w0, c0 = game.wake_ups(), game.cpu()
@@ -324,6 +364,119 @@ class Bench:
                  "<= wait + work + 0.1", pm <= wm + km + 0.1)
         self.row(f"{at}: period - FallDelay, p99 (ms)", f"{pp:.3f}", f"{bp:.3f}", f"{pp / bp:.2f}" if bp else "-",
                  "< 2.5, or <= 1.5 x bare", pp < 2.5 or pp <= 1.5 * bp)
+
+    # --- a step's system calls, a key's wake-ups, the program file -----------------
+    def start_game(self, kind, name, ms):
+        """A game at `ms` (50 or 400) from the title, under way."""
+        game = kind(self, name, [self.game])
+        game.wait_presents(2, f"{name}'s title")
+        time.sleep(0.3)
+        game.key("x")
+        game.key("Return")
+        for k in ["Down"] * (5 if ms == 50 else 0):
+            game.key(k)
+        before = len(game.presents())
+        game.press("Return")
+        game.wait_presents(before + 3, f"the game at {ms} ms")
+        return game
+
+    def steps_and_keys(self, kind, display, ms=400, keys=6, calls=True):
+        """In a game at `ms`: the system calls of a fall step (X11), and the
+        wake-ups a key costs beyond the fall steps (Left and Right by turns,
+        the piece moving), against a span without keys."""
+        game = self.start_game(kind, f"keys-{display}", ms)
+        if calls:
+            n0 = len(game.presents())
+            count = syscalls(game.proc.pid, 40 * ms / 1000)
+            steps = len(game.presents()) - n0
+            self.row(f"{display}: system calls a fall step at {ms} ms", f"{count / steps:.2f}", "-", "-", "<= 4",
+                     count / steps <= 4)
+        time.sleep(2 * ms / 1000)
+        w0, n0 = game.wake_ups(), len(game.presents())
+        game.wait_presents(n0 + 10, "ten fall steps")
+        per_step = (game.wake_ups() - w0) / (len(game.presents()) - n0)
+        w0, t0 = game.wake_ups(), time.monotonic()
+        for k in range(keys):
+            game.press("Left" if k % 2 else "Right")
+            time.sleep(0.75 * ms / 1000)
+        time.sleep(ms / 1000)
+        t1, w1 = time.monotonic(), game.wake_ups()
+        extra = ((w1 - w0) - per_step * (t1 - t0) * 1000 / ms) / keys
+        self.row(f"{display}: wake-ups a key beyond the fall steps", f"{extra:.2f}", "-", "-", "<= 1.5",
+                 extra <= 1.5)
+        game.end()
+
+    def x11_keys(self):
+        self.steps_and_keys(Program, "X11")
+
+    def program_file(self):
+        out = os.path.join(self.work, "mozaikon.stripped")
+        subprocess.run(["strip", "-o", out, self.game], check=True)
+        size = os.path.getsize(out)
+        self.row("the game's program file, stripped (bytes)", f"{size:,}", "-", "-", "<= 350,000", size <= 350000)
+
+    # --- Wayland, in weston -----------------------------------------------------------
+    def start_weston(self):
+        self.runtime = os.path.join(self.work, "runtime")
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        os.makedirs(self.runtime, mode=0o700)
+        config = os.path.join(self.work, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n\n[shell]\npanel-position=none\n")
+        self.weston_socket = "bench"
+        log = open(os.path.join(self.work, "weston.log"), "wb")
+        self.weston = self.h.spawn(["weston", f"--config={config}", "--backend=x11-backend.so",
+                                    f"--socket={self.weston_socket}", "--use-pixman", "--width=1024",
+                                    "--height=768"], env={"XDG_RUNTIME_DIR": self.runtime},
+                                   stdout=log, stderr=subprocess.STDOUT)
+        wait_until("weston's socket", lambda: os.path.exists(os.path.join(self.runtime, self.weston_socket)),
+                   TIMEOUT)
+
+        def weston_window():
+            wins = [w for w in self.h.root.query_tree().children
+                    if (w.get_wm_class() or ("", ""))[1] == "Weston Compositor"]
+            return wins[0].id if wins else None
+        self.weston_win = wait_until("weston's window", weston_window, TIMEOUT)
+
+    def wayland(self):
+        """The game under weston (its X11 back end, drawing with pixman):
+        idle at a menu, the fall steps' wake-ups and processor time, the
+        compositor's processor time a step beside them, and a key's cost."""
+        if shutil.which("weston") is None:
+            self.row("Wayland: weston (scripts/install-deps test)", "missing", "-", "-", "-", True)
+            return
+        self.start_weston()
+        game = WaylandProgram(self, "wayland-menu", [self.game])
+        game.wait_presents(2, "the title in weston")
+        time.sleep(0.3)
+        game.key("x")
+        time.sleep(1)
+        w0, t0 = game.wake_ups(), time.monotonic()
+        time.sleep(10)
+        wakes, took = game.wake_ups() - w0, time.monotonic() - t0
+        self.row("Wayland: idle at a menu, 10 s: wake-ups a second", f"{wakes / took:.2f}", "-", "-", "0",
+                 wakes == 0)
+        game.end()
+        for ms, periods in ((50, 120), (400, 30)):
+            game = self.start_game(WaylandProgram, f"wayland-{ms}", ms)
+            n0 = len(game.presents())
+            w0, c0, s0 = game.wake_ups(), game.cpu(), cpu_seconds(self.weston.pid)
+            game.wait_presents(n0 + periods, f"{periods} fall steps at {ms} ms in weston")
+            n = len(game.presents()) - n0
+            wakes, cpu = (game.wake_ups() - w0) / n, 1000 * (game.cpu() - c0) / n
+            weston = 1000 * (cpu_seconds(self.weston.pid) - s0) / n
+            self.row(f"Wayland: fall steps at {ms} ms: wake-ups a step", f"{wakes:.2f}", "-", "-", "<= 1.3",
+                     wakes <= 1.3)
+            self.row(f"Wayland: fall steps at {ms} ms: processor time a step (ms)", f"{cpu:.3f}", "-", "-",
+                     "<= 0.3", cpu <= 0.3)
+            self.row(f"Wayland: fall steps at {ms} ms: weston's processor time a step (ms)", f"{weston:.3f}",
+                     "-", "-", "-", True)
+            period = [(b - a) / 1e6 - ms for a, _, _, b, _ in game.steps(n0, periods - 1)]
+            pm = statistics.median(period)
+            self.row(f"Wayland: fall steps at {ms} ms: period - FallDelay, median (ms)", f"{pm:.3f}", "-", "-",
+                     "< 0.5", abs(pm) < 0.5)
+            game.end()
+        self.steps_and_keys(WaylandProgram, "Wayland", calls=False)
 
     # --- presenting, and the headless game -----------------------------------------
     def present_cost(self):
@@ -395,7 +548,8 @@ class Bench:
         print_table(("figure", "game", "bare", "game/bare", "goal", "met"), self.rows)
 
 
-PARTS = ("startup", "session", "present_cost", "headless", "replay_frames", "replay_memory")
+PARTS = ("startup", "session", "x11_keys", "wayland", "program_file", "present_cost", "headless", "replay_frames",
+         "replay_memory")
 
 
 def main():

@@ -11,6 +11,7 @@
 namespace machine {
 
 Canvas canvas;
+std::array<std::uint8_t, Canvas::kWidth * Canvas::kHeight> canvasPixels{};
 
 namespace {
 constexpr int kWidth = Canvas::kWidth, kHeight = Canvas::kHeight;

@@ -17,17 +17,20 @@
 
 namespace machine {
 
-// The pixels (640 x 480 colour indices), what changed since the last
-// present, the drawing colour and whether graphics mode is on; reset with
-// the rest of the graphics state.
+// What changed since the last present, the drawing colour and whether
+// graphics mode is on; reset with the rest of the graphics state.
 struct Canvas {
   static constexpr int kWidth = devices::kCanvasWidth, kHeight = devices::kCanvasHeight;
-  std::array<std::uint8_t, kWidth * kHeight> pixels{};
   devices::Area changed;  // empty: nothing
   std::uint8_t colour = 15;
   bool graphicsOn = false;
 };
 extern Canvas canvas;
+
+// The pixels (640 x 480 colour indices), reset with the canvas. Zero at
+// the start, and kept apart from the fields above that start otherwise, so
+// that they take no room in the program file.
+extern std::array<std::uint8_t, Canvas::kWidth * Canvas::kHeight> canvasPixels;
 
 // Pixels x1 .. x2 of row y changed (on the canvas already). Called for
 // every pixel drawn: the area is written only when it grows, so that most
@@ -47,14 +50,14 @@ inline void HorizontalSpan(std::int64_t x1, std::int64_t x2, std::int64_t y, std
   x1 = std::max<std::int64_t>(x1, 0);
   x2 = std::min<std::int64_t>(x2, Canvas::kWidth - 1);
   if (x1 > x2) return;
-  std::memset(&canvas.pixels[y * Canvas::kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
+  std::memset(&canvasPixels[y * Canvas::kWidth + x1], c, static_cast<std::size_t>(x2 - x1 + 1));
   MarkChanged(x1, x2, y);
 }
 
 // One pixel in colour `c`, nothing off the canvas.
 inline void PlotColour(std::int64_t x, std::int64_t y, std::uint8_t c) {
   if (x < 0 || y < 0 || x >= Canvas::kWidth || y >= Canvas::kHeight) return;
-  canvas.pixels[y * Canvas::kWidth + x] = c;
+  canvasPixels[y * Canvas::kWidth + x] = c;
   MarkChanged(x, x, y);
 }
 

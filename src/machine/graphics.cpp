@@ -129,7 +129,7 @@ void EnterGraphics() {
     return;
   }
   canvas.graphicsOn = true;
-  canvas.pixels.fill(0);
+  canvasPixels.fill(0);
   canvas.changed = kWhole;
   SetDefaults();
 }
@@ -168,7 +168,7 @@ bool GraphicsOn() { return canvas.graphicsOn; }
 
 void ClearScreen() {
   RequireGraphics();
-  canvas.pixels.fill(0);
+  canvasPixels.fill(0);
   canvas.changed = kWhole;
 }
 
@@ -249,7 +249,7 @@ void CaptureImage(int x1, int y1, int x2, int y2, void* store) {
     for (std::int64_t i = 0; i < r.w; ++i) {
       const std::int64_t x = r.x + i, y = r.y + j;
       const bool on = x >= 0 && y >= 0 && x < kWidth && y < kHeight;
-      out[4 + j * r.w + i] = on ? canvas.pixels[y * kWidth + x] : 0;
+      out[4 + j * r.w + i] = on ? canvasPixels[y * kWidth + x] : 0;
     }
 }
 
@@ -272,7 +272,7 @@ void PasteImage(int x, int y, const void* store) {
   if (rows.lo > rows.hi || cols.lo > cols.hi) return;
   const std::int64_t n = cols.hi - cols.lo + 1;
   for (std::int64_t j = rows.lo; j <= rows.hi; ++j) {
-    std::uint8_t* out = &canvas.pixels[(y + j) * kWidth + x + cols.lo];
+    std::uint8_t* out = &canvasPixels[(y + j) * kWidth + x + cols.lo];
     const std::uint8_t* in = px + j * w + cols.lo;
     for (std::int64_t i = 0; i < n; ++i) out[i] = in[i] & 15;
   }
@@ -280,11 +280,11 @@ void PasteImage(int x, int y, const void* store) {
   MarkChanged(x + cols.lo, x + cols.hi, y + rows.hi);
 }
 
-const std::uint8_t* Pixels() { return canvas.pixels.data(); }
+const std::uint8_t* Pixels() { return canvasPixels.data(); }
 
 std::uint8_t PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  return canvas.pixels[y * kWidth + x];
+  return canvasPixels[y * kWidth + x];
 }
 
 int CurrentColour() { return canvas.colour; }
@@ -293,13 +293,14 @@ FontStyle CurrentFontStyle() { return g.style; }
 void PresentFrame() {
   const bool nothing = canvas.changed.left >= canvas.changed.right;
   if (nothing && g.shownGraphicsOn == canvas.graphicsOn) return;
-  devices::Present(canvas.graphicsOn ? canvas.pixels.data() : nullptr, kPalette, g.shownGraphicsOn == canvas.graphicsOn ? canvas.changed : kWhole);
+  devices::Present(canvas.graphicsOn ? canvasPixels.data() : nullptr, kPalette, g.shownGraphicsOn == canvas.graphicsOn ? canvas.changed : kWhole);
   g.shownGraphicsOn = canvas.graphicsOn;
   canvas.changed = kNothing;
 }
 
 void ResetGraphics() {
   canvas = Canvas{};
+  canvasPixels.fill(0);
   g = GraphicsState{};
 }
 

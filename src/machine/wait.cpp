@@ -5,6 +5,8 @@
 // The program's waits. See wait.h.
 #include "machine/wait.h"
 
+#include <algorithm>
+
 #include "machine/graphics.h"
 #include "machine/runtime.h"
 
@@ -20,7 +22,11 @@ devices::Event Checked(const devices::Event& e) {
 }  // namespace
 
 devices::Event ShowAndWait(std::int64_t timeoutUs) {
+  // The wait began when it was asked for: the present's own time is part of it.
+  const std::uint64_t asked = devices::Micros();
   PresentFrame();
+  if (timeoutUs > 0)
+    timeoutUs = std::max<std::int64_t>(0, timeoutUs - static_cast<std::int64_t>(devices::Micros() - asked));
   return Checked(devices::WaitEvent(timeoutUs));
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/files.h"
 #include "devices/device.h"
@@ -67,8 +68,12 @@ std::string SavePicture(const std::string& folder, const std::tm& when, const st
 }
 
 std::string SaveScreenshot(const std::uint8_t* pixels, const std::uint32_t* palette) {
-  static const std::array<std::uint8_t, devices::kCanvasWidth * devices::kCanvasHeight> kTextScreen{};
-  if (pixels == nullptr) pixels = kTextScreen.data();
+  // The text screen is all black: made when asked for, not kept in the program file.
+  std::vector<std::uint8_t> textScreen;
+  if (pixels == nullptr) {
+    textScreen.assign(std::size_t{devices::kCanvasWidth} * devices::kCanvasHeight, 0);
+    pixels = textScreen.data();
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

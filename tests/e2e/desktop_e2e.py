@@ -28,7 +28,10 @@ Scenarios:
                  it lasts; Pause again ends it
   focus          the same for a lost focus, under openbox
   wayland        no crash on a compositor without a seat; a game in weston
-                 with one; X11 preferred when both displays are named
+                 with one, presented by the game's own buffers: the screens,
+                 full screen at scale 2 with its bands, the picture dimmed
+                 while another window has the focus; X11 preferred when both
+                 displays are named
 
 Exit code 77: a program this needs is missing (the test is skipped).
 """
@@ -673,6 +676,29 @@ def find_picture(rgb, width, height, want):
             return x, y
 
 
+def scaled(rgb, k):
+    """A 640 x 480 picture with each pixel k x k."""
+    rows = []
+    for y in range(HEIGHT):
+        row = b"".join(rgb[i:i + 3] * k for i in range(y * WIDTH * 3, (y + 1) * WIDTH * 3, 3))
+        rows += [row] * k
+    return b"".join(rows), WIDTH * k, HEIGHT * k
+
+
+def share_equal(capture, at, picture):
+    """The share of a picture's pixels, every 7th, that the capture holds at `at`."""
+    rgb, width, _ = capture
+    want, w, hh = picture
+    x0, y0 = at
+    same = total = 0
+    for y in range(0, hh, 7):
+        base, row = ((y0 + y) * width + x0) * 3, y * w * 3
+        for x in range(y % 7, w, 7):
+            total += 1
+            same += rgb[base + 3 * x:base + 3 * x + 3] == want[row + 3 * x:row + 3 * x + 3]
+    return same / total
+
+
 def capture_root(h):
     ppm = h.run(["import", "-display", h.display_name, "-window", "root", "-depth", "8", "ppm:-"])
     _, w, hh, _, data = _split_ppm(ppm)
@@ -711,13 +737,15 @@ def scenario_wayland(args, h):
 
     # weston on X11 (in the private X server) has a seat: the game plays there.
     h.start_xvfb()
-    start_weston(h, runtime, "seat", "x11-backend.so", ["--use-pixman", "--width=1024", "--height=768"])
+    start_weston(h, runtime, "seat", "x11-backend.so", ["--use-pixman", "--width=1280", "--height=1000"])
     # weston draws its pointer where the X pointer last was in its window:
-    # into its top right corner, where no window of ours reaches, then out.
-    h.run(["xdotool", "mousemove", "1023", "0"])
+    # into its bottom left corner, where no window of ours reaches (in full
+    # screen the black band below the picture), then out.
+    h.run(["xdotool", "mousemove", "0", "999"])
     time.sleep(0.3)
     h.run(["xdotool", "mousemove", "1270", "1010"])
-    g = Game(args, h, "in-weston", env=dict(bare, WAYLAND_DISPLAY="seat"), find=False)
+    bare_seat = dict(bare, WAYLAND_DISPLAY="seat")
+    g = Game(args, h, "in-weston", env=bare_seat, find=False)
 
     def shown(name):
         last = []
@@ -735,6 +763,20 @@ def scenario_wayland(args, h):
             with open(path, "wb") as f:
                 f.write(b"P6\n%d %d\n255\n" % (w, hh) + rgb)
             raise Failure(f"{e} (the screen: {path})")
+    def screen_until(name, probe):
+        last = []
+
+        def look():
+            last[:] = [capture_root(h)]
+            return probe(last[0])
+        try:
+            wait_until(name, look, TIMEOUT, 0.2)
+        except HarnessError as e:
+            rgb, w, hh = last[0]
+            path = os.path.join(args.work, "weston-screen.ppm")
+            with open(path, "wb") as f:
+                f.write(b"P6\n%d %d\n255\n" % (w, hh) + rgb)
+            raise Failure(f"{e} (the screen: {path})")
     x, y = shown("title")
     print(f"  in weston: the title at ({x}, {y}), equal to the replay")
     weston_win = [w for w in h.root.query_tree().children
@@ -743,11 +785,34 @@ def scenario_wayland(args, h):
     h.run(["xdotool", "key", "Return"])
     shown("menu")
     print("  in weston: Enter, then the menu, equal to the replay")
+    # Full screen: weston's 1280 x 1000 output holds the picture at scale 2,
+    # in the middle, black above and below it.
+    h.run(["xdotool", "key", "alt+Return"])
+    menu2 = scaled(pictures["menu"], 2)
+    # (weston's pointer may sit in a corner, over a few pixels.)
+    screen_until("the menu at scale 2, full screen", lambda c: share_equal(c, (0, 20), menu2) > 0.999
+                 and all(c[0][3 * (1280 * y + 64):3 * 1280 * (y + 1)] == bytes(3 * (1280 - 64)) for y in range(20)))
+    print("  in weston: Alt+Enter shows the menu full screen at scale 2, black above and below")
+    # Another window takes the focus: the picture dims (what it covers aside);
+    # when it goes, the focus and the picture come back.
+    other = h.spawn(["weston-simple-shm"], env=bare_seat, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    dimmed = scaled(dim(pictures["menu"]), 2)
+    screen_until("the menu dimmed while another window has the focus",
+                 lambda c: share_equal(c, (0, 20), dimmed) > 0.8)
+    other.terminate()
+    other.wait(timeout=TIMEOUT)
+    screen_until("the menu as it was when the focus came back", lambda c: share_equal(c, (0, 20), menu2) > 0.999)
+    print("  in weston: another window's focus dims the picture, and its going brings it back")
+    h.run(["xdotool", "key", "alt+Return"])
+    shown("menu")
+    print("  in weston: Alt+Enter again, the menu in its window")
     for k in ("Down", "Down", "Down", "Return"):
         h.run(["xdotool", "key", k])
         time.sleep(0.1)
     code, _ = wait_exit(g.proc, TIMEOUT)
     check(code == 0, f'"4. Quit" in weston ended with {code}')
+    # Presented by the game's own buffers, not through SDL's path.
+    check("SDL's own path" not in g.errors(), f"the game in weston said {g.errors()!r}")
 
     # Both named: X11 (as XWayland would be) comes first.
     g = Game(args, h, "both", env={"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": "seat"})

@@ -8,10 +8,13 @@
 //   mozaikon-icon [--maskable] SIZE FILE [SIZE FILE]...
 //
 // writes shape 2's square as a SIZE x SIZE PNG to each FILE, making its folder;
-// a FILE ending in ".h" gets the RGBA pixels as a C++ header instead, for the
-// window device to set as the window's icon. --maskable draws it for a
-// launcher that cuts icons to its own shape: opaque black to the edges,
-// the square inside the middle circle (80 % wide) that every mask keeps.
+// a FILE ending in ".h" gets the picture as a C++ header instead (its colours,
+// and each pixel as a colour's number), for the window device to set as the
+// window's icon. --maskable draws it for a launcher that cuts icons to its
+// own shape: opaque black to the edges, the square inside the middle circle
+// (80 % wide) that every mask keeps.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,15 +31,35 @@ namespace {
 
 constexpr int kIconShape = 2;
 
+// The header holds each colour of the icon once and each pixel as the
+// number of its colour (a 64-pixel icon has fewer than 256): a quarter of
+// its RGBA pixels' room in the game's file.
 bool WriteHeader(const std::string& path, const std::vector<std::uint8_t>& rgba, int size) {
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> pixels;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const std::uint32_t c = std::uint32_t{rgba[i]} << 24 | std::uint32_t{rgba[i + 1]} << 16 |
+                            std::uint32_t{rgba[i + 2]} << 8 | rgba[i + 3];
+    auto at = std::find(colours.begin(), colours.end(), c);
+    if (at == colours.end()) {
+      if (colours.size() == 256) return false;
+      at = colours.insert(colours.end(), c);
+    }
+    pixels.push_back(static_cast<std::uint8_t>(at - colours.begin()));
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "// The window's icon, " << size << " x " << size
-      << " RGBA pixels row by row: drawn by mozaikon-icon from the game's tiles\n"
-         "// at build time. Generated; do not edit.\n"
+      << " pixels row by row, each the number of its colour in kIconColours\n"
+         "// (RGBA): drawn by mozaikon-icon from the game's tiles at build time.\n"
+         "// Generated; do not edit.\n"
          "#pragma once\n#include <cstdint>\n\nnamespace devices::window {\n\n"
       << "constexpr int kIconSize = " << size << ";\n"
-      << "constexpr std::uint8_t kIconRgba[" << rgba.size() << "] = {";
-  for (std::size_t i = 0; i < rgba.size(); ++i) out << (i % 16 == 0 ? "\n   " : "") << ' ' << int{rgba[i]} << ',';
+      << "constexpr std::uint8_t kIconColours[" << colours.size() * 4 << "] = {";
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    out << (i % 4 == 0 ? "\n   " : "") << ' ' << (colours[i] >> 24) << ", " << (colours[i] >> 16 & 255) << ", "
+        << (colours[i] >> 8 & 255) << ", " << (colours[i] & 255) << ',';
+  out << "\n};\nconstexpr std::uint8_t kIconPixels[" << pixels.size() << "] = {";
+  for (std::size_t i = 0; i < pixels.size(); ++i) out << (i % 16 == 0 ? "\n   " : "") << ' ' << int{pixels[i]} << ',';
   out << "\n};\n\n}  // namespace devices::window\n";
   out.close();
   return static_cast<bool>(out);
@@ -45,8 +68,8 @@ bool WriteHeader(const std::string& path, const std::vector<std::uint8_t>& rgba,
 int Usage() {
   std::fputs("usage: mozaikon-icon [--maskable] SIZE FILE [SIZE FILE]...\n"
              "Writes the game's icon as a SIZE x SIZE PNG to each FILE (SIZE 16..1024);\n"
-             "a FILE ending in .h gets its RGBA pixels as a C++ header. --maskable: on\n"
-             "opaque black, the square within the middle that a launcher's mask keeps.\n",
+             "a FILE ending in .h gets its colours and pixels as a C++ header. --maskable:\n"
+             "on opaque black, the square within the middle that a launcher's mask keeps.\n",
              stderr);
   return 2;
 }

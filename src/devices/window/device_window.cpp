@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -309,50 +310,98 @@ void Handle(const SDL_Event& e, bool& repaint) {
   }
 }
 
-// Until when SDL is asked for events even when the X11 connection has
-// nothing new: SDL holds some back (a focus change, a moment later) and
-// reads more while it answers others, where a sleep on the connection
-// would not see them. Past it, a wait with nothing to read costs no call.
-std::int64_t pumpUntil = 0;
-constexpr std::int64_t kPumpAfterUs = 1000000;
-
 // Events handed to the device behind SDL's queue (devices::window::DeliverEvent),
 // after the ones SDL held before them: taken before SDL's next ones.
 std::vector<SDL_Event> delivered;
 
-// True when the X11 connection or a pad has something now (a pad's files
-// are emptied: SDL reads its own).
-bool ReadableNow() {
-  constexpr int kMostPadFds = 8;
-  pollfd fds[1 + kMostPadFds];
-  int padFds[kMostPadFds];
-  const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
-  fds[0] = {devices::window::X11ConnectionFd(), POLLIN, 0};
-  for (int i = 0; i < pads; ++i) fds[1 + i] = {padFds[i], POLLIN, 0};
-  if (poll(fds, static_cast<nfds_t>(1 + pads), 0) <= 0) return false;
-  bool padInput = false;
-  for (int i = 1; i <= pads; ++i) padInput |= fds[i].revents != 0;
-  if (padInput) devices::window::PadFdsReadable();
-  return true;
+// --- the display connection --------------------------------------------------
+// Under X11 and Wayland the program sleeps on the display's connection
+// itself (and the pads' files), and SDL is asked for events only when
+// something came there: a sleep or a look that finds nothing new costs no
+// call of SDL's.
+int DisplayFd() {
+  const int x11 = devices::window::X11ConnectionFd();
+  return x11 >= 0 ? x11 : devices::window::WaylandConnectionFd();
 }
 
-// Takes every event SDL holds into `pending`; under X11, only when the
-// connection or a pad has something, or had lately (`readable`: a sleep saw it).
+// Two things SDL hands out later than it reads them, and when: a change
+// of focus under X11 (SDL holds it 200 ms, in case it is undone), and a
+// held key's next repeat under Wayland (SDL makes the repeats itself, from
+// the compositor's figures). kNoTime: nothing due.
+std::int64_t focusDue = kNoTime, repeatDue = kNoTime;
+int focusComing = 0;  // the change held back: +1 gained, -1 lost
+constexpr std::int64_t kFocusHeldUs = 250000;
+
+// The key SDL repeats under Wayland: the last pressed that is held.
+struct HeldKey {
+  SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+  std::uint32_t since = 0;  // SDL's milliseconds
+  std::uint32_t repeats = 0;
+};
+HeldKey held;
+
+void NoteHeldKey(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN && devices::window::IsModifierKey(e.key.keysym.sym)) return;
+  if (e.type == SDL_KEYDOWN && e.key.repeat == 0)
+    held = {e.key.keysym.scancode, e.key.timestamp, 0};
+  else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == held.code)
+    ++held.repeats;
+  else if ((e.type == SDL_KEYUP && e.key.keysym.scancode == held.code) ||
+           (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    held = HeldKey{};
+}
+
+void PlanRepeat() {
+  int rate = 0, delay = 0;
+  if (held.code == SDL_SCANCODE_UNKNOWN || !devices::window::WaylandKeyRepeat(rate, delay)) {
+    repeatDue = kNoTime;
+    return;
+  }
+  const std::uint32_t due = held.since + static_cast<std::uint32_t>(delay) + held.repeats * (1000u / rate);
+  // A millisecond after SDL's clock reaches it, so that SDL finds it due.
+  const std::int64_t inUs = static_cast<std::int32_t>(due - SDL_GetTicks()) * std::int64_t{1000} + 1000;
+  repeatDue = Now() + std::max<std::int64_t>(inUs, 1000);
+}
+
+// Takes every event SDL holds into `pending`. Under X11 and Wayland only
+// when something came (`readable`: a sleep or a look saw it), events read
+// already wait, or something SDL holds back is due.
 void TakeEvents(bool readable = false) {
   if (devices::window::Window() == nullptr) return;
   if (!delivered.empty()) {
     bool repaint = false;
-    for (const SDL_Event& e : std::exchange(delivered, {})) Handle(e, repaint);
+    for (const SDL_Event& e : std::exchange(delivered, {})) {
+      NoteHeldKey(e);
+      Handle(e, repaint);
+    }
     if (repaint) devices::window::Repaint();
   }
-  if (devices::window::X11ConnectionFd() >= 0) {
-    if (!readable && !devices::window::X11EventsQueued() && Now() >= pumpUntil && !ReadableNow()) return;
-    pumpUntil = Now() + kPumpAfterUs;
+  if (DisplayFd() >= 0) {
+    const std::int64_t now = Now();
+    const bool x11 = devices::window::X11ConnectionFd() >= 0;
+    const bool queued = x11 ? devices::window::X11EventsQueued() : devices::window::WaylandEventsQueued();
+    const bool due = Earlier(focusDue, repeatDue) != kNoTime && now >= Earlier(focusDue, repeatDue);
+    if (!readable && !queued && !due) return;
+    const int focus = x11 && readable ? devices::window::X11FocusChangeComing() : 0;
+    if (focus != 0) {
+      focusComing = focus;
+      focusDue = now + kFocusHeldUs;
+    } else if (focusDue != kNoTime && now >= focusDue) {
+      focusDue = kNoTime;
+    }
   }
   SDL_PumpEvents();
   bool repaint = false;
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, repaint);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    NoteHeldKey(e);
+    Handle(e, repaint);
+  }
+  PlanRepeat();
+  // SDL is asked again for a change of focus it holds back only where it
+  // would change the window's standing still (a key has ended it, say).
+  if ((focusComing > 0 && !still.unfocused) || (focusComing < 0 && (still.unfocused || still.goOnUnfocused)))
+    focusDue = kNoTime;
   if (repaint) devices::window::Repaint();
 }
 
@@ -363,9 +412,12 @@ bool NextEvent(devices::Event& out) {
     out = EndEvent(devices::Event::kStop);
     return true;
   }
-  if (devices::window::X11ConnectionLost()) {
+  if (devices::window::X11ConnectionLost() || devices::window::WaylandConnectionLost()) {
     static bool said = false;
-    if (!said) devices::WriteError("mozaikon: the display has gone (its X server ended)\n");
+    if (!said)
+      devices::WriteError(devices::window::X11ConnectionLost()
+                              ? "mozaikon: the display has gone (its X server ended)\n"
+                              : "mozaikon: the display has gone (its compositor ended)\n");
     said = true;
     out = EndEvent(devices::Event::kStop);
     out.exitCode = base::kFailed;
@@ -386,27 +438,43 @@ bool NextEvent(devices::Event& out) {
   return true;
 }
 
-// Sleeps on the signal pipe, the X11 connection (when there is one) and the
-// pads' files until one has something or the clock reaches `deadline`
-// (negative: no limit): one sleep, ended at the deadline by a timer file,
-// which the kernel runs to the microsecond, where a poll's own time-out may
-// run late by a thousandth of its length. True when the connection or a
-// pad has something for SDL to read.
-bool SleepOnFiles(std::int64_t deadline) {
+// Sleeps on the signal pipe, the display connection (when there is one)
+// and the pads' files until one has something or the clock reaches
+// `deadline` (negative: no limit; `look`: only looks): one sleep, ended at
+// the deadline by a timer file, which the kernel runs to the microsecond,
+// where a poll's own time-out may run late by a thousandth of its length.
+// True when the connection or a pad has something for SDL (under Wayland:
+// the connection was read, and holds SDL's events).
+constexpr std::int64_t kSameDeadlineUs = 20;
+
+bool SleepOnFiles(std::int64_t deadline, bool look = false) {
+  const bool wayland = devices::window::WaylandLinked();
+  if (wayland && !devices::window::WaylandBeginSleep()) return true;  // SDL has events to take first
+  // The X library may have read events while it wrote (here, or in SDL):
+  // they wait in its queue, and would not wake a sleep on the connection.
+  devices::window::X11Flush();
+  if (devices::window::X11EventsQueued()) return true;
   constexpr int kMostPadFds = 8;
   pollfd fds[3 + kMostPadFds];
   int n = 0;
   fds[n++] = {signalPipe[0], POLLIN, 0};
-  fds[n++] = {devices::window::X11ConnectionFd(), POLLIN, 0};
+  fds[n++] = {DisplayFd(), POLLIN, 0};
   int padFds[kMostPadFds];
   const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
   for (int i = 0; i < pads; ++i) fds[n++] = {padFds[i], POLLIN, 0};
   bool timed = false;
-  if (deadline >= 0 && deadlineTimer >= 0) {
+  if (look) deadline = Now();
+  if (!look && deadline >= 0 && deadlineTimer >= 0) {
+    // Set once a deadline: a sleep woken before it sleeps again on the
+    // same setting (the delay's rest, which its clock readings put a
+    // microsecond or so either side).
+    static std::int64_t armed = -1;
     const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
-    if (timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
+    const bool same = std::abs(deadline - armed) <= kSameDeadlineUs;
+    if (same || timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
       fds[n++] = {deadlineTimer, POLLIN, 0};
       timed = true;
+      if (!same) armed = deadline;
     }
   }
   if (deadline >= 0 && !timed) {  // no timer file: the poll's own time-out
@@ -419,8 +487,16 @@ bool SleepOnFiles(std::int64_t deadline) {
   bool padInput = false;
   for (int i = 2; i < 2 + pads; ++i) padInput |= fds[i].revents != 0;
   if (padInput) devices::window::PadFdsReadable();
-  return padInput || (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  const bool display = (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  if (!wayland) return padInput || display;
+  devices::window::WaylandEndSleep(display);
+  return padInput || devices::window::WaylandEventsQueued();
 }
+
+// When the last sleep ended with nothing new, and for how long after that
+// it stands for a look.
+std::int64_t lastSleepEnd = 0;
+constexpr std::int64_t kJustLookedUs = 500;
 
 // Other video systems: SDL's own wait, which takes milliseconds, in slices
 // of at most 50 ms so that a stop signal is seen soon; the last two
@@ -452,11 +528,12 @@ void ResetInput() {
   pending.clear();
   delivered.clear();
   translator = KeyTranslator{};
+  held = HeldKey{};
 }
 
 void GoOnUnfocused(bool on) { still.goOnUnfocused = on; }
 
-const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : "sdl"; }
+const char* WaitMethod() { return X11ConnectionFd() >= 0 ? "x11" : WaylandLinked() ? "wayland" : "sdl"; }
 
 void DeliverEvent(const SDL_Event& e) {
   SDL_PumpEvents();
@@ -493,27 +570,48 @@ Event WaitEvent(std::int64_t timeoutUs) {
   }
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
-  TakeEvents();
-  if (NextEvent(e) || timeoutUs == 0) return e;
-  std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
-  if (timeoutUs > 0 && !Still()) {
-    left = timeoutUs - (Now() - start);
-    if (left <= 0) return e;
-  }
-  // The device's own times end a sleep too (the program then sees kNone).
-  const std::int64_t until = Earlier(left < 0 ? -1 : start + timeoutUs, OwnDeadline());
-  if (devices::window::Window() == nullptr || devices::window::X11ConnectionFd() >= 0) {
-    devices::window::X11Flush();
-    // Events already read from the connection would not wake the sleep.
-    const bool readable = devices::window::X11EventsQueued() || SleepOnFiles(until);
-    TakeEvents(readable);
-  } else {
+  if (devices::window::Window() != nullptr && DisplayFd() < 0) {  // SDL's own wait
+    TakeEvents();
+    if (NextEvent(e) || timeoutUs == 0) return e;
+    std::int64_t left = -1;  // no limit; also while the program stands still, as its clock does
+    if (timeoutUs > 0 && !Still()) {
+      left = timeoutUs - (Now() - start);
+      if (left <= 0) return e;
+    }
+    // The device's own times end a sleep too (the program then sees kNone).
+    const std::int64_t until = Earlier(left < 0 ? -1 : start + timeoutUs, OwnDeadline());
     SleepInSdl(until < 0 ? -1 : std::max<std::int64_t>(0, until - Now()));
     TakeEvents();
+    RunOwnTimes();
+    NextEvent(e);
+    return e;
   }
-  RunOwnTimes();
-  NextEvent(e);
-  return e;
+  // What SDL holds already comes without a sleep; a look reads what came,
+  // unless a sleep has just looked (it ended this very moment, and found
+  // nothing: a look now would find the same).
+  if (timeoutUs == 0 && start - lastSleepEnd < kJustLookedUs) {
+    lastSleepEnd = 0;
+    TakeEvents();
+  } else {
+    TakeEvents(timeoutUs == 0 && SleepOnFiles(0, true));
+  }
+  if (NextEvent(e) || timeoutUs == 0) return e;
+  for (;;) {
+    std::int64_t deadline = -1;  // no limit; also while the program stands still, as its clock does
+    if (timeoutUs > 0 && !Still()) {
+      deadline = start + timeoutUs;
+      if (Now() >= deadline) return e;
+    }
+    // The device's own times, and what SDL holds back, end a sleep early:
+    // their work done, it sleeps on.
+    const std::int64_t own = Earlier(Earlier(OwnDeadline(), focusDue), repeatDue);
+    const bool early = own != kNoTime && (deadline < 0 || own < deadline);
+    const bool readable = SleepOnFiles(early ? own : deadline);
+    lastSleepEnd = readable ? 0 : Now();
+    TakeEvents(readable);
+    RunOwnTimes();
+    if (NextEvent(e) || !early) return e;
+  }
 }
 
 // Time the program stood still is left out.

@@ -96,6 +96,42 @@ bool X11SetTitle(const std::string& utf8, const std::string& latin1);
 // (it names _NET_WM_STATE_FULLSCREEN among what it supports).
 bool X11WindowManagerDoesFullscreen();
 
+// Under Wayland, takes the display connection and the window surface SDL
+// made, to present through shared-memory buffers of our own and to sleep
+// on the connection; false, with the reason in `why`, where the compositor
+// lacks what that needs (SDL's own path is then used).
+bool LinkWayland(SDL_Window* window, std::string& why);
+void UnlinkWayland();
+bool WaylandLinked();
+// The connection's file descriptor, -1 when not linked.
+int WaylandConnectionFd();
+// The buffer to paint the picture into for a window of windowW x windowH
+// with the picture at `p` (PlaceCanvas): a surface of the picture's own
+// size, brought up to date with what was shown; `p` becomes the picture's
+// place in it (all of it). `whole` says whether all of it is to be painted
+// (the window surface then commits too), and is set when all of it must
+// be. Null when none can be had.
+SDL_Surface* WaylandPictureSurface(int windowW, int windowH, Placement& p, bool& whole);
+// Sends rectangle r of the buffer just painted to the compositor.
+void WaylandPresent(const SDL_Rect& r);
+// Before a sleep on the connection: false when SDL has events to take
+// first (then no sleep); true, and the connection is to be read after the
+// sleep with WaylandEndSleep (readable: the sleep saw data).
+bool WaylandBeginSleep();
+void WaylandEndSleep(bool readable);
+// Whether events wait for SDL, read already. Reads nothing.
+bool WaylandEventsQueued();
+bool WaylandConnectionLost();
+// How held keys repeat (SDL repeats them itself when its events are
+// taken): false when they do not.
+bool WaylandKeyRepeat(int& rateHz, int& delayMs);
+
+// Under X11, the last change of focus among the events read from the
+// connection and not yet taken by SDL (SDL hands those out only a moment
+// later): +1 the window gains it, -1 it loses it, 0 none. Reads the
+// connection once: call it when a sleep saw data.
+int X11FocusChangeComing();
+
 // Hands the device one event as if SDL had queued it after every event it
 // holds now, on the thread that reads events; it is taken in with them. For
 // tests: with SDL 2 over SDL 3, a text event pushed into SDL's queue comes
@@ -106,8 +142,8 @@ void DeliverEvent(const SDL_Event& e);
 // a program that starts afresh in this process (tests).
 void ResetInput();
 
-// How the device sleeps: "x11" (the display connection and the signal pipe,
-// to the microsecond) or "sdl" (SDL's own wait, in slices).
+// How the device sleeps: "x11" or "wayland" (the display connection and the
+// signal pipe, to the microsecond) or "sdl" (SDL's own wait, in slices).
 const char* WaitMethod();
 
 }  // namespace devices::window

@@ -80,16 +80,39 @@ int FirstShowing(int k, int n, int size) {
 
 // Puts rectangle r of the surface on the screen.
 void Show(SDL_Surface* s, const SDL_Rect& r) {
-  if (r.w > 0 && r.h > 0 && !X11PutSurface(s, r)) SDL_UpdateWindowSurfaceRects(window, &r, 1);
+  if (r.w <= 0 || r.h <= 0) return;
+  if (WaylandLinked())
+    WaylandPresent(r);
+  else if (!X11PutSurface(s, r))
+    SDL_UpdateWindowSurfaceRects(window, &r, 1);
+}
+
+// The surface to paint and where the canvas goes on it: under Wayland the
+// picture's own buffer (the compositor shows the black around it), else
+// the window's surface. `area` grows to the whole canvas where the buffer
+// must be painted whole.
+SDL_Surface* Target(Placement& p, devices::Area& area) {
+  if (WaylandLinked()) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    bool whole = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
+    p = PlaceCanvas(w, h);
+    SDL_Surface* s = WaylandPictureSurface(w, h, p, whole);
+    if (whole) area = devices::Area{};
+    return s;
+  }
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (s != nullptr) p = PlaceCanvas(s->w, s->h);
+  return s;
 }
 
 // Paints the canvas's `area` of the kept frame (all of the window, bands
 // too, when `area` is the whole canvas).
-void Paint(const devices::Area& area = {}) {
+void Paint(devices::Area area = {}) {
   if (window == nullptr) return;
-  SDL_Surface* s = SDL_GetWindowSurface(window);
+  Placement p{0, 0, 0, 0};
+  SDL_Surface* s = Target(p, area);
   if (s == nullptr) return;
-  const Placement p = PlaceCanvas(s->w, s->h);
   const std::uint32_t black = SDL_MapRGB(s->format, 0, 0, 0);
   const SDL_Rect all{0, 0, s->w, s->h};
   if (!frameOn || p.w == 0) {
@@ -184,8 +207,10 @@ int LargestScale(int w, int h) { return std::max(1, std::min(w / kW, h / kH)); }
 namespace {
 
 void SetIcon() {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconRgba), kIconSize, kIconSize,
-                                                         32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  std::vector<std::uint8_t> rgba(sizeof kIconPixels * 4);
+  for (std::size_t i = 0; i < sizeof kIconPixels; ++i) std::memcpy(&rgba[i * 4], &kIconColours[kIconPixels[i] * 4], 4);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -283,7 +308,10 @@ bool OpenWindow(std::string& why) {
   }
   // The window surface must be the window's own framebuffer, not a texture
   // of a hardware renderer behind it, where the video system has one;
-  // others (Wayland, a console's screen) give it only through a texture.
+  // others (a console's screen) give it only through a texture. Under
+  // Wayland the picture has buffers of our own (device_window_wayland.cpp),
+  // and SDL's surface is only the way back where the compositor lacks
+  // what they need.
   const std::string driver = SDL_GetCurrentVideoDriver();
   const bool ownFramebuffer = driver == "x11" || driver == "dummy" || driver == "offscreen";
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : "1");
@@ -310,6 +338,13 @@ bool OpenWindow(std::string& why) {
   SDL_SetWindowMinimumSize(window, std::min(kW, screen.w), std::min(kH, screen.h));
   SetIcon();
   LinkX11(window);
+  if (driver == "wayland") {
+    std::string whyNot;
+    if (!LinkWayland(window, whyNot)) {
+      devices::WriteError("mozaikon: " + whyNot + ": the picture goes through SDL's own path\n");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
+  }
   modes.opened = true;
   modes.windowedScale = scale;
   bool fullscreen = modes.asked.fullscreen;
@@ -331,8 +366,9 @@ bool OpenWindow(std::string& why) {
   if (fullscreen) SetFullscreen(true);
   modes.openedAs = {fullscreen, scale};
   SDL_ShowWindow(window);
-  if (SDL_GetWindowSurface(window) == nullptr) {
+  if (!WaylandLinked() && SDL_GetWindowSurface(window) == nullptr) {
     why = std::string("the window has no surface to paint (") + SDL_GetError() + ")";
+    UnlinkWayland();
     SDL_DestroyWindow(window);
     window = nullptr;
     modes.opened = false;

@@ -27,6 +27,7 @@ namespace {
 struct XCalls {
   int (*eventsQueued)(Display*, int);
   int (*flush)(Display*);
+  void (*send)(Display*, const char*, long);  // the X library's own flush, which reads nothing
   Status (*getWindowAttributes)(Display*, ::Window, XWindowAttributes*);
   GC (*createGc)(Display*, Drawable, unsigned long, XGCValues*);
   XImage* (*createImage)(Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned, int, int);
@@ -39,6 +40,7 @@ struct XCalls {
   XErrorHandler (*setErrorHandler)(XErrorHandler);
   XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler);
   void (*setIOErrorExitHandler)(Display*, XIOErrorExitHandler, void*);
+  Bool (*checkIfEvent)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
   Status (*sendEvent)(Display*, ::Window, Bool, long, XEvent*);
   int (*changeProperty)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
 };
@@ -127,12 +129,14 @@ bool LinkX11(SDL_Window* window) {
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
     return fn != nullptr;
   };
+  // The X library's inner flush (see X11Flush); XFlush where it lacks one.
+  if (!get(x.send, "_XSend")) x.send = nullptr;
   if (!(get(x.eventsQueued, "XEventsQueued") && get(x.flush, "XFlush") &&
         get(x.getWindowAttributes, "XGetWindowAttributes") && get(x.createGc, "XCreateGC") &&
         get(x.createImage, "XCreateImage") && get(x.putImage, "XPutImage") && get(x.internAtom, "XInternAtom") &&
         get(x.getWindowProperty, "XGetWindowProperty") && get(x.free, "XFree") && get(x.sync, "XSync") &&
-        get(x.setErrorHandler, "XSetErrorHandler") && get(x.sendEvent, "XSendEvent") &&
-        get(x.changeProperty, "XChangeProperty")))
+        get(x.setErrorHandler, "XSetErrorHandler") && get(x.checkIfEvent, "XCheckIfEvent") &&
+        get(x.sendEvent, "XSendEvent") && get(x.changeProperty, "XChangeProperty")))
     return false;
   XWindowAttributes attributes{};
   if (x.getWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
@@ -153,8 +157,25 @@ int X11ConnectionFd() { return display != nullptr && !lost ? ConnectionNumber(di
 
 bool X11EventsQueued() { return display != nullptr && !lost && x.eventsQueued(display, QueuedAlready) > 0; }
 
+namespace {
+// The request number when the X library last wrote everything out for us.
+unsigned long flushedAt = 0;
+}  // namespace
+
+// XFlush reads the connection twice after it writes, whether anything came
+// or not. A write alone is the X library's inner flush; but while it waits
+// to write, the connection's reader takes in what came meanwhile, which a
+// sleep on the connection would then never see: so after a write, one read
+// moves that into the queue, where the wait looks.
 void X11Flush() {
-  if (display != nullptr && !lost) x.flush(display);
+  if (display == nullptr || lost || NextRequest(display) == flushedAt) return;
+  if (x.send != nullptr) {
+    x.send(display, nullptr, 0);
+    x.eventsQueued(display, QueuedAfterReading);
+  } else {
+    x.flush(display);
+  }
+  flushedAt = NextRequest(display);
 }
 
 // The request goes out at once; the server answers nothing, and the
@@ -167,11 +188,29 @@ bool X11PutSurface(SDL_Surface* s, const SDL_Rect& r) {
   if (image == nullptr) return false;
   x.putImage(display, xwindow, shown.gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
              static_cast<unsigned>(r.h));
-  x.flush(display);
+  X11Flush();
   return true;
 }
 
 bool X11ConnectionLost() { return lost; }
+
+namespace {
+// Looks at each event in the X library's queue, takes none.
+Bool NoteFocusChange(Display*, XEvent* e, XPointer seen) {
+  if (e->type == FocusIn || e->type == FocusOut) *reinterpret_cast<int*>(seen) = e->type == FocusIn ? 1 : -1;
+  return False;
+}
+}  // namespace
+
+// The X library reads the connection into its queue once, while it looks
+// (the read SDL's pump would make first), and flushes nothing new.
+int X11FocusChangeComing() {
+  if (display == nullptr || lost) return 0;
+  int seen = 0;
+  XEvent unused;
+  x.checkIfEvent(display, &unused, NoteFocusChange, reinterpret_cast<XPointer>(&seen));
+  return seen;
+}
 
 // The window manager is asked for the frame it will put around the window
 // (the EWMH's frame-extents request, which a window not yet shown may make)
