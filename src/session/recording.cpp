@@ -190,9 +190,11 @@ void FinishRecording(int exitCode) {
   // A session that ended before its first input point (no display) showed
   // nothing: it leaves no recording behind.
   if (state.fd >= 0 && state.point == 0) DropFile();
-  if (state.fd >= 0) WriteLine("end " + Stamp() + " " + std::to_string(exitCode & 255) + "\n");
+  if (state.fd >= 0) WriteLine(EndLineNow(exitCode));
   ResetRecording();
 }
+
+std::string EndLineNow(int exitCode) { return "end " + Stamp() + " " + std::to_string(exitCode & 255) + "\n"; }
 
 bool IsRecording() { return state.fd >= 0; }
 

@@ -133,6 +133,11 @@ bool StartRecording(const std::string& path, bool replace, std::string& why);
 // the file is removed when this session made it.
 void FinishRecording(int exitCode);
 
+// The end line the session would get if it ended now with `exitCode`. A
+// copy of a recording so far ends with it, as a session ended by closing
+// the window does, so that it shows every frame up to this moment.
+std::string EndLineNow(int exitCode);
+
 // True while recording. A failed write ends the recording (one line on
 // standard error), as does a file that another program cut short, removed
 // or replaced (looked at after each line); the session goes on.

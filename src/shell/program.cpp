@@ -108,7 +108,10 @@ int PlayRecording(const std::string& path) {
   }
   text = {};
   session::StartPlaying(std::move(recording));
-  const int code = RunMozaikon();
+  return FinishShowing(path, RunMozaikon());
+}
+
+int FinishShowing(const std::string& path, int code) {
   const session::Outcome o = session::FinishPlaying();
   if (o.kind == session::Outcome::kStopped || o.kind == session::Outcome::kMismatch) {
     machine::WriteErrorLine(base::Printable(path) + ": " + o.why);

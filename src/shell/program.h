@@ -28,4 +28,9 @@ int RunRecorded(const std::string& path, bool replace);
 // error before anything is shown); else the program's own exit code.
 int PlayRecording(const std::string& path);
 
+// Ends the showing of `path` whose program ended with `code`, and returns
+// PlayRecording's exit code for it (saying on standard error where a
+// recording that stopped short stopped).
+int FinishShowing(const std::string& path, int code);
+
 }  // namespace shell

@@ -14,7 +14,7 @@ request or a signal and checks the exit code and how soon it came.
   run_e2e.py --game BUILD/mozaikon --replay BUILD/mozaikon-replay \\
              --work DIR SCENARIO
 
-Scenarios: screens, close, sigterm, record, record-endings. Exit code 77
+Scenarios: screens, close, sigterm, record, record-endings, page-recording. Exit code 77
 means a needed program is missing (the test is skipped); run
 scripts/install-deps test.
 
@@ -22,7 +22,8 @@ The recording scenarios play a game in the window with --record, keys typed
 at real times, and compare what the window showed with the frames that the
 replay tool draws from the recording, and with those of its GIF; they show
 the recording with --play; and they end recorded sessions by a close request,
-SIGTERM and SIGKILL.
+SIGTERM and SIGKILL. page-recording shows with --play a recording the web
+page saved at a game's score box.
 """
 
 import argparse
@@ -396,12 +397,36 @@ def scenario_record_endings(args, h):
         print(f"    the window's last picture: frame {n + 1} of the replay's {len(frames)}")
 
 
+# A session the browser edition recorded and saved at its score box.
+PAGE_RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "web", "page-game.rec")
+
+
+def scenario_page_recording(args, h):
+    """A recording saved on the page, shown by --play: the window comes to
+    the very screen the replay tool ends on (the page's last, its score
+    box), and the showing ends with 0 where the recording ends."""
+    shown = Recorded(args, h, "page")
+    with open(PAGE_RECORDING, "rb") as f, open(shown.path, "wb") as out:
+        out.write(f.read())
+    frames, stdout = shown.replay_frames()
+    if "exit code: 0 after" not in stdout or pixel(frames[-1], *BOX_EDGE) != BROWN:
+        raise Failure(f"the replay of the page's recording does not end at its score box: {stdout.strip()}")
+    shown.start("--play")
+    seen = shown.wait_for("the score box in the playback", lambda rgb: pixel(rgb, *BOX_EDGE) == BROWN)
+    if seen != frames[-1]:
+        raise Failure(f"--play: the score box differs from the replay's last frame: {differences(seen, frames[-1])}")
+    shown.ended(0)
+    print(f"  --play of the page's recording: its last screen is the replay's last frame (of {len(frames)}), "
+          "pixel for pixel; exit code 0")
+
+
 SCENARIOS = {
     "screens": scenario_screens,
     "close": lambda a, h: scenario_endings(a, h, "close"),
     "sigterm": lambda a, h: scenario_endings(a, h, "sigterm"),
     "record": scenario_record,
     "record-endings": scenario_record_endings,
+    "page-recording": scenario_page_recording,
 }
 
 

@@ -64,6 +64,10 @@ bool OneCharacter(std::string_view key) {
 
 KeyResult MapKeyDown(const KeyDown& e) {
   if (e.meta) return {};
+  // The page's own keys, as the window's: F12 saves the screen as a
+  // picture, Pause stands the game still. The program never sees them.
+  if (e.key == "F12") return {{KeyAction::kScreenshot, {}}, true};
+  if (e.key == "Pause") return {{KeyAction::kPause, {}}, true};
   KeyAction a;
   bool shortcut = false;  // Ctrl with a letter: the browser's too
   if (const auto named = Named(e.key)) {

@@ -34,6 +34,8 @@ Scenarios:
   errors     missing files, no WebAssembly, a wrong type, JavaScript off
   firefox    screens and the turn game in Firefox ESR, and its keys kept
   lighthouse Lighthouse's audits, desktop and mobile
+  held, recordings, refusals, picture, gamepad, firefox-play: what the page adds around
+             the game (play_scenarios.py)
 Exit code 77 means the browser is missing (scripts/install-deps test).
 """
 
@@ -50,6 +52,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e"))
+import play_scenarios  # noqa: E402
 from scenarios import SCREENS, TURN, replay_script  # noqa: E402
 from webharness import (HEIGHT, NODE, PALETTE, WIDTH, FirefoxHarness, Harness, HarnessError,  # noqa: E402
                         differences, missing_browser, missing_firefox, missing_lighthouse, png_rgb, rgb_indices,
@@ -679,24 +682,13 @@ def scenario_pixels(args):
         h.save_screenshot(os.path.join(args.work, "pixels-last.png"))
 
 
-# What the page may show besides the touch buttons and "Full screen": the
-# ending with "Play again", and the controls of a page that keeps and
-# shares games (each added through the layout's addControl).
+# What the page may show besides the touch buttons, "Full screen" and "Open
+# recording": the ending with "Play again", the recordings' "Save
+# recording" and "Copy link", and a console line.
 EXTRA_CONTROLS = """
     const p = Module.mozPage;
-    for (const text of ['Pause', 'Save recording', 'Copy link', 'Picture']) {
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.textContent = text;
-      p.layout.addControl(b);
-    }
-    const label = document.createElement('label');
-    const input = document.createElement('input');
-    input.type = 'file';
-    input.hidden = true;
-    label.append(input, 'Open recording');
-    p.layout.addControl(label);
-    p.program.showLine('Mozaikon: a line of the console', true);
+    for (const id of ['save-recording', 'copy-link']) document.getElementById(id).hidden = false;
+    p.program.showLine('mozaikon: a line of the console', true);
     document.getElementById('ending-text').textContent = 'The game has ended.';
     document.getElementById('ending').hidden = false;
     p.layout.layout();
@@ -723,7 +715,7 @@ def scenario_layout(args):
         for extras in (False, True):
             if extras:
                 h.js(EXTRA_CONTROLS)
-                print("  with Pause, Save recording, Open recording, Copy link, Picture, Play again, a console line:")
+                print("  with Save recording, Copy link, Play again, a console line:")
             for width, height, ratio in LAYOUT_SCREENS:
                 for w, hh in ((width, height), (height, width)):
                     lay_out_as(h, ratio, w, hh, True)
@@ -1008,7 +1000,12 @@ SCENARIOS = {"screens": scenario_screens, "keys": scenario_keys, "pace": scenari
              "pixels": scenario_pixels, "layout": scenario_layout,
              "hidden": scenario_hidden, "nodisplay": scenario_nodisplay, "touch": scenario_touch,
              "offline": scenario_offline, "heal": scenario_heal, "errors": scenario_errors, "firefox": scenario_firefox,
-             "lighthouse": scenario_lighthouse}
+             "lighthouse": scenario_lighthouse,
+             "held": play_scenarios.scenario_held, "recordings": play_scenarios.scenario_recordings,
+             "refusals": play_scenarios.scenario_refusals, "gamepad": play_scenarios.scenario_gamepad,
+             "firefox-play": play_scenarios.scenario_firefox_play,
+             "picture": lambda args: play_scenarios.scenario_picture(
+                 args, lambda steps, name: Expected(args, steps, name))}
 
 
 def main():
@@ -1023,8 +1020,9 @@ def main():
         if not os.path.isfile(os.path.join(args.page, "index.html")):
             raise Failure(f"no page in {args.page}: build it with make web")
         SCENARIOS[args.scenario](args)
-    return run_case(args.scenario, args.work, body, (Failure,),
-                    {"firefox": missing_firefox, "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
+    return run_case(args.scenario, args.work, body, (Failure, play_scenarios.Failure),
+                    {"firefox": missing_firefox, "firefox-play": missing_firefox,
+                     "lighthouse": missing_lighthouse}.get(args.scenario, missing_browser))
 
 
 if __name__ == "__main__":

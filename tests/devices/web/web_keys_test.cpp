@@ -17,6 +17,7 @@ namespace {
 using base::KeyAction;
 
 constexpr auto K = KeyAction::kKey, N = KeyAction::kNone, F = KeyAction::kToggleFullscreen;
+constexpr auto P = KeyAction::kScreenshot, S = KeyAction::kPause;
 enum Mods { kNoMods = 0, kAlt = 1, kCtrl = 2, kMeta = 4, kRepeat = 8 };
 
 struct KeyCase {
@@ -54,7 +55,11 @@ const KeyCase kCases[] = {
     {"F5DoesNotReload", "F5", "F5", kNoMods, K, 0, 63, true},
     {"F10", "F10", "F10", kNoMods, K, 0, 68, true},
     {"F11", "F11", "F11", kNoMods, K, 0, 133, true},
-    {"F12", "F12", "F12", kNoMods, K, 0, 134, true},
+    // The page's own keys, as the window's: a picture and standing still.
+    {"F12SavesAPicture", "F12", "F12", kNoMods, P, 0, 0, true},
+    {"CtrlF12SavesAPicture", "F12", "F12", kCtrl, P, 0, 0, true},
+    {"PauseStandsStill", "Pause", "Pause", kNoMods, S, 0, 0, true},
+    {"MetaF12IsTheSystems", "F12", "F12", kMeta, N, 0, 0, false},
     // The keypad without Num Lock: the browser names its cursor keys.
     {"KeypadUpWithoutNumLock", "ArrowUp", "Numpad8", kNoMods, K, 0, 72, true},
     {"KeypadDigitWithNumLock", "8", "Numpad8", kNoMods, K, 56, 0, true},

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // The page's clock and the program's waits. The clock stands still while
-// the page is hidden, so that a game goes on where it was; a wait resolves
+// the page is hidden or the game paused, so that a game goes on where it was; a wait resolves
 // when a key comes or the clock reaches its deadline, and sleeps outright
 // meanwhile (a menu waiting for a key sets nothing running).
 
@@ -29,8 +29,9 @@ export class Clock {
     clear: (t) => clearTimeout(t) }) {
     this.onPlaying = onPlaying;  // told whether a game is under way at each wait
     this.timers = timers;
-    this.hiddenTotal = 0;    // milliseconds the page spent hidden, before hiddenSince
-    this.hiddenSince = null; // when the page was hidden, while it is
+    this.still = new Set();  // why the clock stands still: "hidden", "paused"
+    this.hiddenTotal = 0;    // milliseconds the clock stood still, before hiddenSince
+    this.hiddenSince = null; // when the clock began to stand still, while it does
     this.waiting = null;     // the program's wait: {resolve, deadline (us), timer}
     this.timerLate = 1;      // ms
     this.reached = 0;        // the last deadline a wait reached (us): the clock is never before it
@@ -98,13 +99,25 @@ export class Clock {
     w.resolve();
   }
 
-  // The page hidden or shown: the clock stops or goes on.
+  // The page hidden or shown, the game paused or not: the clock stands
+  // still while either holds, and goes on from where it stood.
   setHidden(hidden) {
+    this.standStill("hidden", hidden);
+  }
+
+  setPaused(paused) {
+    this.standStill("paused", paused);
+  }
+
+  standStill(reason, on) {
+    const was = this.still.size > 0;
+    if (on) this.still.add(reason);
+    else this.still.delete(reason);
     const now = this.timers.now();
-    if (hidden && this.hiddenSince === null) {
+    if (this.still.size > 0 && !was) {
       this.hiddenSince = now;
       if (this.waiting) this.timers.clear(this.waiting.timer);
-    } else if (!hidden && this.hiddenSince !== null) {
+    } else if (this.still.size === 0 && was) {
       this.hiddenTotal += now - this.hiddenSince;
       this.hiddenSince = null;
       this.arm();

@@ -4,19 +4,34 @@
 
 // The keyboard: every key-down handed to the program as the keyboard gave
 // it (the program's key table says what it is, and whether the browser must
-// leave it alone), and full screen, which Alt+Enter and the button toggle.
+// leave it alone), the page's own keys (F12, Pause), and full screen, which
+// Alt+Enter and the button toggle.
 
 // Hands the program a key-down (modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 held
 // down); returns what moz_web_key says of it. A key the program takes ends
-// its wait.
+// its wait. The page's own keys act here, as the window's do: F12 saves a
+// picture of the screen and Pause stands the game still. While it stands
+// still, F12 still takes its picture and the pause goes on; the next other
+// key (not held down, not a modifier) ends the pause and is swallowed.
 export function sendKey(page, key, code, modifiers) {
   if (!page.running) return 0;
   page.keyTaken = true;
   const text = Module._moz_web_key_text();
   Module.stringToUTF8(key || "", text, 64);
   Module.stringToUTF8(code || "", text + 64, 64);
-  const r = Module._moz_web_key(modifiers);
-  if (r & 4) page.clock.resume();
+  const paused = page.pause.paused;
+  const r = Module._moz_web_key(modifiers | (paused ? 16 : 0));
+  const fresh = (modifiers & 8) === 0;
+  if (r & 16) {
+    if (fresh) page.savePicture();
+  } else if (r & 8) {
+    if (fresh && !paused) page.pause.set(true);
+  } else if (paused) {
+    if (fresh && (r & 6)) page.pause.set(false);
+    return r & 1;
+  } else if (r & 4) {
+    page.clock.resume();
+  }
   return r;
 }
 

@@ -4,12 +4,13 @@
 
 // The touch buttons beside the picture and a tap on the picture. The
 // buttons show on a touch screen, and on any screen after its first touch.
-// A button is pressed by one pointer (a finger) and sends its key at once,
-// then repeats while held, whatever other fingers do meanwhile.
+// The button under a finger is the one held, as on any pad a player knows:
+// a finger that slides onto another button lets go of the first at once
+// and presses the second afresh, one slid off every button lets go, and
+// two fingers on one button are one press, let go when the last lifts. A
+// hidden page lets go of every button (a finger still down presses again
+// only when it is put down anew). Held, a button repeats as a key does.
 
-// A held button repeats as a PC keyboard repeats a held key: after half a
-// second, then thirty times a second.
-const REPEAT_DELAY_MS = 500, REPEAT_MS = 33;
 // What a tap on the picture sends where any key goes on: Escape, which the
 // menus and the game leave alone.
 const ANY_KEY = { key: "Escape", code: "Escape" };
@@ -18,7 +19,8 @@ function isTouch() {
   return document.documentElement.classList.contains("touch");
 }
 
-export function watchTouch(page, canvas, pads) {
+// `held`: the page's HeldKeys.
+export function watchTouch(page, canvas, pads, held) {
   const coarse = window.matchMedia("(pointer: coarse)");
   if (coarse.matches) document.documentElement.classList.add("touch");
 
@@ -27,50 +29,59 @@ export function watchTouch(page, canvas, pads) {
     document.documentElement.classList.add("touch");
     page.layout.layout();
   };
-  const keyOf = (button, repeat) => page.sendKey(button.dataset.key, button.dataset.code || button.dataset.key,
-    repeat ? 8 : 0);
 
-  const press = (button, e) => {
-    e.preventDefault();
-    showPads();
-    if (button.held) return;
-    try {
-      button.setPointerCapture(e.pointerId);
-    } catch (_) {
-      // a pointer that is gone already: the press stands until its up
-    }
-    const held = { pointer: e.pointerId, timer: 0 };
-    button.held = held;
-    button.classList.add("held");
-    const again = (ms) => {
-      held.timer = setTimeout(() => {
-        keyOf(button, true);
-        again(REPEAT_MS);
-      }, ms);
-    };
-    keyOf(button, false);
-    again(REPEAT_DELAY_MS);
+  const fingers = new Map();  // pointer id -> the button under it (or null)
+  const buttons = new Set(pads);
+  const buttonAt = (x, y) => {
+    const b = document.elementFromPoint(x, y);
+    const button = b && b.closest("button");
+    return buttons.has(button) ? button : null;
   };
+  const fingersOn = (button) => [...fingers.values()].filter((b) => b === button).length;
 
-  const release = (button, e) => {
-    const held = button.held;
-    if (!held || (e && e.pointerId !== held.pointer)) return;
-    clearTimeout(held.timer);
-    button.held = null;
-    button.classList.remove("held");
+  // The finger `id` is now on `button` (null: on none).
+  const onto = (id, button) => {
+    const was = fingers.get(id);
+    if (was === button) return;
+    fingers.set(id, button);
+    if (was && fingersOn(was) === 0) {
+      held.release(was);
+      was.classList.remove("held");
+    }
+    if (button && !held.isHeld(button)) {
+      button.classList.add("held");
+      held.press(button, button.dataset.key, button.dataset.code || button.dataset.key);
+    }
+  };
+  const lift = (id) => {
+    if (!fingers.has(id)) return;
+    onto(id, null);
+    fingers.delete(id);
   };
 
   for (const button of pads) {
     button.tabIndex = -1;
-    button.addEventListener("pointerdown", (e) => press(button, e));
-    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
-      button.addEventListener(type, (e) => release(button, e));
-    }
+    button.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      showPads();
+      // A touch belongs to the button it began on until it is lifted: let
+      // go of it, so that the finger's moves tell where it is.
+      if (button.hasPointerCapture && button.hasPointerCapture(e.pointerId)) button.releasePointerCapture(e.pointerId);
+      onto(e.pointerId, button);
+    });
     // Pressed without a pointer (the keyboard, a screen reader): one key.
     button.addEventListener("click", (e) => {
-      if (e.detail === 0) keyOf(button, false);
+      if (e.detail === 0) page.sendKey(button.dataset.key, button.dataset.code || button.dataset.key, 0);
     });
   }
+  window.addEventListener("pointermove", (e) => {
+    if (fingers.has(e.pointerId)) onto(e.pointerId, buttonAt(e.clientX, e.clientY));
+  });
+  for (const type of ["pointerup", "pointercancel"]) window.addEventListener(type, (e) => lift(e.pointerId));
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden) return;
+    for (const id of [...fingers.keys()]) lift(id);
+  });
 
   // A tap on the picture goes on from the title, help and credits pages
   // and the score box; in a game under way it does nothing.
@@ -79,7 +90,7 @@ export function watchTouch(page, canvas, pads) {
     if (e.pointerType === "mouse") return;
     e.preventDefault();
     showPads();
-    if (!page.playing) page.sendKey(ANY_KEY.key, ANY_KEY.code, 0);
+    if (!page.playing || page.showing) page.sendKey(ANY_KEY.key, ANY_KEY.code, 0);
   });
 
   // No long-press menu on the buttons, nor on the picture once touched.

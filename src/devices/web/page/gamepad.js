@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 Dara Kelmon
+//
+// SPDX-License-Identifier: MIT
+
+// A gamepad, through the browser's Gamepad API in its standard mapping: the
+// d-pad and the left stick are the arrows, A (button 0) turns, Start (9) is
+// Enter and Select or Back (8) is Q. Held, the directions repeat as the
+// keys do. The pads are read once a frame only while one is connected, so
+// without one nothing runs; a hidden page lets go of every held key, and a
+// control still held when the page comes back counts again only once it
+// is let go and pressed anew.
+
+const STICK = 0.5;  // how far the stick leans before it counts
+
+// Each control: its key, whether it repeats, and whether a pad presses it.
+const pressed = (pad, i) => !!(pad.buttons[i] && pad.buttons[i].pressed);
+const axis = (pad, i) => pad.axes[i] || 0;
+const CONTROLS = [
+  { key: "ArrowUp", repeat: true, on: (p) => pressed(p, 12) || axis(p, 1) < -STICK },
+  { key: "ArrowDown", repeat: true, on: (p) => pressed(p, 13) || axis(p, 1) > STICK },
+  { key: "ArrowLeft", repeat: true, on: (p) => pressed(p, 14) || axis(p, 0) < -STICK },
+  { key: "ArrowRight", repeat: true, on: (p) => pressed(p, 15) || axis(p, 0) > STICK },
+  { key: " ", code: "Space", repeat: false, on: (p) => pressed(p, 0) },
+  { key: "Enter", repeat: false, on: (p) => pressed(p, 9) },
+  { key: "q", code: "KeyQ", repeat: false, on: (p) => pressed(p, 8) },
+];
+
+export function watchGamepads(held) {
+  let frame = 0;
+  const down = new Set();  // the controls pressed at the last look
+
+  const pads = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])]
+    .filter((p) => p && p.connected !== false && p.mapping === "standard");
+
+  const look = () => {
+    frame = 0;
+    const now = pads();
+    for (const c of CONTROLS) {
+      const on = now.some(c.on);
+      if (on && !down.has(c)) {
+        down.add(c);
+        held.press(c, c.key, c.code || c.key, c.repeat);
+      } else if (!on && down.has(c)) {
+        down.delete(c);
+        held.release(c);
+      }
+    }
+    if (now.length > 0) frame = requestAnimationFrame(look);
+  };
+  const start = () => {
+    if (!frame) frame = requestAnimationFrame(look);
+  };
+
+  window.addEventListener("gamepadconnected", start);
+  window.addEventListener("gamepaddisconnected", () => {
+    if (pads().length > 0) return;
+    cancelAnimationFrame(frame);
+    frame = 0;
+    for (const c of down) held.release(c);
+    down.clear();
+  });
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden) return;
+    for (const c of down) held.release(c);
+  });
+  if (pads().length > 0) start();
+}
