@@ -128,14 +128,22 @@ class Bench:
     def size(self):
         files = [os.path.join(self.args.page, f) for f in sorted(os.listdir(self.args.page))]
         raw = sum(os.path.getsize(f) for f in files)
-        packed = 0
+        # The install dialog's pictures (screenshot-*.png) are fetched only
+        # by that dialog, never by a visit nor kept by the offline copy: they
+        # are counted apart from the page.
+        packed = shots = 0
         for f in files:
             with open(f, "rb") as fh:
-                packed += len(gzip.compress(fh.read(), 9, mtime=0))
+                size = len(gzip.compress(fh.read(), 9, mtime=0))
+            if os.path.basename(f).startswith("screenshot-"):
+                shots += size
+            else:
+                packed += size
         wasm = os.path.getsize(os.path.join(self.args.page, "mozaikon.wasm"))
         self.row(f"files of build/web ({len(files)}): KiB", f"{raw / 1024:.0f}", "-", "<= 2048", raw <= 2 << 20)
         self.row("mozaikon.wasm: bytes", f"{wasm:,}", "-", "<= 350,000", wasm <= 350000)
         self.row("the whole page, each file gzipped (-9): bytes", f"{packed:,}", "-", "<= 150,000", packed <= 150000)
+        self.row("the install dialog's pictures, gzipped (-9): bytes", f"{shots:,}", "-", "-", None)
 
     def startup(self, reloads=5):
         with self.browser(self.args.page, self.args.work).start(before_page=PAINTED) as h:
