@@ -10,9 +10,11 @@
 // Hands the program a key-down (modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 held
 // down); returns what moz_web_key says of it. A key the program takes ends
 // its wait. The page's own keys act here, as the window's do: F12 saves a
-// picture of the screen and Pause stands the game still. While it stands
-// still, F12 still takes its picture and the pause goes on; the next other
-// key (not held down, not a modifier) ends the pause and is swallowed.
+// picture of the screen and Pause stands the game still, as the window's
+// do. While it stands still, Pause again ends the pause (and that Pause
+// goes no further); F12 takes its picture and Alt+Enter switches full
+// screen, and the pause goes on; any other key (not held down, not a
+// modifier) ends the pause and counts as the key it is.
 export function sendKey(page, key, code, modifiers) {
   if (!page.running) return 0;
   page.keyTaken = true;
@@ -20,15 +22,18 @@ export function sendKey(page, key, code, modifiers) {
   Module.stringToUTF8(key || "", text, 64);
   Module.stringToUTF8(code || "", text + 64, 64);
   const paused = page.pause.paused;
-  const r = Module._moz_web_key(modifiers | (paused ? 16 : 0));
+  let r = Module._moz_web_key(modifiers | (paused ? 16 : 0));
   const fresh = (modifiers & 8) === 0;
   if (r & 16) {
     if (fresh) page.savePicture();
   } else if (r & 8) {
-    if (fresh && !paused) page.pause.set(true);
+    if (fresh) page.pause.set(!paused);
   } else if (paused) {
-    if (fresh && (r & 6)) page.pause.set(false);
-    return r & 1;
+    if (r & 2) return r;
+    if (!fresh || !(r & 4)) return r & 1;
+    page.pause.set(false);
+    r = Module._moz_web_key(modifiers);  // now the program takes it
+    if (r & 4) page.clock.resume();
   } else if (r & 4) {
     page.clock.resume();
   }

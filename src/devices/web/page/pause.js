@@ -4,8 +4,8 @@
 
 // The game paused, as the window's Pause key pauses it: the picture stays,
 // dimmed, the clock stands still (a piece never falls unseen) and no key
-// reaches the program; the next key ends the pause (keys.js). The "Pause"
-// button pauses, and a tap on it again goes on.
+// reaches the program; Pause again, or any other key, ends the pause
+// (keys.js). The "Pause" button pauses, and a tap on it again goes on.
 
 // Calls `act` at the touch (or the mouse's press) on `button`, as the other
 // buttons act, or when it is lifted (`when` "pointerup": a download needs the
