@@ -69,7 +69,7 @@ endforeach()
 set_target_properties(mozaikon PROPERTIES CXX_LINKER_LAUNCHER "${em_env}")
 
 set(page_files index.html page.css main.js canvas.js layout.js clock.js keys.js touch.js program.js load.js
-  repeat.js gamepad.js pause.js picture.js recording.js
+  gamepad.js picture.js recording.js
   manifest.webmanifest)
 foreach(file IN LISTS page_files)
   configure_file(src/devices/web/page/${file} "${MOZ_WEB_PAGE_DIR}/${file}" COPYONLY)

@@ -4,8 +4,8 @@
 
 // The keyboard: every key-down handed to the program as the keyboard gave
 // it (the program's key table says what it is, and whether the browser must
-// leave it alone), the page's own keys (F12, Pause), and full screen, which
-// Alt+Enter and the button toggle.
+// leave it alone), the page's own keys (F12, Pause) and the pause itself,
+// and full screen, which Alt+Enter and the button toggle.
 
 // Hands the program a key-down (modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 held
 // down); returns what moz_web_key says of it. A key the program takes ends
@@ -57,4 +57,46 @@ export function watchKeys(page) {
     if (r & 1) e.preventDefault();
     if (r & 2) toggleFullscreen();
   }, true);
+}
+
+// --- the pause -------------------------------------------------------------
+
+// The game paused, as the window's Pause key pauses it: the picture stays,
+// dimmed, the clock stands still (a piece never falls unseen) and no key
+// reaches the program; Pause again, or any other key, ends the pause
+// (keys.js). The "Pause" button pauses, and a tap on it again goes on.
+
+// Calls `act` at the touch (or the mouse's press) on `button`, as the other
+// buttons act, or when it is lifted (`when` "pointerup": a download needs the
+// browser's leave, which a touch gives only then), and when it is pressed
+// without a pointer (the keyboard, a screen reader).
+export function onPress(button, act, when = "pointerdown") {
+  button.addEventListener(when, (e) => {
+    e.preventDefault();
+    act();
+  });
+  button.addEventListener("click", (e) => {
+    if (e.detail === 0) act();
+  });
+}
+
+export class Pause {
+  constructor(clock, canvas, button) {
+    this.clock = clock;
+    this.canvas = canvas;
+    this.button = button;
+    this.paused = false;
+    onPress(button, () => {
+      this.set(!this.paused);
+      canvas.focus({ preventScroll: true });
+    });
+  }
+
+  set(paused) {
+    if (paused === this.paused) return;
+    this.paused = paused;
+    this.clock.setPaused(paused);
+    this.canvas.classList.toggle("paused", paused);
+    this.button.setAttribute("aria-pressed", String(paused));
+  }
 }

@@ -8,22 +8,20 @@
 // elements and events, and the program's files on their way. Runs once the
 // page is parsed (a module script), and loads mozaikon.js itself, which
 // finds its Module here. Each part has a module of its own: canvas.js,
-// layout.js, clock.js, keys.js, touch.js, program.js, load.js, and for
-// what the page adds around the game repeat.js (held keys), gamepad.js,
-// pause.js, picture.js and recording.js.
+// layout.js, clock.js, keys.js (and the pause), touch.js (and held keys),
+// program.js, load.js, and for what the page adds around the game
+// gamepad.js, picture.js and recording.js.
 
 import { Picture } from "./canvas.js";
 import { Clock } from "./clock.js";
-import { sendKey, toggleFullscreen, watchKeys } from "./keys.js";
+import { onPress, Pause, sendKey, toggleFullscreen, watchKeys } from "./keys.js";
 import { Layout } from "./layout.js";
 import { keepOffline, load } from "./load.js";
 import { watchGamepads } from "./gamepad.js";
-import { onPress, Pause } from "./pause.js";
 import { savePicture } from "./picture.js";
 import { Program } from "./program.js";
 import { Recordings } from "./recording.js";
-import { HeldKeys } from "./repeat.js";
-import { watchTouch } from "./touch.js";
+import { HeldKeys, watchTouch } from "./touch.js";
 
 const byId = (id) => document.getElementById(id);
 const canvas = byId("canvas");

@@ -9,7 +9,8 @@
 // and presses the second afresh, one slid off every button lets go, and
 // two fingers on one button are one press, let go when the last lifts. A
 // hidden page lets go of every button (a finger still down presses again
-// only when it is put down anew). Held, a button repeats as a key does.
+// only when it is put down anew). Held, a button repeats as a key does
+// (HeldKeys, below, which the gamepad's buttons share).
 
 // What a tap on the picture sends where any key goes on: Escape, which the
 // menus and the game leave alone.
@@ -101,4 +102,57 @@ export function watchTouch(page, canvas, pads, held) {
     if (e.pointerType === "touch") showPads();
   }, true);
   coarse.addEventListener("change", () => coarse.matches && showPads());
+}
+
+// --- keys held on the page's own controls ---------------------------------
+
+// Keys held down on the page's own controls (a touch button, a gamepad's
+// button): each sends its key at once and, held, repeats as a PC keyboard
+// repeats a held key, after half a second and then thirty times a second.
+// The repeats keep to that beat however late the browser's timers fire.
+
+export const REPEAT_DELAY_MS = 500, REPEAT_MS = 33;
+
+export class HeldKeys {
+  // `send(key, code, repeat)` hands a key to the program.
+  constructor(send) {
+    this.send = send;
+    this.held = new Map();  // id -> {timer}
+  }
+
+  // `id` is held from now on: its key at once, then its repeats (unless
+  // `repeat` is false). Held already: nothing more.
+  press(id, key, code, repeat = true) {
+    if (this.held.has(id)) return;
+    const h = { timer: 0 };
+    this.held.set(id, h);
+    this.send(key, code, false);
+    if (!repeat) return;
+    const start = performance.now();
+    let n = 0;  // repeats sent
+    const next = () => {
+      const due = start + REPEAT_DELAY_MS + n * REPEAT_MS;
+      h.timer = setTimeout(() => {
+        ++n;
+        this.send(key, code, true);
+        next();
+      }, Math.max(0, due - performance.now()));
+    };
+    next();
+  }
+
+  release(id) {
+    const h = this.held.get(id);
+    if (!h) return;
+    clearTimeout(h.timer);
+    this.held.delete(id);
+  }
+
+  isHeld(id) {
+    return this.held.has(id);
+  }
+
+  releaseAll() {
+    for (const id of [...this.held.keys()]) this.release(id);
+  }
 }
