@@ -17,7 +17,6 @@
 // modifier) ends the pause and counts as the key it is.
 export function sendKey(page, key, code, modifiers) {
   if (!page.running) return 0;
-  page.keyTaken = true;
   const text = Module._moz_web_key_text();
   Module.stringToUTF8(key || "", text, 64);
   Module.stringToUTF8(code || "", text + 64, 64);

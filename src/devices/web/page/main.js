@@ -31,7 +31,6 @@ const page = {
   running: false,   // the program runs
   playing: false,   // a game is under way
   showing: false,   // the program shows a recording
-  keyTaken: false,  // the player has given the program a key
   gameOver: null,   // called when the game under way ends (a new build waits for it)
   picture,
   layout: new Layout(byId("screen"), picture),  // and its addControl, for more of the page's controls
