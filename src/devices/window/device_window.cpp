@@ -445,6 +445,19 @@ bool NextEvent(devices::Event& out) {
   return true;
 }
 
+// Under X11 and Wayland a frame goes to the screen when the program next
+// sleeps: the frames it presents while it goes on without sleeping (a key
+// read that finds a key, the drawing after it) go together, as one
+// rectangle, which nobody could have told apart on the screen. A program
+// that goes on looking without sleeping has its frames shown once the
+// first of them is this old.
+constexpr std::int64_t kHeldMostUs = 2000;
+std::int64_t heldSince = 0;
+
+void ShowHeldFrameIfOld() {
+  if (devices::window::FrameHeld() && Now() - heldSince >= kHeldMostUs) devices::window::ShowHeldFrame();
+}
+
 // The time-out for a sleep of `leftUs`, aimed early by the kernel's slack
 // for it (see pollSlackDivisor), so that the sleep ends at its deadline: a
 // thousandth of 400 ms is 0.4 ms. A sleep that ends early (the kernel may
@@ -462,6 +475,8 @@ std::int64_t PollTimeoutUs(std::int64_t leftUs) {
 // True when the connection or a pad has something for SDL (under Wayland:
 // the connection was read, and holds SDL's events).
 bool SleepOnFiles(std::int64_t deadline, bool look = false) {
+  if (look) ShowHeldFrameIfOld();
+  else devices::window::ShowHeldFrame();
   const bool wayland = devices::window::WaylandLinked();
   if (wayland && !devices::window::WaylandBeginSleep()) return true;  // SDL has events to take first
   // The X library may have read events while it wrote (here, or in SDL):
@@ -557,7 +572,10 @@ int OpenDisplay() {
 }
 
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
+  const bool wasHeld = devices::window::FrameHeld();
   devices::window::ShowFrame(pixels, palette, changed);
+  if (DisplayFd() < 0) devices::window::ShowHeldFrame();
+  else if (!wasHeld) heldSince = Now();
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
@@ -568,6 +586,7 @@ Event WaitEvent(std::int64_t timeoutUs) {
     playing = timeoutUs > 0;
     FollowPointerRules();
   }
+  ShowHeldFrameIfOld();
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
   if (devices::window::Window() != nullptr && DisplayFd() < 0) {  // SDL's own wait
