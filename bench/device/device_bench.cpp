@@ -76,6 +76,7 @@ Stats PresentCost(int frames) {
     Scribble(n);
     const std::uint64_t t0 = devices::Micros();
     devices::Present(machine::Pixels(), machine::kPalette, {});
+    devices::window::ShowHeldFrame();  // shown now, as when the program sleeps
     ms.push_back((devices::Micros() - t0) / 1e3);
   }
   return Summarise(ms);

@@ -528,7 +528,9 @@ def scenario_screenshot(args, h):
     utf8 = h.dpy.intern_atom("UTF8_STRING")
 
     def title():
-        prop = g.win.xwin.get_full_property(h.dpy.intern_atom("_NET_WM_NAME"), utf8)
+        # One read of the whole property: read in two parts (get_full_property),
+        # a title that shortens between them is an X error.
+        prop = g.win.xwin.get_property(h.dpy.intern_atom("_NET_WM_NAME"), utf8, 0, 1024)
         return bytes(prop.value).decode() if prop is not None else None
     wait_until(f"the title to name {name}", lambda: title() == f"Mozaikon \u2014 saved {name}", TIMEOUT)
     wait_until("the title to come back", lambda: title() == "Mozaikon", TIMEOUT)

@@ -10,7 +10,8 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/timerfd.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,7 +49,11 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t stopping = 0;
 int signalPipe[2] = {-1, -1};
-int deadlineTimer = -1;  // a timer file that becomes readable at a delay's end
+// A sleep's time-out may end late by the kernel's slack for it: for a
+// thread that is not real-time, a thousandth of the time left (a
+// two-hundredth under a positive nice value), at most 100 ms, or the
+// thread's own timer slack where that is larger (set to a nanosecond).
+int pollSlackDivisor = 1000;
 
 void OnStopSignal(int) {
   const int saved = errno;
@@ -69,7 +74,9 @@ struct SignalSetup {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
-    deadlineTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    errno = 0;
+    if (getpriority(PRIO_PROCESS, 0) > 0 && errno == 0) pollSlackDivisor = 200;
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -438,16 +445,38 @@ bool NextEvent(devices::Event& out) {
   return true;
 }
 
+// Under X11 and Wayland a frame goes to the screen when the program next
+// sleeps: the frames it presents while it goes on without sleeping (a key
+// read that finds a key, the drawing after it) go together, as one
+// rectangle, which nobody could have told apart on the screen. A program
+// that goes on looking without sleeping has its frames shown once the
+// first of them is this old.
+constexpr std::int64_t kHeldMostUs = 2000;
+std::int64_t heldSince = 0;
+
+void ShowHeldFrameIfOld() {
+  if (devices::window::FrameHeld() && Now() - heldSince >= kHeldMostUs) devices::window::ShowHeldFrame();
+}
+
+// The time-out for a sleep of `leftUs`, aimed early by the kernel's slack
+// for it (see pollSlackDivisor), so that the sleep ends at its deadline: a
+// thousandth of 400 ms is 0.4 ms. A sleep that ends early (the kernel may
+// end it anywhere within its slack) sleeps again for the rest.
+std::int64_t PollTimeoutUs(std::int64_t leftUs) {
+  if (leftUs <= 0) return 0;
+  constexpr std::int64_t kMostSlackUs = 100000;
+  return leftUs - std::min(kMostSlackUs, leftUs / (pollSlackDivisor + 1));
+}
+
 // Sleeps on the signal pipe, the display connection (when there is one)
 // and the pads' files until one has something or the clock reaches
 // `deadline` (negative: no limit; `look`: only looks): one sleep, ended at
-// the deadline by a timer file, which the kernel runs to the microsecond,
-// where a poll's own time-out may run late by a thousandth of its length.
+// the deadline by the poll's own time-out, aimed for its slack.
 // True when the connection or a pad has something for SDL (under Wayland:
 // the connection was read, and holds SDL's events).
-constexpr std::int64_t kSameDeadlineUs = 20;
-
 bool SleepOnFiles(std::int64_t deadline, bool look = false) {
+  if (look) ShowHeldFrameIfOld();
+  else devices::window::ShowHeldFrame();
   const bool wayland = devices::window::WaylandLinked();
   if (wayland && !devices::window::WaylandBeginSleep()) return true;  // SDL has events to take first
   // The X library may have read events while it wrote (here, or in SDL):
@@ -455,30 +484,16 @@ bool SleepOnFiles(std::int64_t deadline, bool look = false) {
   devices::window::X11Flush();
   if (devices::window::X11EventsQueued()) return true;
   constexpr int kMostPadFds = 8;
-  pollfd fds[3 + kMostPadFds];
+  pollfd fds[2 + kMostPadFds];
   int n = 0;
   fds[n++] = {signalPipe[0], POLLIN, 0};
   fds[n++] = {DisplayFd(), POLLIN, 0};
   int padFds[kMostPadFds];
   const int pads = devices::window::PadWaitFds(padFds, kMostPadFds);
   for (int i = 0; i < pads; ++i) fds[n++] = {padFds[i], POLLIN, 0};
-  bool timed = false;
   if (look) deadline = Now();
-  if (!look && deadline >= 0 && deadlineTimer >= 0) {
-    // Set once a deadline: a sleep woken before it sleeps again on the
-    // same setting (the delay's rest, which its clock readings put a
-    // microsecond or so either side).
-    static std::int64_t armed = -1;
-    const itimerspec at{{0, 0}, {deadline / 1000000, (deadline % 1000000) * 1000}};
-    const bool same = std::abs(deadline - armed) <= kSameDeadlineUs;
-    if (same || timerfd_settime(deadlineTimer, TFD_TIMER_ABSTIME, &at, nullptr) == 0) {
-      fds[n++] = {deadlineTimer, POLLIN, 0};
-      timed = true;
-      if (!same) armed = deadline;
-    }
-  }
-  if (deadline >= 0 && !timed) {  // no timer file: the poll's own time-out
-    const std::int64_t us = std::max<std::int64_t>(0, deadline - Now());
+  if (deadline >= 0) {
+    const std::int64_t us = PollTimeoutUs(deadline - Now());
     const timespec limit{us / 1000000, (us % 1000000) * 1000};
     ppoll(fds, n, &limit, nullptr);
   } else {
@@ -557,7 +572,10 @@ int OpenDisplay() {
 }
 
 void Present(const std::uint8_t* pixels, const std::uint32_t* palette, const Area& changed) {
+  const bool wasHeld = devices::window::FrameHeld();
   devices::window::ShowFrame(pixels, palette, changed);
+  if (DisplayFd() < 0) devices::window::ShowHeldFrame();
+  else if (!wasHeld) heldSince = Now();
 }
 
 Event WaitEvent(std::int64_t timeoutUs) {
@@ -568,6 +586,7 @@ Event WaitEvent(std::int64_t timeoutUs) {
     playing = timeoutUs > 0;
     FollowPointerRules();
   }
+  ShowHeldFrameIfOld();
   if (NextEvent(e)) return e;
   const std::int64_t start = Now();
   if (devices::window::Window() != nullptr && DisplayFd() < 0) {  // SDL's own wait

@@ -43,9 +43,15 @@ bool OpenWindow(std::string& why);
 SDL_Window* Window();
 
 // Keeps a copy of the frame (640 x 480 colour indices, low four bits
-// count) and its 16-colour palette and paints what changed; null pixels
-// paint the black text screen.
+// count) and its 16-colour palette, and what changed since the screen last
+// showed it, which ShowHeldFrame paints; null pixels paint the black text
+// screen at once.
 void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette, const devices::Area& changed);
+
+// Paints what the frames kept since the last paint changed, if anything.
+// True when there was something.
+bool ShowHeldFrame();
+bool FrameHeld();
 
 // The last frame kept (null while the black text screen shows) and its palette.
 const std::uint8_t* ShownPixels();

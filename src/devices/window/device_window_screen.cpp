@@ -87,6 +87,14 @@ void Show(SDL_Surface* s, const SDL_Rect& r) {
     SDL_UpdateWindowSurfaceRects(window, &r, 1);
 }
 
+// The frames kept since the screen last showed one: the rectangle they
+// changed between them.
+struct Held {
+  bool any = false;
+  devices::Area area{};
+};
+Held held;
+
 // The surface to paint and where the canvas goes on it: under Wayland the
 // picture's own buffer (the compositor shows the black around it), else
 // the window's surface. `area` grows to the whole canvas where the buffer
@@ -110,6 +118,12 @@ SDL_Surface* Target(Placement& p, devices::Area& area) {
 // too, when `area` is the whole canvas).
 void Paint(devices::Area area = {}) {
   if (window == nullptr) return;
+  // What is painted now is the kept frame, the held frames' changes too
+  // where they lie in it: a whole paint shows them all.
+  const bool everything = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
+  if (everything || (held.any && area.left <= held.area.left && area.top <= held.area.top &&
+              area.right >= held.area.right && area.bottom >= held.area.bottom))
+    held.any = false;
   Placement p{0, 0, 0, 0};
   SDL_Surface* s = Target(p, area);
   if (s == nullptr) return;
@@ -393,8 +407,26 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const d
                 static_cast<std::size_t>(changed.right - changed.left));
   const bool samePalette = std::equal(colours, colours + 16, palette.begin());
   std::copy(colours, colours + 16, palette.begin());
-  Paint(wasOn && samePalette ? changed : devices::Area{});
+  const devices::Area area = wasOn && samePalette ? changed : devices::Area{};
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  if (!held.any) {
+    held.area = area;
+  } else {
+    held.area.left = std::min(held.area.left, area.left);
+    held.area.top = std::min(held.area.top, area.top);
+    held.area.right = std::max(held.area.right, area.right);
+    held.area.bottom = std::max(held.area.bottom, area.bottom);
+  }
+  held.any = true;
 }
+
+bool ShowHeldFrame() {
+  if (!held.any) return false;
+  Paint(held.area);
+  return true;
+}
+
+bool FrameHeld() { return held.any; }
 
 const std::uint8_t* ShownPixels() { return frameOn ? frame.data() : nullptr; }
 const std::uint32_t* ShownPalette() { return palette.data(); }
