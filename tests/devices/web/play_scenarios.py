@@ -17,7 +17,8 @@ links, refused), pictures and a gamepad. run_web.py runs them.
   firefox-play  in Firefox ESR: the window's recording shown, and the refusals
   picture     F12 and the "Picture" button: the screen as a palette PNG,
               undimmed during a pause, at any size on the page
-  gamepad     a scripted gamepad: the d-pad, the stick, A, Start and Select
+  gamepad     a scripted gamepad: the d-pad, the stick, A, Start and Select;
+              listened for until a key, again after a click
 """
 
 import base64
