@@ -203,12 +203,12 @@ class Bench:
                          f"{set_running}", "-", "0", set_running == 0)
                 self.row(f"idle at the main menu, {seconds:.0f} s: browser CPU (% of a core)", f"{idle:.2f}",
                          f"{blank_cpu:.2f}", "<= about:blank + 0.1", idle - blank_cpu <= 0.1)
-                self.pace(h, 5, 50, 200, [blank, self.bare])
+                self.pace(h, 5, 50, 120, [blank, self.bare])
             self.bare = None
             for downs, ms, periods in ((2, 300, 100), (0, 400, 100)):
                 self.pace(h, downs, ms, periods)
 
-    def pace(self, h, downs, ms, periods, beside=None, seconds=8.0):
+    def pace(self, h, downs, ms, periods, beside=None, seconds=4.0):
         """The fall steps' period at `ms`; with `beside` (the browsers on
         about:blank and on the bare page), the processor time of a step
         above idle, beside the bare page's, both above about:blank's over
