@@ -17,7 +17,8 @@ and its first painted frame after navigation (a cold load, then warm
 reloads); the bytes of the page's files; the period of the fall steps at
 50, 300 and 400 ms and the browser's processor time while the pieces fall
 at 50 ms; the browser's processor time idle at the main menu, beside a
-blank page's (the same browser, just before), what the page sets running
+blank page's (a second browser of the same age on about:blank, over the
+same span), what the page sets running
 there (nothing), and a fall step's above it, beside a bare page's that puts
 the same rectangle on a canvas each 50 ms the cheapest way (a fillRect);
 the size of the WebAssembly and of the page gzipped. Prints one table a
@@ -94,27 +95,30 @@ class Failure(Exception):
 
 
 def cpu_ns(pids):
-    """Processor time of every thread of each process, by process."""
+    """Processor time of every thread of each process, by thread."""
     out = {}
     for pid in pids:
-        total = 0
         for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
             try:
                 with open(path) as f:
-                    total += int(f.read().split()[0])
+                    out[path] = int(f.read().split()[0])
             except (OSError, ValueError):
                 pass  # a thread that ended meanwhile
-        out[pid] = total
     return out
 
 
 def cpu_percent(h, seconds):
     """The browser's processor time over `seconds`, in % of a core."""
-    before, t0 = cpu_ns(h.browser_processes()), time.monotonic()
+    return cpu_percents([h], seconds)[0]
+
+
+def cpu_percents(browsers, seconds):
+    """Each browser's processor time over the same `seconds`, in % of a
+    core (a thread that starts meanwhile counts from nought)."""
+    before, t0 = [cpu_ns(h.browser_processes()) for h in browsers], time.monotonic()
     time.sleep(seconds)  # the measured span itself
-    after, t1 = cpu_ns(h.browser_processes()), time.monotonic()
-    used = sum(ns - before.get(pid, 0) for pid, ns in after.items())
-    return 100 * used / 1e9 / (t1 - t0)
+    after, t1 = [cpu_ns(h.browser_processes()) for h in browsers], time.monotonic()
+    return [100 * sum(ns - b.get(t, 0) for t, ns in a.items()) / 1e9 / (t1 - t0) for a, b in zip(after, before)]
 
 
 class Bench:
@@ -167,60 +171,61 @@ class Bench:
         self.row(f"title: first picture painted, median of {reloads} reloads (ms)", f"{warm_paint:.0f}", "-",
                  "< 1000", warm_paint < 1000)
 
-    def session(self):
-        with self.browser(self.args.page, self.args.work).start(before_page=COUNTS) as h:
-            # The same browser on a blank page first, settled, over the same
-            # span as the menu's.
-            h.open_url("about:blank")
-            time.sleep(10)
-            self.blank_cpu = cpu_percent(h, 10.0)
-            h.open()
-            wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
-            h.key("x")  # the main menu, blocked in its key read
-            # Settled: the browser compiles the WebAssembly again, optimised,
-            # and the service worker fetches the build's files in the first
-            # seconds after a load.
-            time.sleep(8)
-            set_before = h.js("return __mozSet.timers")
-            idle = self.idle = cpu_percent(h, 10.0)
-            set_running = h.js("return __mozSet.timers") - set_before
-            self.row("idle at the main menu, 10 s: timers, frames and messages the page sets", f"{set_running}",
-                     "-", "0", set_running == 0)
-            above = idle - self.blank_cpu
-            self.row("idle at the main menu, 10 s: browser CPU (% of a core)", f"{idle:.2f}",
-                     f"{self.blank_cpu:.2f}", "<= about:blank + 0.1", above <= 0.1)
-            for downs, ms, periods in ((5, 50, 120), (2, 300, 100), (0, 400, 100)):
-                self.pace(h, downs, ms, periods)
-                h.key("q")      # the score box
-                h.key("Enter")  # the main menu
-                time.sleep(0.5)
-
-    def bare_page(self, seconds=4.0):
-        """The bare page's processor time a step above its own idle."""
-        folder = os.path.join(self.args.work, "bare-page")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "index.html"), "w") as f:
+    def session(self, settled=35.0, seconds=20.0):
+        # Three browsers started together: the page's, a second on
+        # about:blank (the menu's reference) and a third on the bare page
+        # (a fall step's), each figure measured over the same span as its
+        # reference: a browser does its own work at set times after it
+        # starts (in Chromium some 0.15 s of processor time 30 s after,
+        # whatever the page), and the machine's load weighs on all alike.
+        # They are measured once that start-up work, the page's loading and
+        # its service worker's are over (`settled` seconds after the start).
+        bare = os.path.join(self.args.work, "bare-page")
+        blank_logs = os.path.join(self.args.work, "blank")
+        for folder in (bare, blank_logs):
+            os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(bare, "index.html"), "w") as f:
             f.write(BARE_PAGE)
-        with self.browser(folder, self.args.work).start(probe=False) as h:
-            h.open()
-            time.sleep(3)
-            idle = cpu_percent(h, seconds)
-            h.js("window.__go()")
-            time.sleep(0.5)
-            self.bare_step = (cpu_percent(h, seconds) - idle) / 100 * 50
+        with self.browser(self.args.page, self.args.work).start(before_page=COUNTS) as h:
+            with self.browser(bare, blank_logs).start(probe=False) as blank, \
+                 self.browser(bare, bare).start(probe=False) as self.bare:
+                started = time.monotonic()
+                blank.open_url("about:blank")
+                self.bare.open()
+                h.open()
+                wait_until("the title", lambda: h.js("return __mozProbe.firstPicture !== null"), TIMEOUT)
+                h.key("x")  # the main menu, blocked in its key read
+                time.sleep(max(0.0, started + settled - time.monotonic()))
+                set_before = h.js("return __mozSet.timers")
+                idle, blank_cpu = cpu_percents([h, blank], seconds)
+                set_running = h.js("return __mozSet.timers") - set_before
+                self.row(f"idle at the main menu, {seconds:.0f} s: timers, frames and messages the page sets",
+                         f"{set_running}", "-", "0", set_running == 0)
+                self.row(f"idle at the main menu, {seconds:.0f} s: browser CPU (% of a core)", f"{idle:.2f}",
+                         f"{blank_cpu:.2f}", "<= about:blank + 0.1", idle - blank_cpu <= 0.1)
+                self.pace(h, 5, 50, 120, [blank, self.bare])
+            self.bare = None
+            for downs, ms, periods in ((2, 300, 100), (0, 400, 100)):
+                self.pace(h, downs, ms, periods)
 
-    def pace(self, h, downs, ms, periods):
+    def pace(self, h, downs, ms, periods, beside=None, seconds=4.0):
+        """The fall steps' period at `ms`; with `beside` (the browsers on
+        about:blank and on the bare page), the processor time of a step
+        above idle, beside the bare page's, both above about:blank's over
+        the same span (the menu costs it no more, as measured before)."""
         h.key("Enter")  # the speed menu
         time.sleep(0.3)
         for _ in range(downs):
             h.key("Down")
         count = h.present_count()
+        if beside:
+            self.bare.js("window.__go()")
         h.key("Enter")
         # Settled in the game (see below).
         wait_until(f"the game at {ms} ms", lambda: h.present_count() >= count + downs + 6, TIMEOUT, 0.01)
         # Left alone meanwhile: a look at the page would take its time too.
-        cpu = cpu_percent(h, 4.0) if ms == 50 else None
-        time.sleep(max(0.0, (periods + 4) * ms / 1000 - (4.0 if ms == 50 else 0)))
+        cpu = cpu_percents([h] + beside, seconds) if beside else None
+        time.sleep(max(0.0, (periods + 4) * ms / 1000 - (seconds if beside else 0)))
         wait_until(f"{periods} fall steps at {ms} ms", lambda: h.present_count() >= count + periods + downs + 6,
                    TIMEOUT + periods * ms / 1000, 0.5)
         # The last presents are fall steps, whatever came first (the game
@@ -235,13 +240,18 @@ class Bench:
                  "<= 1 (clock to 1 ms)" if grain else "< 1", med <= 1.0 if grain else med < 1.0)
         self.row(f"fall steps at {ms} ms: period error, p99 (ms)", f"{p99:.2f}", "-", "< 4", p99 < 4.0)
         if cpu is not None:
-            self.row('playing "6. Ultra Fast!", 4 s: browser CPU (% of a core)', f"{cpu:.2f}", "-", "-", None)
+            playing, blank, bare = cpu
+            self.row(f'playing "6. Ultra Fast!", {seconds:.0f} s: browser CPU (% of a core)', f"{playing:.2f}",
+                     f"{blank:.2f}", "-", None)
             # Where a frame costs the browser more than usual, the bare page's
-            # cost, measured in the same run, sets the bar.
-            step = (cpu - self.idle) / 100 * ms
+            # cost, measured over the same span, sets the bar.
+            step, bare_step = (playing - blank) / 100 * ms, (bare - blank) / 100 * 50
             self.row(f"fall steps at {ms} ms: browser processor time a step above idle (ms; bare page's beside)",
-                     f"{step:.2f}", f"{self.bare_step:.2f}", "<= 2.5, or <= 1.25 x bare",
-                     step <= 2.5 or step <= 1.25 * self.bare_step)
+                     f"{step:.2f}", f"{bare_step:.2f}", "<= 2.5, or <= 1.25 x bare",
+                     step <= 2.5 or step <= 1.25 * bare_step)
+        h.key("q")      # the score box
+        h.key("Enter")  # the main menu
+        time.sleep(0.5)
 
     def table(self):
         print_table(("figure", "page", "blank page", "goal", "met"), self.rows)
@@ -278,7 +288,6 @@ def main():
             if n == 0:
                 b.size()
             b.startup()
-            b.bare_page()
             b.session()
         except (Failure, HarnessError) as e:
             b.table()

@@ -99,6 +99,20 @@ for (const late of [0, 1, 2.5, 4]) {
   row("timers 0.7 ms early", first >= 0 && first < 0.1, `the earliest wake ${first.toFixed(3)} ms after its deadline`);
 }
 
+// A clock to the millisecond (Firefox's), timers 0.3 to 1.7 ms late: a
+// wake that reads a whole millisecond before its deadline is at it, so
+// each step takes one timer and one message, never a second timer.
+for (const late of [0.3, 0.7, 1.2, 1.7]) {
+  const loop = new Loop(late);
+  const timers = { ...loop.timers(), now: () => Math.floor(loop.now) };
+  const clock = new Clock(() => {}, timers);
+  const got = steps(loop, clock, 50, 60).slice(-40);
+  const tasks = Math.max(...got.map((s) => s.tasks));
+  const worst = Math.max(...got.map((s) => s.late));
+  row(`a clock to the millisecond, timers ${late} ms late`, tasks <= 2 && worst < 2 && got.every((s) => s.late >= 0),
+    `the last 40 wakes at most ${worst.toFixed(2)} ms after the deadline, at most ${tasks} tasks each`);
+}
+
 // A key wait sets nothing running; a key (resume) ends it at once.
 {
   const loop = new Loop(1);
@@ -123,7 +137,8 @@ for (const late of [0, 1, 2.5, 4]) {
 }
 
 // Hidden 2 s into a 400 ms wait, 100 ms after it began: nothing runs while
-// hidden, and the wake comes 300 ms after the page is shown again.
+// hidden, and the wake comes 300 ms after the page is shown again (less
+// than a millisecond early at most, as any wake may).
 {
   const loop = new Loop(0.5);
   const clock = new Clock(() => {}, loop.timers());
@@ -138,7 +153,7 @@ for (const late of [0, 1, 2.5, 4]) {
   const shown = loop.now;
   loop.run(() => clock.waiting === null);
   const after = loop.now - shown;
-  row("hidden for 2 s", pending === 0 && after >= 300 && after < 300.6,
+  row("hidden for 2 s", pending === 0 && after > 299 && after < 300.6,
     `${pending} tasks left while hidden; the wake ${after.toFixed(2)} ms after the page came back`);
 }
 

@@ -17,7 +17,8 @@ links, refused), pictures and a gamepad. run_web.py runs them.
   firefox-play  in Firefox ESR: the window's recording shown, and the refusals
   picture     F12 and the "Picture" button: the screen as a palette PNG,
               undimmed during a pause, at any size on the page
-  gamepad     a scripted gamepad: the d-pad, the stick, A, Start and Select
+  gamepad     a scripted gamepad: the d-pad, the stick, A, Start and Select;
+              listened for until a key, again after a click
 """
 
 import base64
@@ -481,28 +482,61 @@ def scenario_picture(args, expected_for):
 
 # --- gamepad ---------------------------------------------------------------------------
 # A gamepad the test sets: window.__pad.buttons[i] and .axes, then a
-# gamepadconnected event.
+# gamepadconnected event. The page's asks for the pads and its listeners
+# for a pad are counted: a browser polls the system's pads while either is
+# there.
 PAD = """
 window.__pad = {id: "test pad", index: 0, connected: true, mapping: "standard",
                 buttons: Array.from({length: 17}, () => ({pressed: false, value: 0})), axes: [0, 0, 0, 0]};
 window.__padOn = false;
-navigator.getGamepads = () => [window.__padOn ? window.__pad : null, null, null, null];
+window.__padAsks = 0;
+navigator.getGamepads = () => { window.__padAsks++; return [window.__padOn ? window.__pad : null, null, null, null]; };
 window.__frameAsks = 0;
 const ask = window.requestAnimationFrame.bind(window);
 window.requestAnimationFrame = (f) => { window.__frameAsks++; return ask(f); };
+window.__padListeners = new Set();
+const add = window.addEventListener, remove = window.removeEventListener;
+window.addEventListener = function (type, f, ...rest) {
+  if (this === window && type.startsWith("gamepad")) __padListeners.add(type + " " + String(f));
+  return add.call(this, type, f, ...rest);
+};
+window.removeEventListener = function (type, f, ...rest) {
+  if (this === window && type.startsWith("gamepad")) __padListeners.delete(type + " " + String(f));
+  return remove.call(this, type, f, ...rest);
+};
 """
 
 
 def scenario_gamepad(args):
     """A gamepad in the standard mapping: each control hands the program its
-    key, held directions repeat as keys do; with no pad the page reads none."""
+    key, held directions repeat as keys do; with no pad the page reads none.
+    The page listens for a pad from its start until a key is typed, and
+    again once the mouse clicks on it."""
     with Harness(args.page, args.work).start(before_page=FRAMES + PAD) as h:
         h.open()
         title_seen(h)
         time.sleep(0.5)
         if h.js("return __frameAsks") != 0:
             raise Failure(f"with no gamepad the page asked for {h.js('return __frameAsks')} animation frames")
-        h.js("__padOn = true; window.dispatchEvent(new Event('gamepadconnected'))")
+        listening = "return __padListeners.size"
+        if h.js(listening) != 1 or h.js("return __padAsks") != 0:
+            raise Failure(f"at the title the page has {h.js(listening)} gamepad listeners (not 1) and asked for "
+                          f"the pads {h.js('return __padAsks')} times (not 0)")
+        h.key("x")  # the main menu, by the keyboard
+        time.sleep(0.3)
+        if h.js(listening) != 0:
+            raise Failure("the page still listens for a gamepad after a key")
+        h.js("__padOn = true; window.dispatchEvent(new Event('gamepadconnected')); __pad.buttons[13].pressed = true")
+        time.sleep(0.3)
+        h.js("__pad.buttons[13].pressed = false")
+        if h.js("return [__frameAsks, __padAsks]") != [0, 0]:
+            raise Failure("the page read a gamepad while it did not listen for one")
+        h.click("canvas")
+        time.sleep(0.2)
+        if h.js(listening) != 1:
+            raise Failure("a click on the page did not have it listen for a gamepad again")
+        print("  listening for a pad at the title, not after a key, again after a click")
+        h.js("window.dispatchEvent(new Event('gamepadconnected'))")
         cases = [("d-pad down", "buttons[13]", "ArrowDown"), ("d-pad up", "buttons[12]", "ArrowUp"),
                  ("d-pad left", "buttons[14]", "ArrowLeft"), ("d-pad right", "buttons[15]", "ArrowRight"),
                  ("stick left", "axes[0] = -0.9", "ArrowLeft"), ("stick down", "axes[1] = 0.8", "ArrowDown"),

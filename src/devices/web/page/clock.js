@@ -8,7 +8,7 @@
 // meanwhile (a menu waiting for a key sets nothing running).
 
 const SLOW_TIMER_MS = 4;  // a timer later than this counts as this late
-const WAKE_MS = 1;        // a wake this close to its deadline is at it
+const WAKE_MS = 1;        // a wake this close to its deadline (or closer) is at it
 
 // A timer's delay for a wake `leftMs` from now, aimed early by how late the
 // browser's timers run (`lateMs`); a millisecond at least, so that a wake
@@ -40,9 +40,15 @@ export class Clock {
   }
 
   micros() {
+    return Math.max(this.reached, this.elapsed());
+  }
+
+  // The clock as the browser's timers run, a wake taken as its deadline
+  // aside (a timer is aimed by it, so that those wakes do not add up).
+  elapsed() {
     const now = this.timers.now();
     const hidden = this.hiddenSince === null ? 0 : now - this.hiddenSince;
-    return Math.max(this.reached, (now - this.hiddenTotal - hidden) * 1000);
+    return (now - this.hiddenTotal - hidden) * 1000;
   }
 
   // The program waits until a key comes or the clock reaches the deadline
@@ -54,7 +60,9 @@ export class Clock {
   // A wake within WAKE_MS before its deadline is the deadline: the clock
   // goes on from there (it never runs back), and nothing spins through the
   // last moments, which a browser's clock coarsened to a millisecond (as
-  // Firefox's is) would make a millisecond of messages at every step.
+  // Firefox's is) would make a millisecond of messages at every step. On
+  // such a clock a wake that reads a whole millisecond early may be due
+  // at once: it counts as at the deadline too, not as one more timer.
   wait(deadlineUs) {
     this.onPlaying(deadlineUs >= 0);
     return new Promise((resolve) => {
@@ -75,8 +83,8 @@ export class Clock {
     this.timers.clear(w.timer);
     w.timer = 0;
     if (w.deadline === Infinity || this.hiddenSince !== null) return;  // a key, or the page's return
-    const left = (w.deadline - this.micros()) / 1000;
-    if (left < WAKE_MS) {
+    const left = (w.deadline - this.elapsed()) / 1000;
+    if (left <= WAKE_MS) {
       this.reached = Math.max(this.reached, w.deadline);
       this.resume();
       return;

@@ -9,6 +9,15 @@
 // without one nothing runs; a hidden page lets go of every held key, and a
 // control still held when the page comes back counts again only once it
 // is let go and pressed anew.
+//
+// A browser polls the system's pads itself, many times a second, while a
+// page listens for one being connected (Chromium does), and for good once
+// the page has asked for the pads. So the page asks for none until a pad
+// has been connected, and listens for one only while a player may be
+// about to use one: from the page's start, and again whenever its window
+// or tab comes back or the mouse clicks on it, until the next key of the
+// keyboard or touch of the screen (whoever types or taps has no pad in
+// hand). Once a pad has been seen, the page listens for good.
 
 const STICK = 0.5;  // how far the stick leans before it counts
 
@@ -27,6 +36,8 @@ const CONTROLS = [
 
 export function watchGamepads(held) {
   let frame = 0;
+  let known = false;       // a pad has been connected: the page listens for good
+  let listening = false;   // for a pad being connected
   const down = new Set();  // the controls pressed at the last look
 
   const pads = () => [...(navigator.getGamepads ? navigator.getGamepads() : [])]
@@ -47,21 +58,34 @@ export function watchGamepads(held) {
     }
     if (now.length > 0) frame = requestAnimationFrame(look);
   };
-  const start = () => {
-    if (!frame) frame = requestAnimationFrame(look);
-  };
-
-  window.addEventListener("gamepadconnected", start);
-  window.addEventListener("gamepaddisconnected", () => {
+  const gone = () => {
     if (pads().length > 0) return;
     cancelAnimationFrame(frame);
     frame = 0;
     for (const c of down) held.release(c);
     down.clear();
-  });
+  };
+  const connected = () => {
+    if (!known) window.addEventListener("gamepaddisconnected", gone);
+    known = true;
+    if (!frame) frame = requestAnimationFrame(look);
+  };
+  const listen = (on) => {
+    if (known || on === listening) return;
+    listening = on;
+    if (on) window.addEventListener("gamepadconnected", connected);
+    else window.removeEventListener("gamepadconnected", connected);
+  };
+
+  listen(true);
+  window.addEventListener("keydown", () => listen(false), true);
+  window.addEventListener("pointerdown", (e) => listen(e.pointerType === "mouse"), true);
+  window.addEventListener("focus", () => listen(true));
   document.addEventListener("visibilitychange", () => {
-    if (!document.hidden) return;
+    if (!document.hidden) {
+      listen(true);
+      return;
+    }
     for (const c of down) held.release(c);
   });
-  if (pads().length > 0) start();
 }
