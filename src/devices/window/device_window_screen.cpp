@@ -121,9 +121,9 @@ void Paint(devices::Area area = {}) {
   // What is painted now is the kept frame, the held frames' changes too
   // where they lie in it: a whole paint shows them all.
   const bool everything = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
-  if (everything || (held.any && area.left <= held.area.left && area.top <= held.area.top &&
-              area.right >= held.area.right && area.bottom >= held.area.bottom))
-    held.any = false;
+  const bool holdsHeld = held.any && area.left <= held.area.left && area.top <= held.area.top &&
+                         area.right >= held.area.right && area.bottom >= held.area.bottom;
+  if (everything || holdsHeld) held.any = false;
   Placement p{0, 0, 0, 0};
   SDL_Surface* s = Target(p, area);
   if (s == nullptr) return;
