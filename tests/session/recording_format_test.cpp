@@ -8,12 +8,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -300,18 +297,12 @@ TEST_F(RecordingFile, AFifoIsWrittenToAsItIs) {
 // header (here a file size limit of 0 bytes, in a child process), or a
 // session that ended before its first input point (no display).
 TEST_F(RecordingFile, AFailedRecordingLeavesNoFileBehind) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit none{0, 0};
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::string why;
-    const bool started = setrlimit(RLIMIT_FSIZE, &none) == 0 && session::StartRecording(path_.string(), false, why);
-    _exit(!started && why == "the header cannot be written (File too large)" ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(support::ExitUnderFileSizeLimit(0, [&] {
+              std::string why;
+              const bool started = session::StartRecording(path_.string(), false, why);
+              return !started && why == "the header cannot be written (File too large)" ? 0 : 1;
+            }),
+            0);
   EXPECT_FALSE(fs::exists(path_)) << "the header could not be written";
 
   std::string why;
@@ -424,23 +415,18 @@ TEST_F(RecordingFile, AFileTakenAwayWhileItIsWrittenIsSaidOnce) {
 // that ignores SIGXFSZ as the game does) ends the recording with one line,
 // not one for every later event, and the session goes on.
 TEST_F(RecordingFile, AFailedWriteEndsTheRecordingWithOneLine) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{60, 60};
-    std::string why;
-    if (setrlimit(RLIMIT_FSIZE, &small) != 0 || !session::StartRecording(path_.string(), false, why)) _exit(2);
-    for (int i = 0; i < 20; ++i) machine::Pause(5);
-    const std::string said = devices::script::ErrorText();
-    const bool one = said.starts_with("mozaikon: the recording " + path_.string() + " cannot be written (File too large)") &&
-                     said.find('\n') == said.size() - 1;
-    _exit(!session::IsRecording() && one ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(support::ExitUnderFileSizeLimit(60, [&] {
+              std::string why;
+              if (!session::StartRecording(path_.string(), false, why)) return 2;
+              for (int i = 0; i < 20; ++i) machine::Pause(5);
+              const std::string said = devices::script::ErrorText();
+              const bool one = said.starts_with("mozaikon: the recording " + path_.string() +
+                                                " cannot be written (File too large)") &&
+                               said.find('\n') == said.size() - 1;
+              return !session::IsRecording() && one ? 0 : 1;
+            }),
+            0)
+      << "the child's exit code (over 128: ended by a signal)";
   const std::string left = ReadAll(path_);
   EXPECT_TRUE(left.starts_with("mozaikon-recording 1\ntime 1 @0\n")) << left;
 }

@@ -7,11 +7,9 @@
 // never replacing a file and leaving nothing behind when it fails.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -279,16 +277,12 @@ TEST(Screenshot, AFailedSaveSaysWhyAndLeavesNothing) {
   // (A file size limit stands in for the full disk.)
   const fs::path dir = root / "shots";
   fs::create_directories(dir);
-  rlimit before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = before;
-  small.rlim_cur = 300;
-  setrlimit(RLIMIT_FSIZE, &small);
   why.clear();
-  const std::string saved = session::SavePicture(dir, t, canvas.data(), machine::kPalette, why);
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string saved;
+  {
+    const support::FileSizeLimit limit(300);
+    saved = session::SavePicture(dir, t, canvas.data(), machine::kPalette, why);
+  }
   EXPECT_EQ(saved, "");
   EXPECT_NE(why.find("File too large"), std::string::npos) << why;
   EXPECT_TRUE(fs::is_empty(dir));

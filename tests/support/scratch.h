@@ -16,11 +16,13 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -106,6 +108,21 @@ class FileSizeLimit {
   rlimit saved_{};
   void (*signal_)(int) = SIG_DFL;
 };
+
+// Runs `body` in a child process (fork) under a FileSizeLimit of `bytes`,
+// where the limit cannot reach the test program, and waits for it: the
+// child's exit code (body's value), or 128 and the signal that ended it.
+inline int ExitUnderFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const FileSizeLimit limit(bytes);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // A FIFO at `path` whose reader (a thread of its own) takes in everything
 // written to it until the writer closes it; Read() waits for that.

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -310,19 +308,13 @@ TEST_F(WindowDevice, AStalledReaderHoldsAWriteOnlyUntilAStop) {
 TEST_F(WindowDevice, AFileAtTheSizeLimitIsAFailedWrite) {
   const auto dir = support::ScratchFolder();
   const std::string file = (dir / "big").string();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit small{100, 100};
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
-    const bool failed = !base::WriteAll(fd, std::string(200, 'x')) && errno == EFBIG;
-    _exit(failed ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(support::ExitUnderFileSizeLimit(100, [&] {
+              const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+              if (fd < 0) return 2;
+              return !base::WriteAll(fd, std::string(200, 'x')) && errno == EFBIG ? 0 : 1;
+            }),
+            0)
+      << "the child's exit code (over 128: ended by a signal)";
   std::filesystem::remove_all(dir);
 }
 

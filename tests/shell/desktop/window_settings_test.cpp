@@ -5,12 +5,9 @@
 // The remembered window: where the file lives, what its text means, every
 // bad file giving the defaults, and writing it whole or not at all.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -259,20 +256,13 @@ TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAlone) {
   const fs::path dir = ScratchFolder();
   fs::create_directories(dir / "mozaikon");
   WriteFile(dir / "mozaikon" / "window.conf", "scale=2\n");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{10, 10};
-    std::string why;
-    const bool failed = setrlimit(RLIMIT_FSIZE, &small) == 0 &&
-                        !WriteWindowSettings(dir / "mozaikon" / "window.conf", {true, 3}, why) &&
-                        why.find("File too large") != std::string::npos;
-    _exit(failed ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(support::ExitUnderFileSizeLimit(10, [&] {
+              std::string why;
+              const bool failed = !WriteWindowSettings(dir / "mozaikon" / "window.conf", {true, 3}, why) &&
+                                  why.find("File too large") != std::string::npos;
+              return failed ? 0 : 1;
+            }),
+            0);
   EXPECT_EQ(ReadFile(dir / "mozaikon" / "window.conf"), "scale=2\n");
   EXPECT_EQ(FilesIn(dir / "mozaikon"), 1) << "a temporary file left beside";
   fs::remove_all(dir);
