@@ -49,8 +49,7 @@ SDL_Window* Window();
 void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* palette, const devices::Area& changed);
 
 // Paints what the frames kept since the last paint changed, if anything.
-// True when there was something.
-bool ShowHeldFrame();
+void ShowHeldFrame();
 bool FrameHeld();
 
 // The last frame kept (null while the black text screen shows) and its palette.

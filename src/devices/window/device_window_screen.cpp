@@ -118,12 +118,8 @@ SDL_Surface* Target(Placement& p, devices::Area& area) {
 // too, when `area` is the whole canvas).
 void Paint(devices::Area area = {}) {
   if (window == nullptr) return;
-  // What is painted now is the kept frame, the held frames' changes too
-  // where they lie in it: a whole paint shows them all.
-  const bool everything = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
-  const bool holdsHeld = held.any && area.left <= held.area.left && area.top <= held.area.top &&
-                         area.right >= held.area.right && area.bottom >= held.area.bottom;
-  if (everything || holdsHeld) held.any = false;
+  // A whole paint shows the kept frame, the held frames' changes with it.
+  if (area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH) held.any = false;
   Placement p{0, 0, 0, 0};
   SDL_Surface* s = Target(p, area);
   if (s == nullptr) return;
@@ -420,10 +416,10 @@ void ShowFrame(const std::uint8_t* pixels, const std::uint32_t* colours, const d
   held.any = true;
 }
 
-bool ShowHeldFrame() {
-  if (!held.any) return false;
+void ShowHeldFrame() {
+  if (!held.any) return;
+  held.any = false;
   Paint(held.area);
-  return true;
 }
 
 bool FrameHeld() { return held.any; }
