@@ -87,6 +87,8 @@ void Show(SDL_Surface* s, const SDL_Rect& r) {
     SDL_UpdateWindowSurfaceRects(window, &r, 1);
 }
 
+bool IsWhole(const devices::Area& a) { return a.left == 0 && a.top == 0 && a.right == kW && a.bottom == kH; }
+
 // The frames kept since the screen last showed one: the rectangle they
 // changed between them.
 struct Held {
@@ -103,7 +105,7 @@ SDL_Surface* Target(Placement& p, devices::Area& area) {
   if (WaylandLinked()) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    bool whole = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
+    bool whole = IsWhole(area);
     p = PlaceCanvas(w, h);
     SDL_Surface* s = WaylandPictureSurface(w, h, p, whole);
     if (whole) area = devices::Area{};
@@ -119,7 +121,7 @@ SDL_Surface* Target(Placement& p, devices::Area& area) {
 void Paint(devices::Area area = {}) {
   if (window == nullptr) return;
   // A whole paint shows the kept frame, the held frames' changes with it.
-  if (area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH) held.any = false;
+  if (IsWhole(area)) held.any = false;
   Placement p{0, 0, 0, 0};
   SDL_Surface* s = Target(p, area);
   if (s == nullptr) return;
@@ -130,7 +132,7 @@ void Paint(devices::Area area = {}) {
     Show(s, all);
     return;
   }
-  const bool whole = area.left == 0 && area.top == 0 && area.right == kW && area.bottom == kH;
+  const bool whole = IsWhole(area);
   if (whole) {  // the black bands around the picture
     const SDL_Rect bands[4] = {{0, 0, s->w, p.y},
                                {0, p.y + p.h, s->w, s->h - p.y - p.h},
